@@ -1,6 +1,8 @@
 # Every first-party target calls this so warnings are uniform.
 function(swish_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic
+    # Definition structs are filled with designated initializers and rely on member defaults.
+    -Wno-missing-field-initializers)
   if(SWISH_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

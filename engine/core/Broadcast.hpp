@@ -1,0 +1,66 @@
+#pragma once
+// An ordered multicast callback list. Raising it is safe while handlers subscribe or unsubscribe:
+// a handler removed during a raise is not called afterwards, one added during a raise waits for the next.
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+using SubscriptionToken = std::uint64_t;
+
+template <class... Args>
+class Broadcast {
+ public:
+  using Handler = std::function<void(Args...)>;
+
+  SubscriptionToken Subscribe(Handler handler) {
+    const SubscriptionToken token = ++lastToken_;
+    entries_.push_back(Entry{token, std::move(handler), true});
+    return token;
+  }
+
+  // Removing a token that is not subscribed does nothing.
+  void Unsubscribe(SubscriptionToken token) {
+    for (auto& entry : entries_) {
+      if (entry.token == token) entry.live = false;
+    }
+    if (raiseDepth_ == 0) Compact();
+  }
+
+  void Raise(Args... args) {
+    ++raiseDepth_;
+    const std::size_t count = entries_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+      if (!entries_[i].live) continue;
+      // Copy so the handler may unsubscribe itself (which would otherwise destroy it mid-call).
+      const Handler handler = entries_[i].handler;
+      handler(args...);
+    }
+    --raiseDepth_;
+    if (raiseDepth_ == 0) Compact();
+  }
+
+  [[nodiscard]] std::size_t SubscriberCount() const {
+    return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.live; }));
+  }
+
+ private:
+  struct Entry {
+    SubscriptionToken token;
+    Handler handler;
+    bool live;
+  };
+
+  void Compact() {
+    std::erase_if(entries_, [](const Entry& e) { return !e.live; });
+  }
+
+  std::vector<Entry> entries_;
+  SubscriptionToken lastToken_ = 0;
+  int raiseDepth_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,71 @@
+#include "engine/core/GameObject.hpp"
+
+#include "engine/core/World.hpp"
+
+namespace engine {
+
+GameObject::GameObject(World& world, ObjectHandle handle, std::string name)
+    : world_(&world), handle_(handle), name_(std::move(name)), transform_(*this) {}
+
+GameObject::~GameObject() = default;
+
+std::string GameObject::Path() const {
+  std::string path = name_;
+  for (const Transform* up = transform_.parent(); up != nullptr; up = up->parent()) {
+    path = up->gameObject().name() + "/" + path;
+  }
+  return path;
+}
+
+bool GameObject::activeInHierarchy() const {
+  for (const Transform* t = &transform_; t != nullptr; t = t->parent()) {
+    if (!t->gameObject().active_) return false;
+  }
+  return true;
+}
+
+void GameObject::SetActive(bool active) {
+  if (active_ == active) return;
+  active_ = active;
+  RefreshActivation();
+}
+
+void GameObject::OnHierarchyChanged() {
+  world_->MarkHierarchyDirty();
+  RefreshActivation();
+}
+
+void GameObject::Attach(std::unique_ptr<Component> component) {
+  component->owner_ = this;
+  world_->RegisterComponent(*component);
+  components_.push_back(std::move(component));
+  RefreshActivation();
+}
+
+void GameObject::RefreshActivation() {
+  if (pendingDestroy_) return;
+  const bool active = activeInHierarchy();
+  // Index loop: Awake or OnEnable may add components to this object.
+  for (std::size_t i = 0; i < components_.size(); ++i) {
+    Component& component = *components_[i];
+    if (active && !component.awoken_) {
+      component.awoken_ = true;
+      component.Awake();
+    }
+    const bool shouldBeEnabled = active && component.enabled_;
+    if (shouldBeEnabled == component.enabledState_) continue;
+    component.enabledState_ = shouldBeEnabled;
+    if (shouldBeEnabled) {
+      component.SetSubscribed(true);
+      component.OnEnable();
+    } else {
+      component.StopAllSequences();
+      component.OnDisable();
+      component.SetSubscribed(false);
+    }
+  }
+  const std::vector<Transform*> children = transform_.children();
+  for (Transform* child : children) child->gameObject().RefreshActivation();
+}
+
+}  // namespace engine

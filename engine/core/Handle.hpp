@@ -1,0 +1,41 @@
+#pragma once
+// Generation-checked references to objects and components: they read as empty once the target dies.
+#include <cstdint>
+#include <limits>
+
+namespace engine {
+
+class World;
+class GameObject;
+
+struct ObjectHandle {
+  std::uint32_t index = std::numeric_limits<std::uint32_t>::max();
+  std::uint32_t generation = 0;
+
+  [[nodiscard]] bool IsNull() const { return index == std::numeric_limits<std::uint32_t>::max(); }
+  friend bool operator==(const ObjectHandle&, const ObjectHandle&) = default;
+};
+
+// A component reference that resolves to nullptr once its object is destroyed
+// or the component itself was removed.
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(World* world, ObjectHandle owner, T* component, std::uint64_t componentId)
+      : world_(world), owner_(owner), component_(component), componentId_(componentId) {}
+
+  [[nodiscard]] T* Get() const;
+  [[nodiscard]] explicit operator bool() const { return Get() != nullptr; }
+  T* operator->() const { return Get(); }
+  [[nodiscard]] ObjectHandle owner() const { return owner_; }
+  void Reset() { *this = Ref{}; }
+
+ private:
+  World* world_ = nullptr;
+  ObjectHandle owner_;
+  T* component_ = nullptr;
+  std::uint64_t componentId_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,281 @@
+#include "engine/core/World.hpp"
+
+#include <algorithm>
+
+#include "engine/core/Log.hpp"
+
+namespace engine {
+namespace {
+// Frame times are floats; a fixed step that is due within this margin runs.
+constexpr double kStepEpsilon = 1e-7;
+
+void AppendDepthFirst(GameObject& object, std::vector<GameObject*>& out) {
+  out.push_back(&object);
+  for (Transform* child : object.transform().children()) AppendDepthFirst(child->gameObject(), out);
+}
+}  // namespace
+
+World::World(std::uint32_t seed) : random_(seed) {}
+
+World::~World() {
+  // Components see a consistent world while they are torn down: disable all, then destroy.
+  std::vector<ObjectHandle> roots;
+  for (GameObject* object : Ordered()) {
+    if (object->transform().parent() == nullptr) roots.push_back(object->handle());
+  }
+  for (const ObjectHandle root : roots) {
+    if (GameObject* object = Resolve(root)) DestroyNow(*object);
+  }
+}
+
+GameObject& World::CreateObject(std::string name, Transform* parent) {
+  std::uint32_t index = 0;
+  if (!freeSlots_.empty()) {
+    index = freeSlots_.back();
+    freeSlots_.pop_back();
+  } else {
+    index = static_cast<std::uint32_t>(slots_.size());
+    slots_.emplace_back();
+  }
+  Slot& slot = slots_[index];
+  const ObjectHandle handle{index, slot.generation};
+  slot.object = std::make_unique<GameObject>(*this, handle, std::move(name));
+  creationOrder_.push_back(handle);
+  ++liveObjects_;
+  orderDirty_ = true;
+  GameObject& object = *slot.object;
+  if (parent != nullptr) object.transform().SetParent(parent, false);
+  return object;
+}
+
+void World::Destroy(GameObject& object) {
+  if (object.pendingDestroy_) return;
+  destroyQueue_.push_back(object.handle());
+  // Marked now so later passes of this frame skip it; children go with it.
+  std::vector<GameObject*> subtree;
+  AppendDepthFirst(object, subtree);
+  for (GameObject* doomed : subtree) doomed->pendingDestroy_ = true;
+}
+
+void World::DontDestroyOnLoad(GameObject& object) {
+  Transform* root = &object.transform();
+  while (root->parent() != nullptr) root = root->parent();
+  if (root != &object.transform()) log::Warn("'{}' is not a root object; its root '{}' now survives scene loads", object.name(), root->gameObject().name());
+  root->gameObject().survivesLoad_ = true;
+}
+
+GameObject* World::Resolve(ObjectHandle handle) const {
+  if (handle.IsNull() || handle.index >= slots_.size()) return nullptr;
+  const Slot& slot = slots_[handle.index];
+  if (slot.generation != handle.generation || !slot.object) return nullptr;
+  return slot.object.get();
+}
+
+GameObject* World::Find(const std::string& nameOrPath) const {
+  GameObject* inactiveMatch = nullptr;
+  for (GameObject* object : Ordered()) {
+    if (object->IsBeingDestroyed()) continue;
+    const bool matches = nameOrPath.find('/') == std::string::npos ? object->name() == nameOrPath : object->Path() == nameOrPath;
+    if (!matches) continue;
+    if (object->activeInHierarchy()) return object;
+    if (inactiveMatch == nullptr) inactiveMatch = object;
+  }
+  return inactiveMatch;
+}
+
+void World::RegisterScene(const std::string& name, SceneBuilder builder) { scenes_[name] = std::move(builder); }
+
+std::vector<std::string> World::SceneNames() const {
+  std::vector<std::string> names;
+  for (const auto& [name, builder] : scenes_) names.push_back(name);
+  return names;
+}
+
+bool World::LoadScene(const std::string& name) {
+  if (!scenes_.contains(name)) {
+    log::Error("Scene '{}' is not registered", name);
+    return false;
+  }
+  pendingScene_ = name;
+  return true;
+}
+
+const std::vector<GameObject*>& World::Ordered() const {
+  if (!orderDirty_) return ordered_;
+  ordered_.clear();
+  for (const ObjectHandle handle : creationOrder_) {
+    GameObject* object = Resolve(handle);
+    if (object != nullptr && object->transform().parent() == nullptr) AppendDepthFirst(*object, ordered_);
+  }
+  orderDirty_ = false;
+  return ordered_;
+}
+
+void World::Frame(float dt) {
+  inFrame_ = true;
+  time_.unscaledDeltaTime = dt;
+  time_.deltaTime = dt * time_.timeScale;
+  time_.unscaledTime += dt;
+  time_.time += time_.deltaTime;
+  ++time_.frameCount;
+
+  for (auto& system : systems_) system->OnPreFrame();
+  RunStarts(Ordered());
+  RunFixedSteps();
+
+  const std::vector<GameObject*> order = Ordered();
+  for (GameObject* object : order) {
+    if (object->pendingDestroy_) continue;
+    for (std::size_t i = 0; i < object->components_.size(); ++i) {
+      Component& component = *object->components_[i];
+      if (component.enabledState_ && component.started_) component.Update();
+    }
+  }
+  RunSequences(order);
+  for (auto& system : systems_) system->OnPostUpdate(time_.deltaTime, time_.unscaledDeltaTime);
+  for (GameObject* object : Ordered()) {
+    if (object->pendingDestroy_) continue;
+    for (std::size_t i = 0; i < object->components_.size(); ++i) {
+      Component& component = *object->components_[i];
+      if (component.enabledState_ && component.started_) component.LateUpdate();
+    }
+  }
+  for (auto& system : systems_) system->OnRender();
+  for (auto& system : systems_) system->OnAudio();
+  EndOfFrame();
+  inFrame_ = false;
+}
+
+void World::RunStarts(const std::vector<GameObject*>& order) {
+  const std::vector<GameObject*> snapshot = order;
+  for (GameObject* object : snapshot) {
+    if (object->pendingDestroy_) continue;
+    for (std::size_t i = 0; i < object->components_.size(); ++i) {
+      Component& component = *object->components_[i];
+      if (!component.enabledState_ || component.started_) continue;
+      component.started_ = true;
+      component.Start();
+    }
+  }
+}
+
+void World::RunFixedSteps() {
+  fixedAccumulator_ += time_.deltaTime;
+  const double step = time_.fixedDeltaTime;
+  int steps = 0;
+  while (fixedAccumulator_ + kStepEpsilon >= step && steps < time_.maxFixedStepsPerFrame) {
+    const std::vector<GameObject*> order = Ordered();
+    for (GameObject* object : order) {
+      if (object->pendingDestroy_) continue;
+      for (std::size_t i = 0; i < object->components_.size(); ++i) {
+        Component& component = *object->components_[i];
+        if (component.enabledState_ && component.started_) component.FixedUpdate();
+      }
+    }
+    for (auto& system : systems_) system->OnFixedStep(time_.fixedDeltaTime);
+    time_.fixedTime += step;
+    fixedAccumulator_ -= step;
+    ++steps;
+  }
+  // A long stall drops its backlog instead of spiralling.
+  if (steps == time_.maxFixedStepsPerFrame) fixedAccumulator_ = std::min(fixedAccumulator_, step);
+}
+
+void World::RunSequences(const std::vector<GameObject*>& order) {
+  for (GameObject* object : order) {
+    if (object->pendingDestroy_) continue;
+    for (std::size_t i = 0; i < object->components_.size(); ++i) {
+      Component& component = *object->components_[i];
+      if (!component.sequences_.empty()) component.ResumeSequences(time_);
+    }
+  }
+}
+
+void World::EndOfFrame() {
+  // OnDestroy may queue more objects; they go in this same pass.
+  for (std::size_t i = 0; i < destroyQueue_.size(); ++i) {
+    if (GameObject* object = Resolve(destroyQueue_[i])) DestroyNow(*object);
+  }
+  destroyQueue_.clear();
+  if (!pendingScene_.empty()) LoadPendingScene();
+}
+
+void World::DestroyNow(GameObject& object) {
+  std::vector<GameObject*> subtree;
+  AppendDepthFirst(object, subtree);
+  for (GameObject* doomed : subtree) doomed->pendingDestroy_ = true;
+  for (GameObject* doomed : subtree) {
+    for (auto& component : doomed->components_) {
+      if (!component->enabledState_) continue;
+      component->enabledState_ = false;
+      component->StopAllSequences();
+      component->OnDisable();
+      component->SetSubscribed(false);
+    }
+  }
+  for (GameObject* doomed : subtree) {
+    for (auto& component : doomed->components_) {
+      if (component->awoken_) component->OnDestroy();
+    }
+    for (auto& system : systems_) system->OnObjectDestroyed(*doomed);
+  }
+  if (Transform* parent = object.transform().parent()) std::erase(parent->children_, &object.transform());
+  object.transform().parent_ = nullptr;
+  for (GameObject* doomed : subtree) {
+    for (auto& component : doomed->components_) UnregisterComponent(*component);
+    const ObjectHandle handle = doomed->handle();
+    std::erase(creationOrder_, handle);
+    Slot& slot = slots_[handle.index];
+    ++slot.generation;
+    freeSlots_.push_back(handle.index);
+    --liveObjects_;
+  }
+  // Free the objects last: children hold pointers into their parents' transforms until now.
+  for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
+    slots_[(*it)->handle().index].object.reset();
+  }
+  orderDirty_ = true;
+}
+
+void World::LoadPendingScene() {
+  const std::string name = std::exchange(pendingScene_, {});
+  std::vector<GameObject*> doomed;
+  for (GameObject* object : Ordered()) {
+    if (object->transform().parent() == nullptr && !object->survivesLoad_) doomed.push_back(object);
+  }
+  for (GameObject* object : doomed) DestroyNow(*object);
+  log::Info("Loading scene '{}'", name);
+  activeScene_ = name;
+  scenes_.at(name)(*this);
+  for (auto& system : systems_) system->OnSceneLoaded(name);
+  sceneLoaded.Raise(name);
+}
+
+nlohmann::ordered_json World::Snapshot() const {
+  nlohmann::ordered_json state;
+  state["scene"] = activeScene_;
+  state["frame"] = time_.frameCount;
+  state["time"] = time_.time;
+  state["timeScale"] = time_.timeScale;
+  for (GameObject* object : Ordered()) {
+    if (object->IsBeingDestroyed()) continue;
+    for (const auto& component : object->components()) {
+      nlohmann::ordered_json fields;
+      component->WriteState(fields);
+      if (fields.is_null()) continue;
+      std::string key = component->TypeName();
+      if (state.contains(key)) key += "[" + object->Path() + "]";
+      state[key] = std::move(fields);
+    }
+  }
+  return state;
+}
+
+void World::RegisterComponent(Component& component) {
+  component.id_ = nextComponentId_++;
+  liveComponents_[component.id_] = &component;
+}
+
+void World::UnregisterComponent(const Component& component) { liveComponents_.erase(component.id_); }
+
+}  // namespace engine

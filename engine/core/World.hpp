@@ -1,0 +1,152 @@
+#pragma once
+// Owns every GameObject, the clocks, the scenes, the shared random generator and the frame systems,
+// and runs one frame at a time (see Frame).
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Broadcast.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Handle.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/core/System.hpp"
+#include "engine/core/Time.hpp"
+
+namespace engine {
+
+// A builder for one scene: creates its objects and components.
+using SceneBuilder = std::function<void(World&)>;
+// A template that creates one object (and its children) on demand.
+using Prefab = std::function<GameObject&(World&)>;
+
+class World {
+ public:
+  explicit World(std::uint32_t seed = 1);
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+  ~World();
+
+  GameObject& CreateObject(std::string name, Transform* parent = nullptr);
+  // Takes effect at the end of the frame, with the object's children.
+  void Destroy(GameObject& object);
+  void DontDestroyOnLoad(GameObject& object);
+  [[nodiscard]] GameObject* Resolve(ObjectHandle handle) const;
+  [[nodiscard]] bool IsComponentAlive(std::uint64_t componentId) const { return liveComponents_.contains(componentId); }
+
+  template <class T>
+  [[nodiscard]] Ref<T> MakeRef(T& component) {
+    return Ref<T>(this, component.gameObject().handle(), &component, component.id());
+  }
+
+  // By name, or by a path of names from a root ("Canvas/Menu/playButton"); active objects first.
+  [[nodiscard]] GameObject* Find(const std::string& nameOrPath) const;
+
+  // Visits live components of type T on active objects, parents before children, in creation order.
+  template <class T, class F>
+  void ForEach(F&& visit) const {
+    for (GameObject* object : Ordered()) {
+      if (object->IsBeingDestroyed() || !object->activeInHierarchy()) continue;
+      for (const auto& component : object->components()) {
+        if (auto* match = dynamic_cast<T*>(component.get()); match != nullptr && match->enabled()) visit(*match);
+      }
+    }
+  }
+
+  template <class T>
+  [[nodiscard]] T* FindFirst() const {
+    T* found = nullptr;
+    ForEach<T>([&found](T& c) {
+      if (found == nullptr) found = &c;
+    });
+    return found;
+  }
+
+  [[nodiscard]] Time& time() { return time_; }
+  [[nodiscard]] const Time& time() const { return time_; }
+  [[nodiscard]] Random& random() { return random_; }
+
+  void RegisterScene(const std::string& name, SceneBuilder builder);
+  [[nodiscard]] bool HasScene(const std::string& name) const { return scenes_.contains(name); }
+  [[nodiscard]] std::vector<std::string> SceneNames() const;
+  // Loads at the end of the current (or next) frame; false with an error logged for an unknown scene.
+  bool LoadScene(const std::string& name);
+  [[nodiscard]] const std::string& activeScene() const { return activeScene_; }
+  [[nodiscard]] bool IsSceneLoadPending() const { return !pendingScene_.empty(); }
+  // Raised after a scene's objects are built, with its name.
+  Broadcast<const std::string&> sceneLoaded;
+
+  template <class T, class... A>
+  T& AddSystem(A&&... args) {
+    auto system = std::make_unique<T>(std::forward<A>(args)...);
+    T& ref = *system;
+    systemIndex_[std::type_index(typeid(T))] = &ref;
+    systems_.push_back(std::move(system));
+    return ref;
+  }
+  template <class T>
+  [[nodiscard]] T* FindSystem() const {
+    const auto it = systemIndex_.find(std::type_index(typeid(T)));
+    return it == systemIndex_.end() ? nullptr : static_cast<T*>(it->second);
+  }
+
+  // One frame of dt real seconds.
+  void Frame(float dt);
+  [[nodiscard]] bool InFrame() const { return inFrame_; }
+
+  // Every component's WriteState grouped by type name, with the scene and clock.
+  [[nodiscard]] nlohmann::ordered_json Snapshot() const;
+  [[nodiscard]] std::size_t ObjectCount() const { return liveObjects_; }
+
+ private:
+  friend class GameObject;
+  friend class Component;
+
+  struct Slot {
+    std::unique_ptr<GameObject> object;
+    std::uint32_t generation = 1;
+  };
+
+  [[nodiscard]] const std::vector<GameObject*>& Ordered() const;
+  void RunStarts(const std::vector<GameObject*>& order);
+  void RunFixedSteps();
+  void RunSequences(const std::vector<GameObject*>& order);
+  void EndOfFrame();
+  void DestroyNow(GameObject& object);
+  void LoadPendingScene();
+  void RegisterComponent(Component& component);
+  void UnregisterComponent(const Component& component);
+  void MarkHierarchyDirty() { orderDirty_ = true; }
+
+  Time time_;
+  Random random_;
+  std::vector<Slot> slots_;
+  std::vector<std::uint32_t> freeSlots_;
+  std::vector<ObjectHandle> creationOrder_;
+  std::size_t liveObjects_ = 0;
+  mutable std::vector<GameObject*> ordered_;
+  mutable bool orderDirty_ = true;
+  std::vector<ObjectHandle> destroyQueue_;
+  std::unordered_map<std::uint64_t, Component*> liveComponents_;
+  std::uint64_t nextComponentId_ = 1;
+  std::map<std::string, SceneBuilder> scenes_;
+  std::string activeScene_;
+  std::string pendingScene_;
+  std::vector<std::unique_ptr<System>> systems_;
+  std::unordered_map<std::type_index, System*> systemIndex_;
+  double fixedAccumulator_ = 0.0;
+  bool inFrame_ = false;
+};
+
+template <class T>
+T* Ref<T>::Get() const {
+  if (world_ == nullptr || !world_->IsComponentAlive(componentId_)) return nullptr;
+  return component_;
+}
+
+}  // namespace engine

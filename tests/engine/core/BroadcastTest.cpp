@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/core/Broadcast.hpp"
+#include "engine/core/World.hpp"
+
+namespace {
+
+TEST(Broadcast, RaisesInOrderAndSurvivesUnsubscribeDuringRaise) {
+  engine::Broadcast<int> broadcast;
+  std::vector<std::string> calls;
+  engine::SubscriptionToken second = 0;
+  const auto first = broadcast.Subscribe([&](int v) {
+    calls.push_back("first" + std::to_string(v));
+    broadcast.Unsubscribe(second);  // a later subscriber leaves mid-raise
+  });
+  second = broadcast.Subscribe([&](int) { calls.push_back("second"); });
+  broadcast.Subscribe([&](int) {
+    calls.push_back("third");
+    broadcast.Subscribe([&](int) { calls.push_back("late"); });
+  });
+  const auto self = broadcast.Subscribe([&](int) { calls.push_back("self"); });
+  (void)first;
+  broadcast.Subscribe([&](int) { broadcast.Unsubscribe(self); });
+
+  broadcast.Raise(7);
+  EXPECT_EQ(calls, (std::vector<std::string>{"first7", "third", "self"}));
+  calls.clear();
+  broadcast.Raise(8);
+  EXPECT_EQ(calls, (std::vector<std::string>{"first8", "third", "late"}));
+  broadcast.Unsubscribe(12345);  // unknown tokens are ignored
+  EXPECT_EQ(broadcast.SubscriberCount(), 4U + 1U);
+}
+
+struct Listener : engine::Component {
+  explicit Listener(engine::Broadcast<>& source) : source_(&source) {}
+  int heard = 0;
+  void Awake() override { Bind(*source_, [this] { ++heard; }); }
+  engine::Broadcast<>* source_;
+};
+
+TEST(Broadcast, BoundHandlersFollowTheComponentsEnabledState) {
+  engine::Broadcast<> broadcast;
+  {
+    engine::World world;
+    auto& object = world.CreateObject("listener");
+    auto& listener = object.AddComponent<Listener>(broadcast);
+    broadcast.Raise();
+    listener.SetEnabled(false);
+    broadcast.Raise();
+    object.SetActive(false);
+    listener.SetEnabled(true);
+    broadcast.Raise();
+    object.SetActive(true);
+    broadcast.Raise();
+    EXPECT_EQ(listener.heard, 2);
+  }
+  EXPECT_EQ(broadcast.SubscriberCount(), 0U) << "no handler outlives its component";
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include "engine/platform/FileIO.hpp"
+#include "engine/platform/TextEncoding.hpp"
+#include "engine/platform/WallClock.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace engine::platform;
+
+class TempFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() / ("swish-fileio-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+  }
+  void TearDown() override {
+    fs::permissions(folder_, fs::perms::owner_all);
+    fs::remove_all(folder_);
+  }
+  fs::path folder_;
+};
+
+TEST_F(TempFolder, AtomicWriteReplacesWholeFileAndLeavesNoTemporaries) {
+  const fs::path file = folder_ / "save.json";
+  ASSERT_TRUE(WriteFileAtomically(file, "first version, quite long").ok);
+  ASSERT_TRUE(WriteFileAtomically(file, "second").ok);
+  EXPECT_EQ(ReadWholeFile(file).value(), "second");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator{}), 1);
+}
+
+// A file-size limit makes write() fail like a full disk, also for root.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved_;
+    limited.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previous_);
+  }
+
+ private:
+  rlimit saved_{};
+  void (*previous_)(int) = nullptr;
+};
+
+TEST_F(TempFolder, FailedWriteKeepsTheOldFileAndSaysWhy) {
+  const fs::path file = folder_ / "save.json";
+  ASSERT_TRUE(WriteFileAtomically(file, "good").ok);
+  WriteResult result;
+  {
+    const FileSizeLimit diskFull(8);
+    result = WriteFileAtomically(file, "a much longer record that does not fit");
+  }
+  EXPECT_FALSE(result.ok);
+  EXPECT_NE(result.error.find(folder_.string()), std::string::npos) << result.error;
+  EXPECT_EQ(ReadWholeFile(file).value(), "good");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator{}), 1) << "the temporary file is removed";
+
+  const WriteResult noFolder = WriteFileAtomically(folder_ / "missing" / "save.json", "x");
+  EXPECT_FALSE(noFolder.ok);
+}
+
+TEST_F(TempFolder, MoveAsideNeverOverwrites) {
+  const fs::path file = folder_ / "save.json";
+  ASSERT_TRUE(WriteFileAtomically(file, "one").ok);
+  const auto first = MoveAside(file, "20261223");
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->filename(), "save.corrupt-20261223.json");
+  ASSERT_TRUE(WriteFileAtomically(file, "two").ok);
+  const auto second = MoveAside(file, "20261223");
+  ASSERT_TRUE(second);
+  EXPECT_NE(*first, *second);
+  EXPECT_EQ(ReadWholeFile(*first).value(), "one");
+  EXPECT_EQ(ReadWholeFile(*second).value(), "two");
+  EXPECT_FALSE(fs::exists(file));
+}
+
+TEST(TextEncoding, RoundTripsEverySixteenBitSequence) {
+  const std::u16string samples[] = {u"", u"plain", u"Caf\u00e9 \u30dc\u30fc\u30eb", u"\U0001F3C0 ball", std::u16string(1, char16_t{0xD800}),
+                                    std::u16string{char16_t{0}, char16_t{0x7F}, char16_t{0xDC00}, u'x'}};
+  for (const auto& sample : samples) EXPECT_EQ(Utf8ToUtf16(Utf16ToUtf8(sample)), sample);
+  EXPECT_EQ(Utf16ToUtf8(u"Caf\u00e9"), "Caf\xC3\xA9");
+  EXPECT_EQ(Utf8ToUtf16("a\xFF" "b"), u"a\uFFFDb") << "invalid bytes read as the replacement character";
+}
+
+TEST(WallClock, CountsFromYearOneInLocalTime) {
+  // 2026 is about 639,000 days after 0001-01-01.
+  const double days = static_cast<double>(LocalTicksNow()) / kTicksPerSecond / 86400.0;
+  EXPECT_GT(days, 730'000.0);
+  EXPECT_LT(days, 750'000.0);
+}
+
+}  // namespace
