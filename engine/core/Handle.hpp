@@ -28,6 +28,7 @@ class Ref {
   [[nodiscard]] T* Get() const;
   [[nodiscard]] explicit operator bool() const { return Get() != nullptr; }
   T* operator->() const { return Get(); }
+  T& operator*() const { return *Get(); }
   [[nodiscard]] ObjectHandle owner() const { return owner_; }
   void Reset() { *this = Ref{}; }
 

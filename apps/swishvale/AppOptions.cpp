@@ -1,0 +1,72 @@
+#include "apps/swishvale/AppOptions.hpp"
+
+#include <charconv>
+
+#include <fmt/format.h>
+
+namespace app {
+namespace {
+
+bool ParseSeed(const std::string& text, std::uint32_t& seed) {
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
+  return error == std::errc{} && end == text.data() + text.size();
+}
+
+}  // namespace
+
+std::string UsageText() {
+  return "Usage: swishvale [options]\n"
+         "  --headless           no window, no sound, fixed frame time\n"
+         "  --console            read commands from standard input, answer JSON lines\n"
+         "  --data-dir DIR       where the save file and log live (default: ~/.local/share/swishvale)\n"
+         "  --seed N             seed of the shared random generator\n"
+         "  --relay HOST:PORT    relay and sign-in service address (default 127.0.0.1:7778)\n"
+         "  --log-level LEVEL    debug, info, warn, error or off\n"
+         "  --version            print the version\n"
+         "  --help               print this help\n";
+}
+
+ParseResult ParseOptions(const std::vector<std::string>& args) {
+  ParseResult result;
+  AppOptions& o = result.options;
+  auto value = [&](std::size_t& i) -> const std::string* {
+    if (i + 1 >= args.size()) {
+      result.error = fmt::format("{} needs a value", args[i]);
+      return nullptr;
+    }
+    return &args[++i];
+  };
+  for (std::size_t i = 0; i < args.size() && result.error.empty(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--headless") {
+      o.headless = true;
+    } else if (arg == "--console") {
+      o.console = true;
+    } else if (arg == "--help" || arg == "-h") {
+      o.showHelp = true;
+    } else if (arg == "--version") {
+      o.showVersion = true;
+    } else if (arg == "--data-dir") {
+      if (const auto* v = value(i)) o.dataDirectory = *v;
+    } else if (arg == "--seed") {
+      if (const auto* v = value(i)) {
+        if (!ParseSeed(*v, o.seed)) result.error = fmt::format("--seed needs a whole number from 0 to 4294967295, not '{}'", *v);
+        o.seedGiven = true;
+      }
+    } else if (arg == "--relay") {
+      if (const auto* v = value(i)) {
+        if (v->find(':') == std::string::npos) result.error = fmt::format("--relay needs HOST:PORT, not '{}'", *v);
+        o.relayAddress = *v;
+      }
+    } else if (arg == "--log-level") {
+      if (const auto* v = value(i); v != nullptr && !engine::log::ParseLevel(*v, o.logLevel)) {
+        result.error = fmt::format("--log-level must be debug, info, warn, error or off, not '{}'", *v);
+      }
+    } else {
+      result.error = fmt::format("unknown option '{}'", arg);
+    }
+  }
+  return result;
+}
+
+}  // namespace app

@@ -1,0 +1,114 @@
+#include "apps/swishvale/GameApp.hpp"
+
+#include <chrono>
+#include <csignal>
+#include <iostream>
+#include <thread>
+
+#include "engine/core/Log.hpp"
+#include "engine/platform/DataDirectory.hpp"
+#include "engine/tween/TweenManager.hpp"
+#include "game/core/GameSettings.hpp"
+#include "game/core/SceneLoader.hpp"
+#include "game/scenes/Scenes.hpp"
+
+namespace app {
+namespace {
+
+constexpr float kFixedFrame = 1.0F / 60.0F;
+
+volatile std::sig_atomic_t stopRequested = 0;
+void RequestStop(int) { stopRequested = 1; }
+
+using Json = nlohmann::ordered_json;
+
+}  // namespace
+
+GameApp::GameApp(AppOptions options) : options_(std::move(options)), world_(options_.seed) {}
+
+bool GameApp::Boot() {
+  engine::log::SetLevel(options_.logLevel);
+  const auto folder = engine::platform::ResolveDataDirectory(options_.dataDirectory);
+  if (!folder) {
+    engine::log::Error("Cannot create the data directory {}", options_.dataDirectory ? options_.dataDirectory->string() : std::string("(default)"));
+    return false;
+  }
+  engine::log::LogToFolder(*folder);
+  engine::log::Info("Swishvale {} starting, data in {}, seed {}", SWISH_VERSION, folder->string(), options_.seed);
+
+  auto& settings = world_.AddSystem<game::GameSettings>();
+  settings.dataDirectory = *folder;
+  settings.relayAddress = options_.relayAddress;
+  settings.headless = options_.headless;
+  engine::TweenManager::For(world_);
+
+  game::scenes::RegisterAll(world_);
+  world_.LoadScene(game::kSplashScene);
+  // The first scene is built before the first frame, as a player's first frame shows it.
+  Step();
+  RegisterCommands();
+  return true;
+}
+
+void GameApp::Step() { world_.Frame(kFixedFrame); }
+
+void GameApp::RegisterCommands() {
+  console_.Add("step", "step N: run N frames of 1/60 s", [this](const engine::Console::Arguments& args) {
+    const int frames = args.empty() ? 1 : engine::ArgumentAsInt(args, 0, "the frame count");
+    if (frames < 0 || frames > 1'000'000) throw engine::ConsoleError("the frame count must be 0 to 1000000");
+    for (int i = 0; i < frames; ++i) Step();
+    return Json{{"ok", true}, {"frame", world_.time().frameCount}};
+  });
+  console_.Add("advance", "advance SECONDS: run frames of 1/60 s covering that much real time", [this](const engine::Console::Arguments& args) {
+    const double seconds = engine::ArgumentAsDouble(args, 0, "the seconds");
+    if (seconds < 0.0 || seconds > 86'400.0) throw engine::ConsoleError("the seconds must be 0 to 86400");
+    const auto frames = static_cast<long>(seconds / kFixedFrame + 0.5);
+    for (long i = 0; i < frames; ++i) Step();
+    return Json{{"ok", true}, {"frame", world_.time().frameCount}};
+  });
+  console_.Add("state", "state: a JSON snapshot of the game", [this](const engine::Console::Arguments&) { return world_.Snapshot(); });
+  console_.Add("load", "load SCENE: load a scene at the end of the next frame", [this](const engine::Console::Arguments& args) {
+    const std::string& scene = engine::ArgumentAt(args, 0, "the scene name");
+    if (!world_.HasScene(scene)) throw engine::ConsoleError("no scene named '" + scene + "'");
+    world_.LoadScene(scene);
+    Step();
+    return Json{{"ok", true}, {"scene", world_.activeScene()}};
+  });
+  console_.Add("quit", "quit: end the program", [this](const engine::Console::Arguments&) {
+    quit_ = true;
+    return Json{{"ok", true}};
+  });
+  console_.Add("help", "help: list the commands", [this](const engine::Console::Arguments&) { return console_.Help(); });
+}
+
+int GameApp::Run(std::istream& input, std::ostream& output) {
+  if (!Boot()) return 1;
+  if (options_.console) return RunConsole(input, output);
+  return RunFree();
+}
+
+int GameApp::RunConsole(std::istream& input, std::ostream& output) {
+  std::string line;
+  while (!quit_ && std::getline(input, line)) {
+    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    output << console_.Execute(line).dump(-1, ' ', false, Json::error_handler_t::replace) << '\n' << std::flush;
+  }
+  return 0;
+}
+
+int GameApp::RunFree() {
+  std::signal(SIGINT, RequestStop);
+  std::signal(SIGTERM, RequestStop);
+  using Clock = std::chrono::steady_clock;
+  auto next = Clock::now();
+  while (!quit_ && stopRequested == 0) {
+    Step();
+    const int fps = world_.time().targetFrameRate > 0 ? world_.time().targetFrameRate : 60;
+    next += std::chrono::microseconds(1'000'000 / fps);
+    std::this_thread::sleep_until(next);
+  }
+  engine::log::Info("Swishvale stopping");
+  return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,35 @@
+#pragma once
+// The game program: one world, its scenes, and the frame loop shared by every way of running it
+// (console-driven, free-running headless, windowed).
+#include <iosfwd>
+
+#include "apps/swishvale/AppOptions.hpp"
+#include "engine/core/Console.hpp"
+#include "engine/core/World.hpp"
+
+namespace app {
+
+class GameApp {
+ public:
+  explicit GameApp(AppOptions options);
+  // Returns the process exit code.
+  int Run(std::istream& input, std::ostream& output);
+
+  [[nodiscard]] engine::World& world() { return world_; }
+  [[nodiscard]] engine::Console& console() { return console_; }
+  // One frame of the fixed headless step.
+  void Step();
+
+ private:
+  bool Boot();
+  void RegisterCommands();
+  int RunConsole(std::istream& input, std::ostream& output);
+  int RunFree();
+
+  AppOptions options_;
+  engine::World world_;
+  engine::Console console_;
+  bool quit_ = false;
+};
+
+}  // namespace app

@@ -1,0 +1,87 @@
+#include "game/core/GameManager.hpp"
+
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/World.hpp"
+#include "game/save/SaveManager.hpp"
+
+namespace game {
+
+GameManager* GameManager::instance = nullptr;
+engine::Broadcast<> GameManager::LevelStartedBroadcast;
+engine::Broadcast<> GameManager::LevelEndedBroadcast;
+engine::Broadcast<> GameManager::LevelContinuedBroadcast;
+engine::Broadcast<std::int32_t> GameManager::CoinCollectedBroadcast;
+engine::Broadcast<bool> GameManager::NetworkModeToggledBroadcast;
+
+void GameManager::Awake() {
+  isGameOver = true;
+  world().DontDestroyOnLoad(gameObject());
+  if (instance != nullptr && instance != this) {
+    world().Destroy(gameObject());
+    return;
+  }
+  instance = this;
+}
+
+void GameManager::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void GameManager::Start() {
+  world().time().targetFrameRate = 60;
+  const PlayerData& saved = SaveManager::instance->playerData;
+  totalCoinsCollected = saved.totalCoinsCollected;
+  if (saved.playerLevelXP.x == 0.0F) {
+    playerLevel = 1;
+    levelXP = 1;
+    SavePlayerLevelXP();
+    return;
+  }
+  playerLevel = static_cast<std::int32_t>(saved.playerLevelXP.x);
+  levelXP = static_cast<std::int32_t>(saved.playerLevelXP.y);
+}
+
+void GameManager::LevelStarted() {
+  isGameOver = false;
+  LevelStartedBroadcast.Raise();
+}
+
+void GameManager::LevelEnded() {
+  engine::log::Info("Level ended");
+  isGameOver = true;
+  LevelEndedBroadcast.Raise();
+}
+
+void GameManager::LevelContinued() {
+  isGameOver = false;
+  LevelContinuedBroadcast.Raise();
+}
+
+void GameManager::TotalCoinsCollected(std::int32_t value) {
+  totalCoinsCollected = value;
+  CoinCollectedBroadcast.Raise(value);
+  SaveManager::instance->SaveNewGameData("TotalCoinsCollected", value);
+}
+
+void GameManager::SavePlayerLevelXP() {
+  SaveManager::instance->SaveNewGameData("PlayerLevelXP", glm::vec2(static_cast<float>(playerLevel), static_cast<float>(levelXP)));
+}
+
+void GameManager::IsMultiplayer(bool value) {
+  isMultiplayer = value;
+  NetworkModeToggledBroadcast.Raise(value);
+}
+
+void GameManager::WriteState(nlohmann::ordered_json& state) const {
+  state["isGameOver"] = isGameOver;
+  state["isGamePaused"] = isGamePaused;
+  state["isMultiplayer"] = isMultiplayer;
+  state["gameModes"] = ToString(gameModes);
+  state["totalCoinsCollected"] = totalCoinsCollected;
+  state["playerLevel"] = playerLevel;
+  state["levelXP"] = levelXP;
+  state["adStatus"] = adStatus;
+}
+
+}  // namespace game

@@ -1,0 +1,17 @@
+#pragma once
+// What the program was started with, for the components that need it (the save folder, the relay).
+#include <filesystem>
+#include <string>
+
+#include "engine/core/System.hpp"
+
+namespace game {
+
+class GameSettings final : public engine::System {
+ public:
+  std::filesystem::path dataDirectory = ".";
+  std::string relayAddress = "127.0.0.1:7778";
+  bool headless = true;
+};
+
+}  // namespace game

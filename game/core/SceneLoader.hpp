@@ -1,0 +1,34 @@
+#pragma once
+// The one long-lived way the game loads scenes; tells GameManager whether the two-player scene is up.
+#include <string>
+
+#include "engine/core/Component.hpp"
+
+namespace game {
+
+inline constexpr const char* kSplashScene = "Splash";
+inline constexpr const char* kGameScene = "Game";
+inline constexpr const char* kNetworkScene = "Game_Network";
+
+class SceneLoader : public engine::Component {
+ public:
+  static SceneLoader* instance;
+
+  std::string activeLevelName;
+
+  void LoadScene(const std::string& sceneName);
+  void LoadMultiplayerScene(float delayBeforeLoad);
+  void RestartLevel();
+
+  void WriteState(nlohmann::ordered_json& state) const override;
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  void OnSceneLoaded(const std::string& sceneName);
+  engine::Sequence LoadAfter(float delay, std::string sceneName);
+};
+
+}  // namespace game

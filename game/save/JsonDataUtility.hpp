@@ -1,0 +1,50 @@
+#pragma once
+// Turns the player record into file text and back, scrambling it in installed builds.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "game/save/PlayerData.hpp"
+
+namespace game {
+
+enum class LoadStatus { Loaded, Missing, Unreadable };
+
+struct LoadOutcome {
+  PlayerData data;
+  // False when an unreadable file could not be moved aside: writing would destroy it.
+  bool fileIsSafeToWrite = true;
+};
+
+struct LoadResult {
+  LoadStatus status = LoadStatus::Missing;
+  PlayerData data;
+  std::string error;  // why an unreadable file failed
+};
+
+class JsonDataUtility {
+ public:
+  // The 17-character code word; a build setting.
+  static const std::string_view encryptionCodeWord;
+  // Whether file text is scrambled; set by SaveManager at its creation.
+  static bool encryptData;
+
+  // False (with the reason in error) when the file could not be written; the old file is then intact.
+  static bool SaveGameData(const PlayerData& playerData, const std::filesystem::path& filePath, std::string* error = nullptr);
+  // Reads the file; a missing one is created with a fresh record, an unreadable one is moved aside first.
+  static LoadOutcome LoadGameData(const std::filesystem::path& filePath);
+  // Reads without side effects: a missing or unreadable file is reported, not repaired.
+  static LoadResult ReadGameData(const std::filesystem::path& filePath);
+  static std::u16string EncryptDecryptData(std::u16string_view data);
+  static void DeleteGameDataFile(const std::filesystem::path& filePath);
+
+  static std::string ToJson(const PlayerData& playerData);
+  // nullopt with the reason in error when the text is not a player record.
+  static std::optional<PlayerData> FromJson(std::string_view text, std::string* error = nullptr);
+  // The bytes written for a record: JSON text, scrambled when encryptData is set.
+  static std::string Encode(const PlayerData& playerData);
+  static std::optional<PlayerData> Decode(std::string_view bytes, std::string* error = nullptr);
+};
+
+}  // namespace game

@@ -1,0 +1,115 @@
+#include "game/save/SaveManager.hpp"
+
+#include <functional>
+#include <map>
+
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/World.hpp"
+#include "game/core/GameSettings.hpp"
+#include "game/save/JsonDataUtility.hpp"
+
+namespace game {
+namespace {
+
+constexpr bool kInstalledBuild = SWISH_SCRAMBLE_SAVE != 0;
+
+// Applies value to the field that key names; false when the key is unknown or the value has the wrong type.
+bool Apply(PlayerData& d, const std::string& key, const SaveValue& value) {
+  using Action = std::function<bool(PlayerData&, const SaveValue&)>;
+  auto set = [](auto member) {
+    return [member](PlayerData& data, const SaveValue& v) {
+      using Field = std::remove_reference_t<decltype(data.*member)>;
+      const auto* typed = std::get_if<Field>(&v);
+      if (typed == nullptr) return false;
+      data.*member = *typed;
+      return true;
+    };
+  };
+  auto append = [](auto member) {
+    return [member](PlayerData& data, const SaveValue& v) {
+      const auto* name = std::get_if<std::string>(&v);
+      if (name == nullptr) return false;
+      (data.*member).push_back(*name);
+      return true;
+    };
+  };
+  static const std::map<std::string, Action, std::less<>> kKeys = {
+      {"UserID", set(&PlayerData::userID)},
+      {"PlayerLevelXP", set(&PlayerData::playerLevelXP)},
+      {"TotalCoinsCollected", set(&PlayerData::totalCoinsCollected)},
+      {"HasCustomSettings", set(&PlayerData::hasCustomSettings)},
+      {"IsAudioOn", set(&PlayerData::isAudioOn)},
+      {"IsVibrationOn", set(&PlayerData::isVibrationOn)},
+      {"IsInputNormal", set(&PlayerData::isInputNormal)},
+      {"ActiveBall", set(&PlayerData::activeBall)},
+      {"ActiveBackboard", set(&PlayerData::activeBackboard)},
+      {"BallPurchased", append(&PlayerData::purchasedBalls)},
+      {"BackboardPurchased", append(&PlayerData::purchasedBackboards)},
+      {"NewBestScore", set(&PlayerData::bestScores)},
+      {"SavedAchievements", set(&PlayerData::savedAchievements)},
+      {"TimeSinceLastAchievement", set(&PlayerData::timeSinceLastAchievement)},
+      {"TutorialComplete", set(&PlayerData::isTutorialComplete)},
+      {"IsGameReviewed", set(&PlayerData::isGameReviewed)},
+      {"IsAdConsentShown", set(&PlayerData::isAdConsentShown)},
+  };
+  const auto it = kKeys.find(key);
+  if (it == kKeys.end()) {
+    engine::log::Error("Wrong key value");
+    return false;
+  }
+  if (!it->second(d, value)) {
+    engine::log::Error("Wrong value type for the save key {}", key);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+SaveManager* SaveManager::instance = nullptr;
+
+void SaveManager::Awake() {
+  if (instance == nullptr) instance = this;
+  JsonDataUtility::encryptData = kInstalledBuild;
+  const auto* settings = world().FindSystem<GameSettings>();
+  filePath = (settings != nullptr ? settings->dataDirectory.string() : std::string(".")) + kFileName;
+  LoadGameData();
+  world().DontDestroyOnLoad(gameObject());
+}
+
+void SaveManager::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void SaveManager::LoadGameData() {
+  LoadOutcome outcome = JsonDataUtility::LoadGameData(filePath);
+  playerData = std::move(outcome.data);
+  fileIsSafeToWrite_ = outcome.fileIsSafeToWrite;
+}
+
+void SaveManager::SaveNewGameData(const std::string& key, const SaveValue& value) {
+  Apply(playerData, key, value);
+  SaveJson();
+}
+
+void SaveManager::SaveJson() {
+  if (!fileIsSafeToWrite_) return;
+  std::string error;
+  if (!JsonDataUtility::SaveGameData(playerData, filePath, &error)) {
+    engine::log::Error("Cannot save the player data, progress is kept in memory: {}", error);
+  }
+}
+
+void SaveManager::DeleteJson() {
+  JsonDataUtility::DeleteGameDataFile(filePath);
+  LoadGameData();
+}
+
+void SaveManager::WriteState(nlohmann::ordered_json& state) const {
+  state["filePath"] = filePath.string();
+  state["encryptData"] = JsonDataUtility::encryptData;
+  state["playerData"] = nlohmann::ordered_json::parse(JsonDataUtility::ToJson(playerData));
+}
+
+}  // namespace game

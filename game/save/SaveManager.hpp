@@ -1,0 +1,43 @@
+#pragma once
+// Holds the live player record and writes the whole file at every change.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "engine/core/Component.hpp"
+#include "game/save/PlayerData.hpp"
+
+namespace game {
+
+// A value for SaveNewGameData; the key decides which alternative it must hold.
+using SaveValue = std::variant<std::string, glm::vec2, std::int32_t, std::int64_t, bool, BestScores, std::vector<SavedAchievements>>;
+
+class SaveManager : public engine::Component {
+ public:
+  static SaveManager* instance;
+
+  static constexpr const char* kFileName = "/Swishvale_PlayerData.json";
+
+  PlayerData playerData;
+  std::filesystem::path filePath;
+
+  void LoadGameData();
+  void SaveNewGameData(const std::string& key, const SaveValue& value);
+  void SaveJson();
+  void DeleteJson();
+
+  void WriteState(nlohmann::ordered_json& state) const override;
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  bool fileIsSafeToWrite_ = true;
+};
+
+}  // namespace game

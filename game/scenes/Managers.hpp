@@ -1,0 +1,10 @@
+#pragma once
+// The long-lived managers' templates, shared by every scene's InitManagers.
+#include "engine/core/World.hpp"
+
+namespace game::scenes {
+
+// Adds the boot object with InitManagers to the scene being built.
+void AddInitManagers(engine::World& world);
+
+}  // namespace game::scenes

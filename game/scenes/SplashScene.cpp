@@ -1,0 +1,40 @@
+#include "game/scenes/SplashScene.hpp"
+
+#include "engine/core/GameObject.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/Image.hpp"
+#include "game/core/SplashManager.hpp"
+#include "game/scenes/Managers.hpp"
+
+namespace game::scenes {
+namespace {
+// The splash art's colours: the game's court orange on a deep evening blue.
+constexpr engine::Color kSplashBackground{0.09F, 0.11F, 0.24F, 1.0F};
+}  // namespace
+
+void BuildSplashScene(engine::World& world) {
+  AddInitManagers(world);
+
+  engine::GameObject& root = world.CreateObject("SplashManager");
+  root.SetActive(false);
+  auto& canvas = root.AddComponent<engine::Canvas>();
+  canvas.sortingOrder = 100;
+
+  engine::GameObject& panel = world.CreateObject("cg_splash", &root.transform());
+  auto& group = panel.AddComponent<engine::CanvasGroup>();
+  panel.AddComponent<engine::Image>().color = kSplashBackground;
+  engine::GameObject& logo = world.CreateObject("splashLogo", &panel.transform());
+  logo.AddComponent<engine::Image>().sprite = "splash_logo";
+
+  engine::GameObject& black = world.CreateObject("blackScreen", &root.transform());
+  auto& blackImage = black.AddComponent<engine::Image>();
+
+  auto& splash = root.AddComponent<SplashManager>();
+  splash.cg_splash = world.MakeRef(group);
+  splash.blackScreen = world.MakeRef(blackImage);
+  splash.canvas = world.MakeRef(canvas);
+  root.SetActive(true);
+}
+
+}  // namespace game::scenes
