@@ -1,0 +1,215 @@
+#include "netcode/transport/EnetTransport.hpp"
+
+#include <enet/enet.h>
+
+#include <thread>
+
+namespace swish::netcode {
+
+namespace {
+
+PeerId IdOf(const ENetPeer* peer) { return static_cast<PeerId>(reinterpret_cast<std::uintptr_t>(peer->data)); }
+
+void SetId(ENetPeer* peer, PeerId id) { peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id)); }
+
+std::uint32_t Millis(Duration d) {
+  return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
+}
+
+}  // namespace
+
+EnetTransport::EnetTransport(EnetTransportSettings settings, Clock& clock)
+    : settings_(std::move(settings)), clock_(clock) {}
+
+EnetTransport::~EnetTransport() {
+  if (state_ == TransportState::Running || state_ == TransportState::Closing) {
+    Shutdown();
+    while (state_ != TransportState::Closed) {
+      Pump();
+      if (state_ != TransportState::Closed) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  Close();
+}
+
+void EnetTransport::SetConnectionData(const std::string& address, std::uint16_t port,
+                                      const std::string& listenAddress) {
+  settings_.address = address;
+  settings_.port = port;
+  settings_.listenAddress = listenAddress;
+}
+
+bool EnetTransport::StartServer() {
+  if (state_ != TransportState::Idle || !library_.Ok()) return false;
+  ENetAddress address{};
+  const std::string& listen = settings_.listenAddress.empty() ? settings_.address : settings_.listenAddress;
+  if (enet_address_set_host_ip(&address, listen.c_str()) != 0) {
+    lastError_ = "not an IPv4 address: " + listen;
+    return false;
+  }
+  address.port = settings_.port;
+  host_ = enet_host_create(&address, settings_.maxPeers, settings_.channels, 0, 0);
+  if (!host_) {
+    lastError_ = "cannot listen on " + listen + ":" + std::to_string(settings_.port);
+    return false;
+  }
+  ENetAddress bound{};
+  enet_socket_get_address(host_->socket, &bound);
+  boundPort_ = bound.port;
+  isServer_ = true;
+  state_ = TransportState::Running;
+  return true;
+}
+
+bool EnetTransport::StartClient() {
+  if (state_ != TransportState::Idle || !library_.Ok()) return false;
+  ENetAddress address{};
+  if (enet_address_set_host(&address, settings_.address.c_str()) != 0) {
+    lastError_ = "cannot resolve " + settings_.address;
+    return false;
+  }
+  address.port = settings_.port;
+  host_ = enet_host_create(nullptr, 1, settings_.channels, 0, 0);
+  if (!host_) {
+    lastError_ = "cannot create a client socket";
+    return false;
+  }
+  ENetPeer* server = enet_host_connect(host_, &address, settings_.channels, 0);
+  if (!server) {
+    Close();
+    lastError_ = "cannot start connecting";
+    return false;
+  }
+  SetId(server, kServerPeerId);
+  enet_peer_timeout(server, 0, Millis(settings_.peerTimeout) / 2, Millis(settings_.peerTimeout));
+  enet_host_flush(host_);
+  isServer_ = false;
+  connectStarted_ = clock_.Now();
+  state_ = TransportState::Connecting;
+  return true;
+}
+
+bool EnetTransport::Send(PeerId peerId, std::uint8_t channel, std::span<const std::uint8_t> payload,
+                         Delivery delivery) {
+  if (state_ != TransportState::Running || channel >= settings_.channels || payload.size() > kMaxTransportPayload) {
+    return false;
+  }
+  auto it = peers_.find(peerId);
+  if (it == peers_.end()) return false;
+  ENetPacket* packet = enet_packet_create(payload.data(), payload.size(),
+                                          delivery == Delivery::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+  if (!packet) return false;
+  if (enet_peer_send(it->second, channel, packet) != 0) {
+    enet_packet_destroy(packet);
+    return false;
+  }
+  return true;
+}
+
+std::optional<TransportEvent> EnetTransport::Poll() {
+  if (events_.empty()) Pump();
+  if (events_.empty()) return std::nullopt;
+  TransportEvent event = std::move(events_.front());
+  events_.pop_front();
+  return event;
+}
+
+void EnetTransport::Pump() {
+  if (!host_) return;
+  ENetEvent event;
+  while (host_ && enet_host_service(host_, &event, 0) > 0) {
+    switch (event.type) {
+      case ENET_EVENT_TYPE_CONNECT:
+        if (isServer_) {
+          if (state_ != TransportState::Running) {
+            enet_peer_reset(event.peer);
+            break;
+          }
+          const PeerId id = nextPeerId_++;
+          SetId(event.peer, id);
+          enet_peer_timeout(event.peer, 0, Millis(settings_.peerTimeout) / 2, Millis(settings_.peerTimeout));
+          peers_[id] = event.peer;
+          events_.push_back({TransportEventType::Connected, id, 0, {}, {}});
+        } else if (state_ == TransportState::Connecting) {
+          peers_[kServerPeerId] = event.peer;
+          state_ = TransportState::Running;
+          events_.push_back({TransportEventType::Connected, kServerPeerId, 0, {}, {}});
+        }
+        break;
+      case ENET_EVENT_TYPE_RECEIVE:
+        if (state_ == TransportState::Running) {
+          events_.push_back({TransportEventType::Data, IdOf(event.peer), event.channelID,
+                             {event.packet->data, event.packet->data + event.packet->dataLength}, {}});
+        }
+        enet_packet_destroy(event.packet);
+        break;
+      case ENET_EVENT_TYPE_DISCONNECT: {
+        const PeerId id = IdOf(event.peer);
+        if (!isServer_ && state_ == TransportState::Connecting) {
+          Fail("could not connect to " + settings_.address + ":" + std::to_string(settings_.port));
+          return;
+        }
+        const bool known = peers_.erase(id) > 0;
+        if (known && state_ == TransportState::Running) {
+          events_.push_back({TransportEventType::Disconnected, id, 0, {}, "disconnected"});
+        }
+        if (!isServer_ && state_ == TransportState::Running) Close();
+        break;
+      }
+      case ENET_EVENT_TYPE_NONE: break;
+    }
+  }
+  if (!host_) return;
+  if (state_ == TransportState::Connecting && clock_.Now() - connectStarted_ >= settings_.connectTimeout) {
+    Fail("could not connect to " + settings_.address + ":" + std::to_string(settings_.port) + ": timed out");
+    return;
+  }
+  if (state_ == TransportState::Closing && (peers_.empty() || clock_.Now() >= closeDeadline_)) {
+    Close();
+    return;
+  }
+  enet_host_flush(host_);
+}
+
+void EnetTransport::DisconnectPeer(PeerId peerId) {
+  auto it = peers_.find(peerId);
+  if (it == peers_.end()) return;
+  // "Later": ENet sends every queued packet first.
+  enet_peer_disconnect_later(it->second, 0);
+}
+
+void EnetTransport::Shutdown() {
+  if (state_ == TransportState::Idle) {
+    state_ = TransportState::Closed;
+    return;
+  }
+  if (state_ == TransportState::Closing || state_ == TransportState::Closed) return;
+  if (state_ == TransportState::Connecting) {
+    Close();
+    return;
+  }
+  state_ = TransportState::Closing;
+  events_.clear();
+  closeDeadline_ = clock_.Now() + settings_.flushTimeout;
+  for (auto& [id, peer] : peers_) enet_peer_disconnect_later(peer, 0);
+  enet_host_flush(host_);
+}
+
+void EnetTransport::Fail(const std::string& message) {
+  lastError_ = message;
+  Close();
+  events_.push_back({TransportEventType::Failure, kServerPeerId, 0, {}, message});
+}
+
+void EnetTransport::Close() {
+  if (host_) {
+    // Tell the peers at once rather than leave them to time the connection out.
+    for (auto& [id, peer] : peers_) enet_peer_disconnect_now(peer, 0);
+    enet_host_destroy(host_);
+    host_ = nullptr;
+  }
+  peers_.clear();
+  if (state_ != TransportState::Idle) state_ = TransportState::Closed;
+}
+
+}  // namespace swish::netcode

@@ -1,0 +1,228 @@
+#include "netcode/transport/RelayTransport.hpp"
+
+#include <enet/enet.h>
+
+#include <thread>
+
+#include "netcode/codec/RelayMessages.hpp"
+
+namespace swish::netcode {
+
+namespace {
+std::uint32_t Millis(Duration d) {
+  return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
+}
+}  // namespace
+
+RelayTransport::RelayTransport(RelayTransportSettings settings, Clock& clock)
+    : settings_(settings), clock_(clock) {
+  if (settings_.channels > kRelayMaxDataChannels) settings_.channels = kRelayMaxDataChannels;
+}
+
+RelayTransport::~RelayTransport() {
+  if (state_ == TransportState::Running || state_ == TransportState::Closing) {
+    Shutdown();
+    while (state_ != TransportState::Closed) {
+      Pump();
+      if (state_ != TransportState::Closed) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  Close();
+}
+
+bool RelayTransport::StartServer() { return Start(true); }
+bool RelayTransport::StartClient() { return Start(false); }
+
+bool RelayTransport::Start(bool asHost) {
+  if (state_ != TransportState::Idle || !library_.Ok()) return false;
+  if (data_.connectionType != "udp") {
+    lastError_ = "the relay offers only the connection type \"udp\", not \"" + data_.connectionType + "\"";
+    return false;
+  }
+  if (data_.isHost != asHost || data_.allocationId.empty() || data_.relayPort == 0) {
+    lastError_ = asHost ? "relay server data is not a host's allocation" : "relay server data is not a joined allocation";
+    return false;
+  }
+  ENetAddress address{};
+  if (enet_address_set_host(&address, data_.relayHost.c_str()) != 0) {
+    lastError_ = "cannot resolve the relay " + data_.relayHost;
+    return false;
+  }
+  address.port = data_.relayPort;
+  host_ = enet_host_create(nullptr, 1, kRelayMaxDataChannels + 1, 0, 0);
+  if (!host_) {
+    lastError_ = "cannot create a socket";
+    return false;
+  }
+  relay_ = enet_host_connect(host_, &address, kRelayMaxDataChannels + 1, 0);
+  if (!relay_) {
+    Close();
+    lastError_ = "cannot start connecting to the relay";
+    return false;
+  }
+  enet_peer_timeout(relay_, 0, Millis(settings_.peerTimeout) / 2, Millis(settings_.peerTimeout));
+  enet_host_flush(host_);
+  isServer_ = asHost;
+  connectStarted_ = clock_.Now();
+  state_ = TransportState::Connecting;
+  return true;
+}
+
+bool RelayTransport::Send(PeerId peer, std::uint8_t channel, std::span<const std::uint8_t> payload,
+                          Delivery delivery) {
+  if (state_ != TransportState::Running || channel >= settings_.channels || payload.size() > kMaxTransportPayload) {
+    return false;
+  }
+  if (isServer_ ? !peers_.count(peer) : peer != kServerPeerId) return false;
+  ByteWriter writer(kMaxTransportPayload + 16);
+  WriteRelayData(writer, isServer_ ? peer : 0, payload);
+  ENetPacket* packet = enet_packet_create(writer.Bytes().data(), writer.Size(),
+                                          delivery == Delivery::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+  if (!packet) return false;
+  if (enet_peer_send(relay_, static_cast<std::uint8_t>(channel + 1), packet) != 0) {
+    enet_packet_destroy(packet);
+    return false;
+  }
+  return true;
+}
+
+std::optional<TransportEvent> RelayTransport::Poll() {
+  if (events_.empty()) Pump();
+  if (events_.empty()) return std::nullopt;
+  TransportEvent event = std::move(events_.front());
+  events_.pop_front();
+  return event;
+}
+
+void RelayTransport::Pump() {
+  if (!host_) return;
+  ENetEvent event;
+  while (host_ && enet_host_service(host_, &event, 0) > 0) {
+    switch (event.type) {
+      case ENET_EVENT_TYPE_CONNECT: {
+        connected_ = true;
+        SendControl(EncodeRelayMessage(RelayBind{data_.sessionToken, data_.allocationId, data_.connectionData}));
+        break;
+      }
+      case ENET_EVENT_TYPE_RECEIVE: {
+        const std::span<const std::uint8_t> bytes(event.packet->data, event.packet->dataLength);
+        if (event.channelID == kRelayControlChannel) {
+          HandleControl(bytes);
+        } else {
+          HandleData(event.channelID, bytes);
+        }
+        enet_packet_destroy(event.packet);
+        break;
+      }
+      case ENET_EVENT_TYPE_DISCONNECT: {
+        relay_ = nullptr;
+        connected_ = false;
+        if (state_ == TransportState::Connecting) {
+          Fail("could not reach the relay at " + data_.relayHost + ":" + std::to_string(data_.relayPort));
+        } else if (state_ == TransportState::Running) {
+          if (isServer_) {
+            Fail("lost the connection to the relay");
+          } else {
+            events_.push_back({TransportEventType::Disconnected, kServerPeerId, 0, {}, "the host or the relay is gone"});
+            Close();
+          }
+        } else {
+          Close();
+        }
+        return;
+      }
+      case ENET_EVENT_TYPE_NONE: break;
+    }
+  }
+  if (!host_) return;
+  if (state_ == TransportState::Connecting && clock_.Now() - connectStarted_ >= settings_.connectTimeout) {
+    Fail("could not reach the relay at " + data_.relayHost + ":" + std::to_string(data_.relayPort) + ": timed out");
+    return;
+  }
+  if (state_ == TransportState::Closing && clock_.Now() >= closeDeadline_) {
+    Close();
+    return;
+  }
+  enet_host_flush(host_);
+}
+
+void RelayTransport::HandleControl(std::span<const std::uint8_t> bytes) {
+  auto decoded = DecodeRelayMessage(bytes);
+  if (!decoded) return;
+  RelayMessage& message = decoded.Value();
+  if (auto* result = std::get_if<RelayBindResult>(&message)) {
+    if (state_ != TransportState::Connecting) return;
+    if (result->status != RelayStatus::Ok || result->isHost != isServer_) {
+      Fail("the relay refused the connection: " + std::string(ToString(result->status)));
+      return;
+    }
+    state_ = TransportState::Running;
+    if (!isServer_) events_.push_back({TransportEventType::Connected, kServerPeerId, 0, {}, {}});
+  } else if (auto* joined = std::get_if<RelayPeerJoined>(&message)) {
+    if (!isServer_ || state_ != TransportState::Running || joined->peer == kServerPeerId) return;
+    if (peers_.insert(joined->peer).second) events_.push_back({TransportEventType::Connected, joined->peer, 0, {}, {}});
+  } else if (auto* left = std::get_if<RelayPeerLeft>(&message)) {
+    if (!isServer_ || state_ != TransportState::Running) return;
+    if (peers_.erase(left->peer)) events_.push_back({TransportEventType::Disconnected, left->peer, 0, {}, "disconnected"});
+  }
+}
+
+void RelayTransport::HandleData(std::uint8_t enetChannel, std::span<const std::uint8_t> bytes) {
+  if (state_ != TransportState::Running || enetChannel > settings_.channels) return;
+  auto view = ReadRelayData(bytes);
+  if (!view) return;
+  const PeerId from = isServer_ ? view.Value().peer : kServerPeerId;
+  if (isServer_ && !peers_.count(from)) return;
+  events_.push_back({TransportEventType::Data, from, static_cast<std::uint8_t>(enetChannel - 1),
+                     {view.Value().payload.begin(), view.Value().payload.end()}, {}});
+}
+
+void RelayTransport::DisconnectPeer(PeerId peer) {
+  if (!isServer_ || state_ != TransportState::Running || !peers_.count(peer)) return;
+  // The relay closes that client's connection after what it already has queued for it.
+  SendControl(EncodeRelayMessage(RelayPeerLeft{peer}));
+}
+
+void RelayTransport::SendControl(const std::vector<std::uint8_t>& bytes) {
+  if (!relay_ || bytes.empty()) return;
+  ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
+  if (packet && enet_peer_send(relay_, kRelayControlChannel, packet) != 0) enet_packet_destroy(packet);
+}
+
+void RelayTransport::Shutdown() {
+  if (state_ == TransportState::Idle) {
+    state_ = TransportState::Closed;
+    return;
+  }
+  if (state_ == TransportState::Closing || state_ == TransportState::Closed) return;
+  if (state_ == TransportState::Connecting) {
+    Close();
+    return;
+  }
+  state_ = TransportState::Closing;
+  events_.clear();
+  closeDeadline_ = clock_.Now() + settings_.flushTimeout;
+  if (relay_) enet_peer_disconnect_later(relay_, 0);
+  enet_host_flush(host_);
+}
+
+void RelayTransport::Fail(const std::string& message) {
+  lastError_ = message;
+  Close();
+  events_.push_back({TransportEventType::Failure, kServerPeerId, 0, {}, message});
+}
+
+void RelayTransport::Close() {
+  if (host_) {
+    // Tell the relay at once rather than leave it to time the connection out.
+    if (relay_) enet_peer_disconnect_now(relay_, 0);
+    enet_host_destroy(host_);
+    host_ = nullptr;
+  }
+  relay_ = nullptr;
+  connected_ = false;
+  peers_.clear();
+  if (state_ != TransportState::Idle) state_ = TransportState::Closed;
+}
+
+}  // namespace swish::netcode

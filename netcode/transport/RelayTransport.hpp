@@ -1,0 +1,78 @@
+#pragma once
+// A Transport through the relay service: host and client each hold one ENet connection to the relay,
+// claim their places in the allocation with a bind, and the relay forwards packets between the host and
+// the allocation's joined clients. The host sees each client under the relay's peer id for it.
+// Channels and delivery are kept hop by hop, so reliable messages stay reliable and in order.
+
+#include <deque>
+#include <set>
+#include <string>
+
+#include "netcode/codec/Clock.hpp"
+#include "netcode/transport/EnetLibrary.hpp"
+#include "netcode/transport/RelayServerData.hpp"
+#include "netcode/transport/Transport.hpp"
+
+typedef struct _ENetHost ENetHost;
+typedef struct _ENetPeer ENetPeer;
+
+namespace swish::netcode {
+
+struct RelayTransportSettings {
+  std::uint8_t channels = 2;
+  Duration connectTimeout = std::chrono::seconds(5);  // to reach the relay and be bound
+  Duration flushTimeout = std::chrono::seconds(1);
+  Duration peerTimeout = std::chrono::seconds(10);
+};
+
+// The relay's ENet channel 0 carries control messages; data channel c travels on ENet channel c + 1.
+inline constexpr std::uint8_t kRelayControlChannel = 0;
+inline constexpr std::uint8_t kRelayMaxDataChannels = 4;
+
+class RelayTransport final : public Transport {
+ public:
+  explicit RelayTransport(RelayTransportSettings settings = {}, Clock& clock = SteadyClock::Instance());
+  ~RelayTransport() override;
+
+  // The transport's "set relay server data" of the design.
+  void SetRelayServerData(const RelayServerData& data) { data_ = data; }
+  const RelayServerData& ServerData() const { return data_; }
+
+  // StartServer needs host data, StartClient a joined client's.
+  bool StartServer() override;
+  bool StartClient() override;
+  bool Send(PeerId peer, std::uint8_t channel, std::span<const std::uint8_t> payload, Delivery delivery) override;
+  std::optional<TransportEvent> Poll() override;
+  void DisconnectPeer(PeerId peer) override;
+  void Shutdown() override;
+  TransportState State() const override { return state_; }
+  bool IsServer() const override { return isServer_; }
+  std::uint8_t ChannelCount() const override { return settings_.channels; }
+  std::string LastError() const override { return lastError_; }
+
+ private:
+  bool Start(bool asHost);
+  void Pump();
+  void HandleControl(std::span<const std::uint8_t> bytes);
+  void HandleData(std::uint8_t enetChannel, std::span<const std::uint8_t> bytes);
+  void SendControl(const std::vector<std::uint8_t>& bytes);
+  void Fail(const std::string& message);
+  void Close();
+
+  EnetLibrary library_;
+  RelayTransportSettings settings_;
+  Clock& clock_;
+  RelayServerData data_;
+  ENetHost* host_ = nullptr;
+  ENetPeer* relay_ = nullptr;
+  bool connected_ = false;
+  TransportState state_ = TransportState::Idle;
+  bool isServer_ = false;
+  std::set<PeerId> peers_;
+  TimePoint connectStarted_{};
+  TimePoint closeDeadline_{};
+  std::deque<TransportEvent> events_;
+  std::string lastError_;
+};
+
+}  // namespace swish::netcode
