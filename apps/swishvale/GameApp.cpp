@@ -8,6 +8,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/platform/DataDirectory.hpp"
 #include "engine/tween/TweenManager.hpp"
+#include "game/core/GameManager.hpp"
 #include "game/core/GameSettings.hpp"
 #include "game/core/SceneLoader.hpp"
 #include "game/scenes/Scenes.hpp"
@@ -21,6 +22,11 @@ volatile std::sig_atomic_t stopRequested = 0;
 void RequestStop(int) { stopRequested = 1; }
 
 using Json = nlohmann::ordered_json;
+
+game::GameManager& RequireGameManager() {
+  if (game::GameManager::instance == nullptr) throw engine::ConsoleError("the game has not booted yet");
+  return *game::GameManager::instance;
+}
 
 }  // namespace
 
@@ -73,6 +79,22 @@ void GameApp::RegisterCommands() {
     world_.LoadScene(scene);
     Step();
     return Json{{"ok", true}, {"scene", world_.activeScene()}};
+  });
+  console_.Add("coins", "coins N: set the coin balance (saved)", [](const engine::Console::Arguments& args) {
+    const int coins = engine::ArgumentAsInt(args, 0, "the coin balance");
+    if (coins < 0) throw engine::ConsoleError("the coin balance cannot be negative");
+    RequireGameManager().TotalCoinsCollected(coins);
+    return Json{{"ok", true}, {"totalCoinsCollected", coins}};
+  });
+  console_.Add("level", "level N XP: set the player level and experience (saved)", [](const engine::Console::Arguments& args) {
+    const int level = engine::ArgumentAsInt(args, 0, "the level");
+    const int xp = engine::ArgumentAsInt(args, 1, "the experience");
+    if (level < 1 || xp < 1 || xp > 4) throw engine::ConsoleError("the level must be 1 or more and the experience 1 to 4");
+    auto& gm = RequireGameManager();
+    gm.playerLevel = level;
+    gm.levelXP = xp;
+    gm.SavePlayerLevelXP();
+    return Json{{"ok", true}, {"playerLevel", level}, {"levelXP", xp}};
   });
   console_.Add("quit", "quit: end the program", [this](const engine::Console::Arguments&) {
     quit_ = true;

@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/World.hpp"
+#include "engine/platform/FileIO.hpp"
+#include "game/core/GameSettings.hpp"
+#include "game/save/JsonDataUtility.hpp"
+#include "game/save/SaveManager.hpp"
+#include "support/TempDir.hpp"
+
+namespace {
+
+using game::JsonDataUtility;
+using game::PlayerData;
+using game::SaveManager;
+
+// Restores the static scrambling switch after each test.
+class ScrambleSwitch {
+ public:
+  explicit ScrambleSwitch(bool on) : saved_(JsonDataUtility::encryptData) { JsonDataUtility::encryptData = on; }
+  ScrambleSwitch(const ScrambleSwitch&) = delete;
+  ScrambleSwitch& operator=(const ScrambleSwitch&) = delete;
+  ~ScrambleSwitch() { JsonDataUtility::encryptData = saved_; }
+
+ private:
+  bool saved_;
+};
+
+PlayerData FullRecord() {
+  PlayerData d;
+  d.userID = "player-7";
+  d.playerLevelXP = {3.0F, 4.0F};
+  d.totalCoinsCollected = 1234;
+  d.hasCustomSettings = true;
+  d.isAudioOn = true;
+  d.isInputNormal = true;
+  d.activeBall = "Bowling Ball";
+  d.activeBackboard = "Glass Pro";
+  d.purchasedBalls = {"Bowling Ball", "Cañón Azul ⚡"};
+  d.bestScores = {17, 42};
+  d.savedAchievements = {{"Score 5 goals", 5, game::GoalType::CleanShot, game::GameModes::TimeTrail, "Bowling Ball", game::HazardTypes::Wind, 30, true}};
+  d.timeSinceLastAchievement = 638'700'000'000'000'000;
+  d.isTutorialComplete = true;
+  return d;
+}
+
+TEST(JsonDataUtility, WritesEveryKeyInOrderPrettyPrintedWithNumbersForEnumerations) {
+  const std::string text = JsonDataUtility::ToJson(FullRecord());
+  const char* keys[] = {"userID", "playerLevelXP", "totalCoinsCollected", "hasCustomSettings", "isAudioOn", "isVibrationOn", "isInputNormal",
+                        "activeBall", "activeBackboard", "purchasedBalls", "purchasedBackboards", "bestScores", "savedAchievements",
+                        "timeSinceLastAchievement", "isTutorialComplete", "isGameReviewed", "isAdConsentShown"};
+  std::size_t last = 0;
+  for (const char* key : keys) {
+    const std::size_t at = text.find(std::string("\n    \"") + key + "\":");
+    ASSERT_NE(at, std::string::npos) << key;
+    EXPECT_GT(at, last) << key << " is out of order";
+    last = at;
+  }
+  EXPECT_NE(text.find("\"goalType\": 1,"), std::string::npos);
+  EXPECT_NE(text.find("\"hazardType\": 2,"), std::string::npos);
+  EXPECT_NE(text.find("\"gameMode\": 1,"), std::string::npos);
+  EXPECT_NE(text.find("\"x\": 3.0"), std::string::npos);
+}
+
+TEST(JsonDataUtility, RoundTripsEveryFieldPlainAndScrambled) {
+  for (const bool scrambled : {false, true}) {
+    const ScrambleSwitch scramble(scrambled);
+    const PlayerData record = FullRecord();
+    const auto back = JsonDataUtility::Decode(JsonDataUtility::Encode(record));
+    ASSERT_TRUE(back) << "scrambled=" << scrambled;
+    EXPECT_EQ(*back, record);
+    const auto fresh = JsonDataUtility::Decode(JsonDataUtility::Encode(PlayerData{}));
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(*fresh, PlayerData{});
+  }
+}
+
+TEST(JsonDataUtility, ScramblingIsCharacterWiseAndItsOwnInverse) {
+  const std::u16string samples[] = {u"", u"{", u"a text that is longer than the seventeen-character code word", u"Cañón ⚡ \U0001F3C0"};
+  for (const auto& sample : samples) {
+    const std::u16string once = JsonDataUtility::EncryptDecryptData(sample);
+    EXPECT_EQ(once.size(), sample.size());
+    EXPECT_EQ(JsonDataUtility::EncryptDecryptData(once), sample);
+  }
+  EXPECT_EQ(JsonDataUtility::EncryptDecryptData(u"A")[0], u'A' ^ static_cast<char16_t>(JsonDataUtility::encryptionCodeWord[0]));
+  const std::u16string repeated(18, u'a');
+  const std::u16string out = JsonDataUtility::EncryptDecryptData(repeated);
+  EXPECT_EQ(out[17], out[0]) << "the code word repeats every 17 characters";
+
+  const ScrambleSwitch scramble(true);
+  const std::string bytes = JsonDataUtility::Encode(FullRecord());
+  EXPECT_FALSE(JsonDataUtility::FromJson(bytes)) << "scrambled bytes are not readable JSON";
+  JsonDataUtility::encryptData = false;
+  EXPECT_FALSE(JsonDataUtility::Decode(bytes)) << "a scrambled file does not parse as plain";
+  JsonDataUtility::encryptData = true;
+  EXPECT_FALSE(JsonDataUtility::Decode(JsonDataUtility::ToJson(FullRecord()))) << "a plain file does not parse with scrambling on";
+}
+
+TEST(JsonDataUtility, MissingKeysTakeFreshValuesAndWrongTypesAreRejected) {
+  const ScrambleSwitch plain(false);
+  const auto partial = JsonDataUtility::FromJson(R"({"totalCoinsCollected": 9, "activeBall": null, "unknownKey": [1]})");
+  ASSERT_TRUE(partial);
+  PlayerData expected;
+  expected.totalCoinsCollected = 9;
+  EXPECT_EQ(*partial, expected);
+  EXPECT_FALSE(JsonDataUtility::FromJson(R"({"totalCoinsCollected": "many"})"));
+  EXPECT_FALSE(JsonDataUtility::FromJson(R"([1, 2])"));
+  EXPECT_FALSE(JsonDataUtility::FromJson(R"({"bestScores": {"challengeMode": 3)"));
+}
+
+// A world with a SaveManager on a folder of the test's own.
+class SaveManagerTest : public ::testing::Test {
+ protected:
+  SaveManager& Create() {
+    world_ = std::make_unique<engine::World>();
+    world_->AddSystem<game::GameSettings>().dataDirectory = dir_.path();
+    return world_->CreateObject("SaveManager").AddComponent<SaveManager>();
+  }
+  [[nodiscard]] std::filesystem::path File() const { return dir_.path() / "Swishvale_PlayerData.json"; }
+  [[nodiscard]] static bool LogHas(const std::string& text) {
+    for (const auto& line : engine::log::Recent()) {
+      if (line.find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+  void SetUp() override { engine::log::ClearRecent(); }
+  void TearDown() override { world_.reset(); }
+
+  testsupport::TempDir dir_;
+  std::unique_ptr<engine::World> world_;
+};
+
+TEST_F(SaveManagerTest, FirstStartWarnsAndWritesAFreshFileAtOnce) {
+  SaveManager& save = Create();
+  EXPECT_EQ(SaveManager::instance, &save);
+  EXPECT_TRUE(LogHas("warning: Save file doesnt exist, So creating an empty file"));
+  ASSERT_TRUE(std::filesystem::exists(File()));
+  EXPECT_EQ(save.filePath, File().string());
+  EXPECT_EQ(save.playerData, PlayerData{});
+  EXPECT_TRUE(save.gameObject().survivesSceneLoad());
+}
+
+TEST_F(SaveManagerTest, EveryKeySetsItsFieldAndIsOnDiskBeforeTheCallReturns) {
+  SaveManager& save = Create();
+  save.SaveNewGameData("UserID", std::string("u1"));
+  save.SaveNewGameData("PlayerLevelXP", glm::vec2(2.0F, 3.0F));
+  save.SaveNewGameData("TotalCoinsCollected", 55);
+  save.SaveNewGameData("HasCustomSettings", true);
+  save.SaveNewGameData("IsAudioOn", true);
+  save.SaveNewGameData("IsVibrationOn", true);
+  save.SaveNewGameData("IsInputNormal", true);
+  save.SaveNewGameData("ActiveBall", std::string("Comet"));
+  save.SaveNewGameData("ActiveBackboard", std::string("Street"));
+  save.SaveNewGameData("BallPurchased", std::string("Comet"));
+  save.SaveNewGameData("BallPurchased", std::string("Comet"));
+  save.SaveNewGameData("BackboardPurchased", std::string("Street"));
+  save.SaveNewGameData("NewBestScore", game::BestScores{4, 9});
+  save.SaveNewGameData("SavedAchievements", std::vector<game::SavedAchievements>{{.desc = "d", .goalTarget = 3}});
+  save.SaveNewGameData("TimeSinceLastAchievement", std::int64_t{99});
+  save.SaveNewGameData("TutorialComplete", true);
+  save.SaveNewGameData("IsGameReviewed", true);
+  save.SaveNewGameData("IsAdConsentShown", true);
+
+  const PlayerData& d = save.playerData;
+  EXPECT_EQ(d.userID, "u1");
+  EXPECT_EQ(d.playerLevelXP, glm::vec2(2.0F, 3.0F));
+  EXPECT_EQ(d.totalCoinsCollected, 55);
+  EXPECT_TRUE(d.hasCustomSettings && d.isAudioOn && d.isVibrationOn && d.isInputNormal);
+  EXPECT_EQ(d.activeBall, "Comet");
+  EXPECT_EQ(d.activeBackboard, "Street");
+  EXPECT_EQ(d.purchasedBalls, (std::vector<std::string>{"Comet", "Comet"})) << "duplicates are the caller's business";
+  EXPECT_EQ(d.purchasedBackboards, std::vector<std::string>{"Street"});
+  EXPECT_EQ(d.bestScores, (game::BestScores{4, 9}));
+  EXPECT_EQ(d.savedAchievements.size(), 1U);
+  EXPECT_EQ(d.timeSinceLastAchievement, 99);
+  EXPECT_TRUE(d.isTutorialComplete && d.isGameReviewed && d.isAdConsentShown);
+
+  const auto onDisk = JsonDataUtility::ReadGameData(File());
+  ASSERT_EQ(onDisk.status, game::LoadStatus::Loaded);
+  EXPECT_EQ(onDisk.data, d);
+}
+
+TEST_F(SaveManagerTest, UnknownKeyOrWrongTypeChangesNothingButStillRewritesTheFile) {
+  SaveManager& save = Create();
+  std::filesystem::remove(File());
+  save.SaveNewGameData("totalCoinsCollected", 5);
+  EXPECT_TRUE(LogHas("error: Wrong key value"));
+  EXPECT_TRUE(std::filesystem::exists(File()));
+  save.SaveNewGameData("TotalCoinsCollected", true);
+  EXPECT_EQ(save.playerData, PlayerData{});
+}
+
+TEST_F(SaveManagerTest, ACorruptFileIsKeptAsideNamedInTheLogAndReplacedByAFreshRecord) {
+  {
+    std::ofstream(File()) << "{\"totalCoinsCollected\": 12, broken";
+  }
+  SaveManager& save = Create();
+  EXPECT_EQ(save.playerData, PlayerData{});
+  std::filesystem::path kept;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+    if (entry.path().filename().string().find(".corrupt-") != std::string::npos) kept = entry.path();
+  }
+  ASSERT_FALSE(kept.empty()) << "the unreadable file is kept";
+  EXPECT_EQ(engine::platform::ReadWholeFile(kept).value(), "{\"totalCoinsCollected\": 12, broken");
+  EXPECT_TRUE(LogHas(kept.string())) << "the error names the kept file";
+  EXPECT_EQ(JsonDataUtility::ReadGameData(File()).status, game::LoadStatus::Loaded);
+}
+
+TEST_F(SaveManagerTest, DeleteJsonResetsProgressToAFreshFile) {
+  SaveManager& save = Create();
+  save.SaveNewGameData("TotalCoinsCollected", 77);
+  save.DeleteJson();
+  EXPECT_EQ(save.playerData, PlayerData{});
+  EXPECT_EQ(JsonDataUtility::ReadGameData(File()).data, PlayerData{});
+}
+
+}  // namespace
