@@ -1,0 +1,136 @@
+#include "relay/RelayServer.hpp"
+
+#include <enet/enet.h>
+
+#include <thread>
+
+#include "netcode/codec/RelayMessages.hpp"
+
+namespace swish::relay {
+
+namespace {
+constexpr std::uint8_t kChannels = 5;  // control + four data channels
+constexpr std::size_t kMaxEnetPacket = 8 * 1024;
+
+ConnectionId IdOf(const ENetPeer* peer) {
+  return static_cast<ConnectionId>(reinterpret_cast<std::uintptr_t>(peer->data));
+}
+}  // namespace
+
+RelayServer::RelayServer(RelayServerSettings settings, const netcode::Clock& clock)
+    : settings_(std::move(settings)), clock_(clock), service_(settings_.config, clock, *this) {}
+
+RelayServer::~RelayServer() {
+  Stop();
+  if (enetReady_) enet_deinitialize();
+}
+
+bool RelayServer::Start(std::string& error) {
+  if (!enetReady_) {
+    if (enet_initialize() != 0) {
+      error = "cannot initialise ENet";
+      return false;
+    }
+    enetReady_ = true;
+  }
+  ENetAddress address{};
+  if (enet_address_set_host_ip(&address, settings_.bindAddress.c_str()) != 0) {
+    error = "not an IPv4 address: " + settings_.bindAddress;
+    return false;
+  }
+  address.port = settings_.port;
+  host_ = enet_host_create(&address, settings_.maxPeers, kChannels, 0, 0);
+  if (!host_) {
+    error = "cannot listen on " + settings_.bindAddress + ":" + std::to_string(settings_.port);
+    return false;
+  }
+  // ENet would otherwise reassemble packets of up to 32 MB for anyone who asks.
+  host_->maximumPacketSize = kMaxEnetPacket;
+  ENetAddress bound{};
+  enet_socket_get_address(host_->socket, &bound);
+  port_ = bound.port;
+  lastTick_ = clock_.Now();
+  return true;
+}
+
+void RelayServer::ServiceOnce(std::chrono::milliseconds wait) {
+  if (!host_) return;
+  ENetEvent event;
+  int result = enet_host_service(host_, &event, static_cast<enet_uint32>(wait.count()));
+  while (result > 0 && host_) {
+    Handle(&event);
+    result = enet_host_service(host_, &event, 0);
+  }
+  if (clock_.Now() - lastTick_ >= std::chrono::milliseconds(500)) {
+    lastTick_ = clock_.Now();
+    service_.Tick();
+  }
+  if (host_) enet_host_flush(host_);
+}
+
+void RelayServer::Handle(const void* raw) {
+  const ENetEvent& event = *static_cast<const ENetEvent*>(raw);
+  switch (event.type) {
+    case ENET_EVENT_TYPE_CONNECT: {
+      const ConnectionId id = nextConnection_++;
+      event.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
+      const auto timeout = static_cast<enet_uint32>(
+          std::chrono::duration_cast<std::chrono::milliseconds>(settings_.peerTimeout).count());
+      enet_peer_timeout(event.peer, 0, timeout / 2, timeout);
+      peers_[id] = event.peer;
+      service_.OnConnect(id, event.peer->address.host);
+      break;
+    }
+    case ENET_EVENT_TYPE_RECEIVE: {
+      const bool reliable = (event.packet->flags & ENET_PACKET_FLAG_RELIABLE) != 0;
+      service_.OnPacket(IdOf(event.peer), event.channelID, reliable,
+                        {event.packet->data, event.packet->dataLength});
+      enet_packet_destroy(event.packet);
+      break;
+    }
+    case ENET_EVENT_TYPE_DISCONNECT: {
+      const ConnectionId id = IdOf(event.peer);
+      peers_.erase(id);
+      service_.OnDisconnect(id);
+      break;
+    }
+    case ENET_EVENT_TYPE_NONE: break;
+  }
+}
+
+void RelayServer::Run(const std::atomic<bool>& stop) {
+  while (!stop.load(std::memory_order_relaxed)) ServiceOnce(std::chrono::milliseconds(5));
+  Stop();
+}
+
+void RelayServer::Stop() {
+  if (!host_) return;
+  for (auto& [id, peer] : peers_) enet_peer_disconnect(peer, static_cast<enet_uint32>(CloseReason::Shutdown));
+  enet_host_flush(host_);
+  // Give the notices a moment to be acknowledged, without waiting on peers that are gone.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+  ENetEvent event;
+  while (!peers_.empty() && std::chrono::steady_clock::now() < deadline) {
+    if (enet_host_service(host_, &event, 10) > 0) {
+      if (event.type == ENET_EVENT_TYPE_DISCONNECT) peers_.erase(IdOf(event.peer));
+      if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+    }
+  }
+  peers_.clear();
+  enet_host_destroy(host_);
+  host_ = nullptr;
+}
+
+void RelayServer::Send(ConnectionId to, std::uint8_t channel, bool reliable, std::span<const std::uint8_t> bytes) {
+  auto it = peers_.find(to);
+  if (it == peers_.end()) return;
+  ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+  if (packet && enet_peer_send(it->second, channel, packet) != 0) enet_packet_destroy(packet);
+}
+
+void RelayServer::Close(ConnectionId who, CloseReason reason) {
+  auto it = peers_.find(who);
+  if (it != peers_.end()) enet_peer_disconnect_later(it->second, static_cast<enet_uint32>(reason));
+}
+
+}  // namespace swish::relay

@@ -1,0 +1,64 @@
+#pragma once
+// The relay service on an ENet host: one UDP port carries control requests (channel 0) and forwarded
+// data (channels 1..4) from every player. Single-threaded: Run() or ServiceOnce() on one thread.
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "netcode/codec/Clock.hpp"
+#include "relay/RelayService.hpp"
+
+typedef struct _ENetHost ENetHost;
+typedef struct _ENetPeer ENetPeer;
+
+namespace swish::relay {
+
+inline constexpr std::uint16_t kDefaultRelayPort = 7778;
+
+struct RelayServerSettings {
+  std::string bindAddress = "127.0.0.1";
+  std::uint16_t port = kDefaultRelayPort;  // 0: any free port (see Port())
+  std::size_t maxPeers = 4095;             // ENet's ceiling
+  Duration peerTimeout = std::chrono::seconds(10);
+  RelayConfig config;
+};
+
+class RelayServer final : private RelayOutbox {
+ public:
+  explicit RelayServer(RelayServerSettings settings, const netcode::Clock& clock = netcode::SteadyClock::Instance());
+  ~RelayServer() override;
+  RelayServer(const RelayServer&) = delete;
+  RelayServer& operator=(const RelayServer&) = delete;
+
+  bool Start(std::string& error);
+  std::uint16_t Port() const { return port_; }
+  // Waits up to `wait` for traffic, handles all that arrived, sends the answers.
+  void ServiceOnce(std::chrono::milliseconds wait);
+  // Services until `stop` is set, then stops.
+  void Run(const std::atomic<bool>& stop);
+  // Tells every connection the relay is going, briefly waits for that to go out, closes the port.
+  void Stop();
+
+  const RelayService& Service() const { return service_; }
+  const RelayStats& Stats() const { return service_.Stats(); }
+
+ private:
+  void Send(ConnectionId to, std::uint8_t channel, bool reliable, std::span<const std::uint8_t> bytes) override;
+  void Close(ConnectionId who, CloseReason reason) override;
+  void Handle(const void* enetEvent);
+
+  RelayServerSettings settings_;
+  const netcode::Clock& clock_;
+  RelayService service_;
+  bool enetReady_ = false;
+  ENetHost* host_ = nullptr;
+  std::uint16_t port_ = 0;
+  std::unordered_map<ConnectionId, ENetPeer*> peers_;
+  ConnectionId nextConnection_ = 1;
+  netcode::TimePoint lastTick_{};
+};
+
+}  // namespace swish::relay
