@@ -1,0 +1,35 @@
+#include "game/services/VibrationAndroid.hpp"
+
+#include "sdk/vibration/ControllerVibrator.hpp"
+
+namespace game {
+
+std::unique_ptr<sdk::Vibrator> VibrationAndroid::vibrator_;
+
+sdk::Vibrator& VibrationAndroid::vibrator() {
+  if (!vibrator_) vibrator_ = std::make_unique<sdk::ControllerVibrator>();
+  return *vibrator_;
+}
+
+void VibrationAndroid::Initialise() { vibrator(); }
+
+void VibrationAndroid::Vibrate(std::int64_t milliseconds) { vibrator().Vibrate(milliseconds); }
+
+void VibrationAndroid::Vibrate(std::span<const std::int64_t> pattern, std::int32_t repeat) { vibrator().Vibrate(pattern, repeat); }
+
+void VibrationAndroid::Cancel() { vibrator().Cancel(); }
+
+bool VibrationAndroid::isAndroid() {
+#ifdef __ANDROID__
+  return true;
+#else
+  return false;
+#endif
+}
+
+std::unique_ptr<sdk::Vibrator> VibrationAndroid::UseVibrator(std::unique_ptr<sdk::Vibrator> replacement) {
+  std::swap(vibrator_, replacement);
+  return replacement;
+}
+
+}  // namespace game
