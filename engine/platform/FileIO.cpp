@@ -57,7 +57,11 @@ void SyncFolder(const std::filesystem::path& folder) {
 
 WriteResult WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
   const std::filesystem::path folder = path.parent_path();
-  std::string pattern = (folder / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
+  // Appended piecewise: GCC 12 gives a false -Wrestrict on the one-expression form.
+  std::string name = ".";
+  name += path.filename().string();
+  name += ".tmp-XXXXXX";
+  std::string pattern = (folder / name).string();
   FileDescriptor fd(::mkostemp(pattern.data(), O_CLOEXEC));
   if (fd.get() < 0) return {false, Describe("Cannot create a temporary file beside", path)};
   const std::filesystem::path temporary = pattern;

@@ -1,6 +1,10 @@
 #include "game/save/JsonDataUtility.hpp"
 
 #include <chrono>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <type_traits>
 #include <system_error>
 
 #include <fmt/chrono.h>
@@ -31,11 +35,38 @@ Json ToJson(const SavedAchievements& card) {
   return j;
 }
 
+// Numbers are range-checked: a value the field cannot hold makes the file unreadable rather than
+// silently wrapping (or turning into a float that would not survive the next save).
+template <class T>
+T CheckedNumber(const Json& value, const char* key) {
+  if constexpr (std::is_floating_point_v<T>) {
+    if (!value.is_number()) throw std::runtime_error(std::string(key) + " is not a number");
+    const double wide = value.get<double>();
+    if (!std::isfinite(wide) || std::fabs(wide) > std::numeric_limits<T>::max()) throw std::runtime_error(std::string(key) + " is out of range");
+    return static_cast<T>(wide);
+  } else {
+    if (value.is_number_unsigned()) {
+      const auto raw = value.get<std::uint64_t>();
+      if (raw > static_cast<std::uint64_t>(std::numeric_limits<T>::max())) throw std::runtime_error(std::string(key) + " is out of range");
+      return static_cast<T>(raw);
+    }
+    if (!value.is_number_integer()) throw std::runtime_error(std::string(key) + " is not a whole number");
+    const auto raw = value.get<std::int64_t>();
+    if (raw < std::numeric_limits<T>::min() || raw > std::numeric_limits<T>::max()) throw std::runtime_error(std::string(key) + " is out of range");
+    return static_cast<T>(raw);
+  }
+}
+
 // Reads key into target when present; a present key of the wrong type throws (the file is not a record).
 template <class T>
 void Read(const Json& object, const char* key, T& target) {
   const auto it = object.find(key);
-  if (it != object.end()) target = it->template get<T>();
+  if (it == object.end()) return;
+  if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) {
+    target = CheckedNumber<T>(*it, key);
+  } else {
+    target = it->template get<T>();
+  }
 }
 
 // Text that holds none may appear as null in hand-edited files.
@@ -104,6 +135,7 @@ std::optional<PlayerData> JsonDataUtility::FromJson(std::string_view text, std::
     PlayerData d;
     Read(j, "userID", d.userID);
     if (const auto it = j.find("playerLevelXP"); it != j.end()) {
+      if (!it->is_object()) throw std::runtime_error("playerLevelXP is not an object");
       Read(*it, "x", d.playerLevelXP.x);
       Read(*it, "y", d.playerLevelXP.y);
     }
@@ -117,11 +149,15 @@ std::optional<PlayerData> JsonDataUtility::FromJson(std::string_view text, std::
     Read(j, "purchasedBalls", d.purchasedBalls);
     Read(j, "purchasedBackboards", d.purchasedBackboards);
     if (const auto it = j.find("bestScores"); it != j.end()) {
+      if (!it->is_object()) throw std::runtime_error("bestScores is not an object");
       Read(*it, "challengeMode", d.bestScores.challengeMode);
       Read(*it, "timeTrail", d.bestScores.timeTrail);
     }
     if (const auto it = j.find("savedAchievements"); it != j.end()) {
-      for (const auto& card : it->get_ref<const Json::array_t&>()) d.savedAchievements.push_back(CardFromJson(card));
+      for (const auto& card : it->get_ref<const Json::array_t&>()) {
+        if (!card.is_object()) throw std::runtime_error("a saved card is not an object");
+        d.savedAchievements.push_back(CardFromJson(card));
+      }
     }
     Read(j, "timeSinceLastAchievement", d.timeSinceLastAchievement);
     Read(j, "isTutorialComplete", d.isTutorialComplete);

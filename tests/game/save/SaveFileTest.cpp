@@ -110,6 +110,12 @@ TEST(JsonDataUtility, MissingKeysTakeFreshValuesAndWrongTypesAreRejected) {
   EXPECT_FALSE(JsonDataUtility::FromJson(R"({"totalCoinsCollected": "many"})"));
   EXPECT_FALSE(JsonDataUtility::FromJson(R"([1, 2])"));
   EXPECT_FALSE(JsonDataUtility::FromJson(R"({"bestScores": {"challengeMode": 3)"));
+  // Values the fields cannot hold are refused, not wrapped: a wrapped or infinite value would be saved
+  // back in a form the next start could not read.
+  for (const char* outOfRange : {R"({"totalCoinsCollected": 4294967296})", R"({"totalCoinsCollected": 1.5})", R"({"playerLevelXP": {"x": 1e39}})",
+                                 R"({"playerLevelXP": 3})", R"({"savedAchievements": [7]})"}) {
+    EXPECT_FALSE(JsonDataUtility::FromJson(outOfRange)) << outOfRange;
+  }
 }
 
 // A world with a SaveManager on a folder of the test's own.

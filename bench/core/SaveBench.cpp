@@ -1,0 +1,68 @@
+// SaveNewGameData against the bare physical cost of the same bytes: write, flush, rename.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/World.hpp"
+#include "game/core/GameSettings.hpp"
+#include "game/save/JsonDataUtility.hpp"
+#include "game/save/SaveManager.hpp"
+
+namespace {
+
+std::filesystem::path BenchFolder(const char* name) {
+  auto folder = std::filesystem::temp_directory_path() / name;
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
+game::PlayerData TypicalRecord() {
+  game::PlayerData d;
+  d.playerLevelXP = {7.0F, 2.0F};
+  d.totalCoinsCollected = 1800;
+  d.activeBall = "Comet";
+  d.purchasedBalls = {"Comet", "Bowling Ball", "Beach Ball"};
+  for (int i = 0; i < 10; ++i) d.savedAchievements.push_back({.desc = "Score 5 clean shots in Time Trial", .goalTarget = 5, .ballName = "Comet"});
+  return d;
+}
+
+void BM_SaveNewGameData(benchmark::State& state) {
+  engine::log::SetLevel(engine::log::Level::Error);
+  const auto folder = BenchFolder("swish-bench-save");
+  engine::World world;
+  world.AddSystem<game::GameSettings>().dataDirectory = folder;
+  auto& save = world.CreateObject("SaveManager").AddComponent<game::SaveManager>();
+  save.playerData = TypicalRecord();
+  std::int32_t coins = 0;
+  for (auto _ : state) save.SaveNewGameData("TotalCoinsCollected", ++coins);
+  state.counters["bytes"] = static_cast<double>(game::JsonDataUtility::Encode(save.playerData).size());
+}
+BENCHMARK(BM_SaveNewGameData)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_PlainWriteFlushRename(benchmark::State& state) {
+  const auto folder = BenchFolder("swish-bench-plain");
+  const std::string bytes = game::JsonDataUtility::Encode(TypicalRecord());
+  const auto target = folder / "file.json";
+  const auto temporary = folder / "file.json.tmp";
+  for (auto _ : state) {
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    benchmark::DoNotOptimize(::write(fd, bytes.data(), bytes.size()));
+    ::fsync(fd);
+    ::close(fd);
+    ::rename(temporary.c_str(), target.c_str());
+  }
+}
+BENCHMARK(BM_PlainWriteFlushRename)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_EncodeRecordOnly(benchmark::State& state) {
+  const game::PlayerData record = TypicalRecord();
+  for (auto _ : state) benchmark::DoNotOptimize(game::JsonDataUtility::Encode(record));
+}
+BENCHMARK(BM_EncodeRecordOnly)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
