@@ -34,7 +34,8 @@ struct RelayConfig {
   // Requests per connection (sign-in, allocation, code, join, bind): floods are dropped unanswered.
   double requestBurst = 20;
   double requestsPerSecond = 10;
-  // Forwarded packets per connection, and their size.
+  // Forwarded packets per connection, and their size. Unreliable packets beyond the rate are dropped;
+  // reliable ones close the connection (dropping them would break the reliable channel).
   double packetBurst = 400;
   double packetsPerSecond = 200;
   std::size_t maxPacketBytes = 4096;  // of the payload a peer sends

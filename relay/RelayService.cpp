@@ -75,6 +75,9 @@ void RelayService::Forward(ConnectionId id, Connection& connection, std::uint8_t
   const TimePoint now = clock_.Now();
   if (!connection.packets.TryTake(now)) {
     ++stats_.droppedRateLimited;
+    // A reliable message cannot be dropped without breaking the promise made to its sender, so a peer
+    // that floods reliable traffic loses its connection instead.
+    if (reliable) outbox_.Close(id, CloseReason::Abuse);
     return;
   }
   const auto view = ReadRelayData(bytes);

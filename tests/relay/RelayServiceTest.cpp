@@ -253,6 +253,23 @@ TEST(RelayService, AnAllocationNeverUsedExpiresAfterSixtySeconds) {
   EXPECT_EQ(f.service.Stats().allocationsExpired, 1u);
 }
 
+TEST(RelayService, AJoinNeverBoundFreesItsPlaceAfterThirtySeconds) {
+  RelayFixture f;
+  for (ConnectionId id = 1; id <= 3; ++id) f.Connect(id);
+  const std::string host = f.SignIn(1).token;
+  const auto allocation = f.Create(1, host, 1);
+  const std::string code = f.Code(1, host, allocation.allocationId).joinCode;
+  f.Connect(9);
+  ASSERT_EQ(f.Bind(9, host, allocation.allocationId, allocation.connectionData).status, RelayStatus::Ok);
+  const auto stale = f.Join(2, f.SignIn(2).token, code);
+  ASSERT_EQ(stale.status, RelayStatus::Ok);
+  const std::string late = f.SignIn(3).token;
+  EXPECT_EQ(f.Join(3, late, code).status, RelayStatus::Full);
+  f.clock.Advance(30s);
+  f.service.Tick();
+  EXPECT_EQ(f.Join(3, late, code).status, RelayStatus::Ok);
+}
+
 TEST(RelayService, FailedJoinsPerAddressAreLimitedSoGuessingIsUseless) {
   RelayFixture f;
   const std::uint32_t guesser = 0x0A00000A, player = 0x0B00000B;  // addresses as the service sees them
@@ -319,6 +336,10 @@ TEST(RelayService, PacketRatePerPeerIsLimited) {
   f.clock.Advance(1s);
   for (int i = 0; i < 1000; ++i) f.service.OnPacket(kClientData, 1, false, Data(0, 20));
   EXPECT_EQ(f.outbox.sent.size(), burst + 1 + static_cast<std::size_t>(f.service.Config().packetsPerSecond));
+  EXPECT_TRUE(f.outbox.closed.empty());
+  // Reliable traffic beyond the rate closes the connection rather than lose a promised message.
+  f.service.OnPacket(kClientData, 1, true, Data(0, 20));
+  EXPECT_EQ(f.outbox.closed.at(kClientData), CloseReason::Abuse);
 }
 
 TEST(RelayService, SignInsPerAddressAreLimited) {

@@ -1,0 +1,203 @@
+// swishvale-relay: the relay and sign-in service. In the foreground (--foreground, for a service
+// manager or a terminal) it logs to standard output; otherwise it detaches and logs to relay.log in its
+// data folder. SIGINT or SIGTERM stops it cleanly.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <spdlog/sinks/rotating_file_sink.h>
+#include <spdlog/sinks/stdout_sinks.h>
+#include <spdlog/spdlog.h>
+
+#include "relay/RelaySecret.hpp"
+#include "relay/RelayServer.hpp"
+
+namespace {
+
+std::atomic<bool> stopRequested{false};
+
+void OnSignal(int) { stopRequested.store(true); }
+
+constexpr const char* kUsage =
+    "usage: swishvale-relay [--port P] [--bind ADDRESS] [--secret-file F] [--data-dir D] [--foreground]\n"
+    "                       [--log-level debug|info|warn|error] [--version] [--help]\n"
+    "  --port P          UDP port to listen on (default 7778; 0 picks a free one)\n"
+    "  --bind ADDRESS    IPv4 address to listen on (default 127.0.0.1)\n"
+    "  --secret-file F   token-signing secret (else $SWISHVALE_RELAY_SECRET, else a generated\n"
+    "                    relay-secret.key in the data folder)\n"
+    "  --data-dir D      data folder (default $XDG_DATA_HOME/swishvale-relay or ~/.local/share/swishvale-relay)\n"
+    "  --foreground      stay attached and log to standard output\n";
+
+struct Options {
+  std::uint16_t port = swish::relay::kDefaultRelayPort;
+  std::string bind = "127.0.0.1";
+  std::optional<std::filesystem::path> secretFile;
+  std::optional<std::filesystem::path> dataDir;
+  bool foreground = false;
+  spdlog::level::level_enum level = spdlog::level::info;
+};
+
+bool ParseOptions(int argc, char** argv, Options& options, int& exitCode) {
+  exitCode = 2;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::cout << kUsage;
+      exitCode = 0;
+      return false;
+    }
+    if (arg == "--version") {
+      std::cout << "swishvale-relay 0.1.0\n";
+      exitCode = 0;
+      return false;
+    }
+    if (arg == "--foreground") {
+      options.foreground = true;
+      continue;
+    }
+    const bool takesValue =
+        arg == "--port" || arg == "--bind" || arg == "--secret-file" || arg == "--data-dir" || arg == "--log-level";
+    if (!takesValue) {
+      std::cerr << "swishvale-relay: unknown option " << arg << "\n" << kUsage;
+      return false;
+    }
+    if (i + 1 >= argc) {
+      std::cerr << "swishvale-relay: " << arg << " needs a value\n";
+      return false;
+    }
+    const std::string value = argv[++i];
+    if (arg == "--port") {
+      unsigned port = 0;
+      const auto parsed = std::from_chars(value.data(), value.data() + value.size(), port);
+      if (parsed.ec != std::errc{} || parsed.ptr != value.data() + value.size() || port > 65535) {
+        std::cerr << "swishvale-relay: --port needs a number from 0 to 65535\n";
+        return false;
+      }
+      options.port = static_cast<std::uint16_t>(port);
+    } else if (arg == "--bind") {
+      options.bind = value;
+    } else if (arg == "--secret-file") {
+      options.secretFile = std::filesystem::path(value);
+    } else if (arg == "--data-dir") {
+      options.dataDir = std::filesystem::path(value);
+    } else {
+      options.level = spdlog::level::from_str(value);
+      if (options.level == spdlog::level::off && value != "off") {
+        std::cerr << "swishvale-relay: unknown log level " << value << "\n";
+        return false;
+      }
+    }
+  }
+  exitCode = 0;
+  return true;
+}
+
+// Detaches from the terminal: the parent returns false and exits, the child carries on.
+bool Daemonize() {
+  const pid_t pid = fork();
+  if (pid < 0) return true;  // cannot detach: run attached rather than not at all
+  if (pid > 0) {
+    std::cout << "swishvale-relay: started in the background, pid " << pid << "\n";
+    return false;
+  }
+  setsid();
+  const int null = open("/dev/null", O_RDWR);
+  if (null >= 0) {
+    dup2(null, STDIN_FILENO);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    if (null > STDERR_FILENO) close(null);
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  int exitCode = 0;
+  if (!ParseOptions(argc, argv, options, exitCode)) return exitCode;
+  const std::filesystem::path dataDir = options.dataDir.value_or(swish::relay::DefaultRelayDataDirectory());
+
+  if (!options.foreground) {
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    if (!Daemonize()) return 0;
+  }
+  std::shared_ptr<spdlog::logger> logger;
+  if (options.foreground) {
+    logger = std::make_shared<spdlog::logger>("relay", std::make_shared<spdlog::sinks::stdout_sink_mt>());
+  } else {
+    logger = std::make_shared<spdlog::logger>(
+        "relay", std::make_shared<spdlog::sinks::rotating_file_sink_mt>((dataDir / "relay.log").string(), 1 << 20, 3));
+  }
+  logger->set_level(options.level);
+  logger->flush_on(spdlog::level::info);
+  spdlog::set_default_logger(logger);
+
+  swish::relay::SecretSettings secretSettings;
+  secretSettings.secretFile = options.secretFile;
+  if (const char* env = std::getenv(swish::relay::kSecretEnvironmentVariable)) secretSettings.environmentValue = env;
+  secretSettings.dataDirectory = dataDir;
+  std::string error;
+  const auto secret = swish::relay::LoadSigningSecret(secretSettings, error);
+  if (!secret) {
+    spdlog::error("cannot load the signing secret: {}", error);
+    return 1;
+  }
+  spdlog::info("signing secret from {}", secret->origin);
+
+  swish::relay::RelayServerSettings settings;
+  settings.bindAddress = options.bind;
+  settings.port = options.port;
+  settings.config.signingKey = secret->key;
+  swish::relay::RelayServer server(settings);
+  if (!server.Start(error)) {
+    spdlog::error("{}", error);
+    return 1;
+  }
+  if (!options.foreground) {
+    std::ofstream(dataDir / "relay.pid") << getpid() << "\n";
+  }
+
+  struct sigaction action {};
+  action.sa_handler = OnSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+
+  spdlog::info("listening on {}:{}", options.bind, server.Port());
+  auto lastReport = std::chrono::steady_clock::now();
+  while (!stopRequested.load()) {
+    server.ServiceOnce(std::chrono::milliseconds(5));
+    if (std::chrono::steady_clock::now() - lastReport >= std::chrono::seconds(60)) {
+      lastReport = std::chrono::steady_clock::now();
+      const auto& stats = server.Stats();
+      spdlog::info("allocations {} connections {} forwarded {} packets ({} bytes), dropped {} oversized {} rate "
+                   "{} malformed, {} sign-ins, {} failed joins",
+                   server.Service().AllocationCount(), server.Service().ConnectionCount(), stats.packetsForwarded,
+                   stats.bytesForwarded, stats.droppedOversized, stats.droppedRateLimited, stats.droppedMalformed,
+                   stats.signIns, stats.failedJoins);
+    }
+  }
+  spdlog::info("stopping");
+  server.Stop();
+  if (!options.foreground) {
+    std::error_code ec;
+    std::filesystem::remove(dataDir / "relay.pid", ec);
+  }
+  spdlog::info("stopped");
+  return 0;
+}

@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <enet/enet.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "netcode/codec/RelayMessages.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace swish::netcode;
+
+// The relay program in the foreground on a free loopback port, its standard output captured in a file.
+class RelayProcess {
+ public:
+  explicit RelayProcess(std::vector<std::string> extra, std::map<std::string, std::string> env = {}) {
+    dir_ = std::filesystem::temp_directory_path() / ("swish-relay-app-" + std::to_string(::getpid()) + "-" +
+                                                     std::to_string(counter_++));
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    log_ = dir_ / "stdout.txt";
+    pid_ = fork();
+    if (pid_ == 0) {
+      FILE* out = std::fopen(log_.c_str(), "w");
+      dup2(fileno(out), STDOUT_FILENO);
+      dup2(fileno(out), STDERR_FILENO);
+      for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
+      if (env.empty()) unsetenv("SWISHVALE_RELAY_SECRET");
+      std::vector<std::string> args = {SWISHVALE_RELAY_PATH, "--port", "0", "--foreground", "--data-dir",
+                                       (dir_ / "data").string()};
+      args.insert(args.end(), extra.begin(), extra.end());
+      std::vector<char*> argv;
+      for (auto& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+  }
+  ~RelayProcess() {
+    if (pid_ > 0 && !exited_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    std::filesystem::remove_all(dir_);
+  }
+
+  std::string Output() const {
+    std::ifstream in(log_);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  // The port from the "listening on 127.0.0.1:P" line, waiting at most two seconds for it.
+  int Port() const {
+    const std::regex listening(R"(listening on 127\.0\.0\.1:(\d+))");
+    for (int i = 0; i < 200; ++i) {
+      std::smatch m;
+      const std::string out = Output();
+      if (std::regex_search(out, m, listening)) return std::stoi(m[1]);
+      std::this_thread::sleep_for(10ms);
+    }
+    return 0;
+  }
+  int Terminate() {
+    kill(pid_, SIGTERM);
+    int status = 0;
+    for (int i = 0; i < 300; ++i) {
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        exited_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      std::this_thread::sleep_for(10ms);
+    }
+    return -2;
+  }
+  const std::filesystem::path& Dir() const { return dir_; }
+
+ private:
+  static inline int counter_ = 0;
+  std::filesystem::path dir_, log_;
+  pid_t pid_ = -1;
+  bool exited_ = false;
+};
+
+// Signs in over ENet and returns the answer, or nothing within two seconds.
+std::optional<RelayResponse> SignIn(int port) {
+  enet_initialize();
+  ENetHost* host = enet_host_create(nullptr, 1, 5, 0, 0);
+  ENetAddress address{};
+  enet_address_set_host_ip(&address, "127.0.0.1");
+  address.port = static_cast<enet_uint16>(port);
+  ENetPeer* peer = enet_host_connect(host, &address, 5, 0);
+  std::optional<RelayResponse> answer;
+  const auto deadline = std::chrono::steady_clock::now() + 2s;
+  ENetEvent event;
+  while (!answer && std::chrono::steady_clock::now() < deadline) {
+    if (enet_host_service(host, &event, 10) <= 0) continue;
+    if (event.type == ENET_EVENT_TYPE_CONNECT) {
+      const auto bytes = EncodeRelayMessage(RelayRequest{1, RelayRequestType::SignIn});
+      enet_peer_send(peer, 0, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+    } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+      auto decoded = DecodeRelayMessage({event.packet->data, event.packet->dataLength});
+      if (decoded) answer = std::get<RelayResponse>(decoded.Value());
+      enet_packet_destroy(event.packet);
+    }
+  }
+  enet_peer_reset(peer);
+  enet_host_destroy(host);
+  return answer;
+}
+
+TEST(SwishvaleRelayProgram, ServesSignInLogsToStdoutAndStopsCleanly) {
+  RelayProcess relay({});
+  const int port = relay.Port();
+  ASSERT_GT(port, 0) << relay.Output();
+  const auto answer = SignIn(port);
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->status, RelayStatus::Ok);
+  EXPECT_EQ(answer->playerId.size(), 32u);
+  EXPECT_EQ(relay.Terminate(), 0);
+  const std::string out = relay.Output();
+  EXPECT_NE(out.find("signing secret from generated"), std::string::npos) << out;
+  EXPECT_NE(out.find("stopped"), std::string::npos) << out;
+  // The generated secret is in its file and nowhere in the log.
+  std::ifstream in(relay.Dir() / "data" / "relay-secret.key");
+  std::string secret;
+  in >> secret;
+  EXPECT_EQ(secret.size(), 64u);
+  EXPECT_EQ(out.find(secret), std::string::npos);
+}
+
+TEST(SwishvaleRelayProgram, SecretFromTheEnvironmentIsNeverLogged) {
+  RelayProcess relay({}, {{"SWISHVALE_RELAY_SECRET", "correct-horse-battery-staple"}});
+  ASSERT_GT(relay.Port(), 0) << relay.Output();
+  EXPECT_EQ(relay.Terminate(), 0);
+  const std::string out = relay.Output();
+  EXPECT_NE(out.find("environment variable SWISHVALE_RELAY_SECRET"), std::string::npos) << out;
+  EXPECT_EQ(out.find("correct-horse"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(relay.Dir() / "data" / "relay-secret.key"));
+}
+
+TEST(SwishvaleRelayProgram, BadOptionsExitWithUsage) {
+  RelayProcess relay({"--bogus"});
+  for (int i = 0; i < 200 && relay.Output().find("usage") == std::string::npos; ++i) std::this_thread::sleep_for(10ms);
+  EXPECT_NE(relay.Output().find("unknown option --bogus"), std::string::npos);
+  EXPECT_EQ(relay.Terminate(), 2);
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "relay/RelaySecret.hpp"
+#include "relay/SessionTokens.hpp"
+
+namespace swish::relay {
+namespace {
+
+std::filesystem::path FreshFolder(const std::string& name) {
+  const auto path = std::filesystem::temp_directory_path() / ("swish-relay-secret-" + name + "-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(path);
+  return path;
+}
+
+TEST(RelaySecret, GeneratedOnFirstStartOwnerOnlyAndKeptAfterwards) {
+  const auto dir = FreshFolder("generate");
+  std::string error;
+  const auto first = LoadSigningSecret({std::nullopt, std::nullopt, dir}, error);
+  ASSERT_TRUE(first) << error;
+  EXPECT_EQ(first->origin, "generated " + (dir / kSecretFileName).string());
+  struct stat info {};
+  ASSERT_EQ(::stat((dir / kSecretFileName).c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  const auto second = LoadSigningSecret({std::nullopt, std::nullopt, dir}, error);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->key, first->key);
+  EXPECT_EQ(second->origin.rfind("file ", 0), 0u);
+  // No temporary file is left behind.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(RelaySecret, ASettingComesBeforeTheEnvironmentWhichComesBeforeTheDataFolder) {
+  const auto dir = FreshFolder("order");
+  std::filesystem::create_directories(dir);
+  const auto file = dir / "given.key";
+  std::ofstream(file) << std::string(64, 'a') << "\n";
+  std::string error;
+  const auto fromFile = LoadSigningSecret({file, std::string("env secret"), dir}, error);
+  ASSERT_TRUE(fromFile);
+  SigningKey expected;
+  expected.fill(0xAA);
+  EXPECT_EQ(fromFile->key, expected);
+  const auto fromEnv = LoadSigningSecret({std::nullopt, std::string("env secret"), dir}, error);
+  ASSERT_TRUE(fromEnv);
+  EXPECT_NE(fromEnv->key, expected);
+  EXPECT_EQ(fromEnv->origin, "environment variable SWISHVALE_RELAY_SECRET");
+  // Neither of those made a file in the data folder.
+  EXPECT_FALSE(std::filesystem::exists(dir / kSecretFileName));
+  // The same text always gives the same key, so restarts keep tokens valid.
+  EXPECT_EQ(LoadSigningSecret({std::nullopt, std::string("env secret"), dir}, error)->key, fromEnv->key);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(RelaySecret, MissingOrEmptySecretFileIsAnError) {
+  const auto dir = FreshFolder("missing");
+  std::string error;
+  EXPECT_FALSE(LoadSigningSecret({dir / "absent.key", std::nullopt, dir}, error));
+  EXPECT_NE(error.find("absent.key"), std::string::npos);
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "empty.key") << "  \n";
+  EXPECT_FALSE(LoadSigningSecret({dir / "empty.key", std::nullopt, dir}, error));
+  std::filesystem::remove_all(dir);
+}
+
+TEST(SessionTokens, SignedVerifiedAndBoundToTheirKeyAndTime) {
+  SigningKey key;
+  key.fill(1);
+  const std::string player = MakePlayerId();
+  const std::string token = IssueToken(key, player, 1000);
+  EXPECT_EQ(VerifyToken(key, token, 1000, 100).value_or(""), player);
+  EXPECT_FALSE(VerifyToken(key, token, 1101, 100));   // expired
+  EXPECT_FALSE(VerifyToken(key, token, 900, 100));    // issued in the future
+  SigningKey other;
+  other.fill(2);
+  EXPECT_FALSE(VerifyToken(other, token, 1000, 100));
+  std::string longer = token;
+  longer.insert(3, "f");
+  EXPECT_FALSE(VerifyToken(key, longer, 1000, 100));
+  EXPECT_FALSE(VerifyToken(key, token.substr(0, token.size() - 1), 1000, 100));
+  EXPECT_FALSE(VerifyToken(key, "", 1000, 100));
+  EXPECT_FALSE(VerifyToken(key, "v1.", 1000, 100));
+}
+
+}  // namespace
+}  // namespace swish::relay
