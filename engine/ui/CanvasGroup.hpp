@@ -4,6 +4,8 @@
 
 namespace engine {
 
+class GameObject;
+
 class CanvasGroup : public Component {
  public:
   float alpha = 1.0F;
@@ -12,7 +14,14 @@ class CanvasGroup : public Component {
 
   // Alpha times the alphas of every enclosing group.
   [[nodiscard]] float EffectiveAlpha() const;
+  // Adds whether the panel shows (active, and not faded out) to its fields.
   void WriteState(nlohmann::ordered_json& state) const override;
 };
+
+// Over every group at or above the object: the product of their alphas, and whether all of them
+// take input or block the pointer. An object under no group is interactable and blocks.
+[[nodiscard]] float GroupAlpha(const GameObject& object);
+[[nodiscard]] bool GroupsInteractable(const GameObject& object);
+[[nodiscard]] bool GroupsBlockRaycasts(const GameObject& object);
 
 }  // namespace engine

@@ -1,0 +1,47 @@
+#include "engine/ui/Label.hpp"
+
+#include "engine/core/GameObject.hpp"
+#include "engine/core/World.hpp"
+#include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/FontLibrary.hpp"
+
+namespace engine {
+namespace {
+
+bool SameSettings(const TextLayoutSettings& a, const TextLayoutSettings& b) {
+  return a.style.size == b.style.size && a.style.color == b.style.color && a.style.bold == b.style.bold && a.markup == b.markup &&
+         a.wrap == b.wrap && a.lineSpacing == b.lineSpacing && a.alignment == b.alignment && a.verticalAlignment == b.verticalAlignment;
+}
+
+}  // namespace
+
+TextLayoutSettings Label::LayoutSettings() const {
+  return {.style = {fontSize, color, bold}, .markup = richText, .wrap = wrap, .lineSpacing = lineSpacing, .alignment = alignment,
+          .verticalAlignment = verticalAlignment};
+}
+
+bool Label::CacheMatches(const TextLayoutSettings& settings, const UiRect& box, const FontFace* face) const {
+  return cached_ && cacheKey_.face == face && cacheKey_.text == text && SameSettings(cacheKey_.settings, settings) &&
+         cacheKey_.box.min == box.min && cacheKey_.box.max == box.max;
+}
+
+const TextLayoutResult& Label::Layout(const UiRect& box) {
+  FontLibrary& fonts = FontLibrary::For(world());
+  const TextFonts faces{fonts.Face(false), fonts.Face(true)};
+  const TextLayoutSettings settings = LayoutSettings();
+  if (CacheMatches(settings, box, faces.bold)) return layout_;
+  layout_ = LayoutText(text, settings, box, faces);
+  cacheKey_ = {text, settings, box, faces.bold};
+  cached_ = true;
+  return layout_;
+}
+
+bool Label::IsVisible() const { return isActiveAndEnabled() && color.a > 0.0F && GroupAlpha(gameObject()) > 0.0F; }
+
+void Label::WriteState(nlohmann::ordered_json& state) const {
+  if (!IsVisible()) return;
+  state["object"] = gameObject().name();
+  state["text"] = text;
+}
+
+}  // namespace engine
