@@ -1,0 +1,61 @@
+#pragma once
+// Routes the pointer and typed text to the UI: a press and release over one button clicks it,
+// a press on an input field focuses it, typed text and Backspace/Enter go to the focused field.
+// It also answers the question the tap rules ask: is the pointer over a UI element that takes it
+// (a raycast target under no group that lets the pointer through)?
+#include <optional>
+#include <string_view>
+
+#include <glm/vec2.hpp>
+
+#include "engine/core/Handle.hpp"
+#include "engine/core/System.hpp"
+#include "engine/ui/UiScreen.hpp"
+
+namespace engine {
+
+class Button;
+class GameObject;
+class InputField;
+class World;
+
+class EventSystem final : public System {
+ public:
+  explicit EventSystem(World& world) : world_(&world) {}
+  // The world's event system, added on first use.
+  static EventSystem& For(World& world);
+
+  // The screen the pointer is measured on; the renderer's screen when there is one.
+  void SetScreen(const UiScreen& screen) { screen_ = screen; }
+  [[nodiscard]] const UiScreen& screen() const { return screen_; }
+
+  // The topmost element under the point that takes the pointer, or none.
+  [[nodiscard]] GameObject* Raycast(glm::vec2 screenPoint) const;
+  [[nodiscard]] bool IsPointerOverGameObject(glm::vec2 screenPoint) const { return Raycast(screenPoint) != nullptr; }
+  // At the pointer's last known position.
+  [[nodiscard]] bool IsPointerOverGameObject() const;
+
+  void PointerDown(glm::vec2 screenPoint);
+  void PointerMove(glm::vec2 screenPoint);
+  void PointerUp(glm::vec2 screenPoint);
+  void TextTyped(std::string_view utf8);
+  void BackspacePressed();
+  void EnterPressed();
+
+  [[nodiscard]] bool IsPressed(const Button& button) const;
+  [[nodiscard]] InputField* focused() const;
+  void Focus(InputField* field);
+
+ private:
+  // The button or input field that handles a press on this element: itself or its nearest ancestor.
+  template <class T>
+  [[nodiscard]] T* Handler(GameObject* hit) const;
+
+  World* world_;
+  UiScreen screen_;
+  std::optional<glm::vec2> pointer_;
+  Ref<Button> pressed_;
+  Ref<InputField> focused_;
+};
+
+}  // namespace engine

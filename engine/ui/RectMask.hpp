@@ -1,0 +1,10 @@
+#pragma once
+// Clips its object and everything under it to its rectangle, for drawing and for the pointer
+// (a banner's text is revealed as the banner grows).
+#include "engine/core/Component.hpp"
+
+namespace engine {
+
+class RectMask : public Component {};
+
+}  // namespace engine

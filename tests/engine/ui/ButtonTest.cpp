@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include "UiTestWorld.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/UiCommands.hpp"
+
+namespace {
+
+using test_ui::UiTestWorld;
+
+struct ButtonScene : UiTestWorld {
+  engine::GameObject& menu = Panel("menu");
+  engine::CanvasGroup& menuGroup = menu.AddComponent<engine::CanvasGroup>();
+  engine::GameObject& play = Element("playButton", {100, 100}, {300, 120}, &menu);
+  engine::Image& playImage = play.AddComponent<engine::Image>();
+  engine::Button& button = play.AddComponent<engine::Button>();
+  int clicks = 0;
+
+  ButtonScene() {
+    button.onClick.Subscribe([this] { ++clicks; });
+  }
+};
+
+TEST(ButtonPress, TheConsoleHelperPressesByNameOrPathAndSaysWhyNot) {
+  ButtonScene ui;
+  EXPECT_TRUE(engine::PressButton(ui.world, "playButton").ok);
+  const auto byPath = engine::PressButton(ui.world, "Canvas/menu/playButton");
+  EXPECT_TRUE(byPath.ok);
+  EXPECT_EQ(byPath.object, "Canvas/menu/playButton");
+  EXPECT_EQ(ui.clicks, 2);
+
+  struct Refusal {
+    std::function<void(ButtonScene&)> arrange;
+    const char* name;
+    const char* error;
+  };
+  const Refusal refusals[] = {
+      {[](ButtonScene&) {}, "nothing", "no object named 'nothing'"},
+      {[](ButtonScene&) {}, "menu", "'Canvas/menu' has no Button"},
+      {[](ButtonScene& s) { s.button.interactable = false; }, "playButton", "'Canvas/menu/playButton' is not interactable"},
+      {[](ButtonScene& s) { s.menuGroup.interactable = false; }, "playButton", "'Canvas/menu/playButton' is not interactable"},
+      {[](ButtonScene& s) { s.menu.SetActive(false); }, "playButton", "'Canvas/menu/playButton' is hidden"},
+  };
+  for (const Refusal& r : refusals) {
+    ButtonScene scene;
+    r.arrange(scene);
+    const auto result = engine::PressButton(scene.world, r.name);
+    EXPECT_FALSE(result.ok) << r.error;
+    EXPECT_EQ(result.error, r.error);
+    EXPECT_EQ(scene.clicks, 0) << r.error;
+  }
+}
+
+TEST(ButtonPress, PointerClicksOnlyWhenPressAndReleaseAreOnTheButton) {
+  struct Gesture {
+    glm::vec2 down;
+    glm::vec2 up;
+    int clicks;
+    const char* why;
+  };
+  const Gesture gestures[] = {
+      {{200, 150}, {210, 160}, 1, "press and release on it"},
+      {{200, 150}, {900, 900}, 0, "dragged off before release"},
+      {{900, 900}, {200, 150}, 0, "released on it after a press elsewhere"},
+  };
+  for (const Gesture& g : gestures) {
+    ButtonScene ui;
+    ui.events.PointerDown(g.down);
+    ui.events.PointerUp(g.up);
+    EXPECT_EQ(ui.clicks, g.clicks) << g.why;
+  }
+
+  ButtonScene covered;
+  auto& popUp = covered.Element("popUp", {0, 0}, {1080, 1920});
+  popUp.AddComponent<engine::Image>();
+  covered.events.PointerDown({200, 150});
+  covered.events.PointerUp({200, 150});
+  EXPECT_EQ(covered.clicks, 0) << "a pop-up over the button takes the press";
+}
+
+TEST(ButtonPress, TintShowsPressedAndDisabled) {
+  ButtonScene ui;
+  ui.Frame();
+  EXPECT_EQ(ui.playImage.tint, ui.button.normalColor);
+  ui.events.PointerDown({200, 150});
+  ui.Frame();
+  EXPECT_EQ(ui.playImage.tint, ui.button.pressedColor);
+  ui.events.PointerUp({200, 150});
+  ui.menuGroup.interactable = false;
+  ui.Frame();
+  EXPECT_EQ(ui.playImage.tint, ui.button.disabledColor);
+  EXPECT_EQ(ui.clicks, 1);
+}
+
+}  // namespace
