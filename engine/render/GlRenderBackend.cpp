@@ -61,9 +61,10 @@ const void* ByteOffset(std::size_t offset) { return reinterpret_cast<const void*
 
 }  // namespace
 
-std::unique_ptr<GlRenderBackend> GlRenderBackend::Create(Window& window) {
-  window.MakeCurrent();
-  const gl::GlslDialect dialect = window.dialect();
+std::unique_ptr<GlRenderBackend> GlRenderBackend::Create(std::shared_ptr<Window> window) {
+  if (!window) return nullptr;
+  window->MakeCurrent();
+  const gl::GlslDialect dialect = window->dialect();
   auto lit = BuildProgram(shaders::kLit, dialect);
   auto background = BuildProgram(shaders::kBackground, dialect);
   auto shadow = BuildProgram(shaders::kShadow, dialect);
@@ -75,11 +76,12 @@ std::unique_ptr<GlRenderBackend> GlRenderBackend::Create(Window& window) {
     return nullptr;
   }
   return std::make_unique<GlRenderBackend>(
-      window, Programs{std::move(*lit), std::move(*background), std::move(*shadow), std::move(*particle),
+      std::move(window), Programs{std::move(*lit), std::move(*background), std::move(*shadow), std::move(*particle),
                        std::move(*postProcess), std::move(*overlay)});
 }
 
-GlRenderBackend::GlRenderBackend(Window& window, Programs programs) : window_(window), programs_(std::move(programs)) {
+GlRenderBackend::GlRenderBackend(std::shared_ptr<Window> window, Programs programs)
+    : window_(std::move(window)), programs_(std::move(programs)) {
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
   emptyVertexArray_ = gl::Object::MakeVertexArray();
 
@@ -126,12 +128,15 @@ GlRenderBackend::GlRenderBackend(Window& window, Programs programs) : window_(wi
   glBindVertexArray(0);
 }
 
+// GL objects are deleted in whichever context is current, so make it ours first.
+GlRenderBackend::~GlRenderBackend() { window_->MakeCurrent(); }
+
 void GlRenderBackend::BeginFrame(const FrameSetup& setup) {
   setup_ = setup;
   setup_.screenSize = glm::max(setup.screenSize, glm::ivec2(1));
   current_ = {};
   sceneFinished_ = false;
-  window_.MakeCurrent();
+  window_->MakeCurrent();
   EnsureTargets();
   scene_->Bind();
   glDisable(GL_SCISSOR_TEST);
@@ -367,7 +372,7 @@ void GlRenderBackend::EndFrame() {
 
 void GlRenderBackend::Present() {
   if (!screen_) return;
-  const glm::ivec2 drawable = window_.drawableSize();
+  const glm::ivec2 drawable = window_->drawableSize();
   const Letterbox box = Letterbox::Fit(glm::vec2(setup_.screenSize), glm::vec2(drawable));
   const glm::ivec2 origin = glm::ivec2(glm::round(box.origin));
   const glm::ivec2 size = glm::ivec2(glm::round(box.size));
@@ -380,7 +385,7 @@ void GlRenderBackend::Present() {
   glBlitFramebuffer(0, 0, setup_.screenSize.x, setup_.screenSize.y, origin.x, origin.y, origin.x + size.x,
                     origin.y + size.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  window_.SwapBuffers();
+  window_->SwapBuffers();
 }
 
 std::optional<Texture> GlRenderBackend::ReadScreen(std::optional<glm::ivec2> outputSize) {
@@ -388,7 +393,7 @@ std::optional<Texture> GlRenderBackend::ReadScreen(std::optional<glm::ivec2> out
     log::Error("render: no frame has been drawn yet, so there is nothing to read");
     return std::nullopt;
   }
-  window_.MakeCurrent();
+  window_->MakeCurrent();
   const gl::RenderTarget* source = &*screen_;
   std::optional<gl::RenderTarget> scaled;
   if (outputSize && *outputSize != screen_->size()) {

@@ -17,8 +17,9 @@ namespace engine {
 
 class GlRenderBackend final : public RenderBackend {
  public:
-  // Needs the window's context current; none (with the reason logged) if a program fails to build.
-  static std::unique_ptr<GlRenderBackend> Create(Window& window);
+  // Shares the window, so its GL context outlives every GL object made here; none (with the reason
+  // logged) if a program fails to build.
+  static std::unique_ptr<GlRenderBackend> Create(std::shared_ptr<Window> window);
 
   [[nodiscard]] bool draws() const override { return true; }
   void BeginFrame(const FrameSetup& setup) override;
@@ -42,7 +43,12 @@ class GlRenderBackend final : public RenderBackend {
     gl::ShaderProgram postProcess;
     gl::ShaderProgram overlay;
   };
-  GlRenderBackend(Window& window, Programs programs);
+  GlRenderBackend(std::shared_ptr<Window> window, Programs programs);
+  ~GlRenderBackend() override;
+  GlRenderBackend(const GlRenderBackend&) = delete;
+  GlRenderBackend& operator=(const GlRenderBackend&) = delete;
+
+  [[nodiscard]] Window& window() const { return *window_; }
 
  private:
   struct ParticleInstance {
@@ -60,7 +66,7 @@ class GlRenderBackend final : public RenderBackend {
   void Present();
   static void SetBlend(BlendMode mode);
 
-  Window& window_;
+  std::shared_ptr<Window> window_;  // declared first, so it is destroyed last
   Programs programs_;
   gl::Object emptyVertexArray_;
   gl::Object cornerBuffer_;

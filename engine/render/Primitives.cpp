@@ -30,10 +30,13 @@ std::shared_ptr<Mesh> Sphere(float radius, int segments, int rings) {
   for (int ring = 0; ring <= rings; ++ring) {
     const float v = static_cast<float>(ring) / static_cast<float>(rings);
     const float polar = glm::pi<float>() * (1.0F - v);  // south pole first
+    // Exactly on the axis at the poles, so the pole's vertices coincide.
+    const float radial = ring == 0 || ring == rings ? 0.0F : std::sin(polar);
+    const float height = ring == 0 ? -1.0F : (ring == rings ? 1.0F : std::cos(polar));
     for (int segment = 0; segment <= segments; ++segment) {
       const float u = static_cast<float>(segment) / static_cast<float>(segments);
       const float azimuth = glm::two_pi<float>() * u;
-      const glm::vec3 normal{std::sin(polar) * std::cos(azimuth), std::cos(polar), -std::sin(polar) * std::sin(azimuth)};
+      const glm::vec3 normal{radial * std::cos(azimuth), height, -radial * std::sin(azimuth)};
       vertices.push_back({normal * radius, normal, {u, v}});
     }
   }
@@ -41,7 +44,9 @@ std::shared_ptr<Mesh> Sphere(float radius, int segments, int rings) {
   for (int ring = 0; ring < rings; ++ring) {
     for (int segment = 0; segment < segments; ++segment) {
       const auto a = static_cast<std::uint32_t>(ring) * row + static_cast<std::uint32_t>(segment);
-      AddQuadIndices(indices, a, a + 1, a + 1 + row, a + row);
+      // The cells touching a pole are triangles; their other half would have no area.
+      if (ring != 0) indices.insert(indices.end(), {a, a + 1, a + 1 + row});
+      if (ring != rings - 1) indices.insert(indices.end(), {a, a + 1 + row, a + row});
     }
   }
   return std::make_shared<Mesh>(std::move(vertices), std::move(indices));

@@ -65,6 +65,9 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings) {
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
 
   for (const ContextRequest& request : {kDesktop, kEmbedded}) {
+    const bool wanted = settings.api == GlApi::Any ||
+                        (settings.api == GlApi::DesktopOnly) == (request.dialect == gl::GlslDialect::Desktop330);
+    if (!wanted) continue;
     RequestContext(request);
     window->window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
                                        size.y, flags);

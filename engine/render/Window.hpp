@@ -12,6 +12,8 @@
 
 namespace engine {
 
+enum class GlApi { Any, DesktopOnly, EmbeddedOnly };
+
 struct WindowSettings {
   std::string title = "Swishvale";
   glm::ivec2 size{540, 960};
@@ -20,6 +22,7 @@ struct WindowSettings {
   bool hidden = false;
   bool vsync = true;
   bool fitToDisplay = true;  // shrink (keeping the aspect) when the display is smaller than size
+  GlApi api = GlApi::Any;
 };
 
 class Window {

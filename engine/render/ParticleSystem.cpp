@@ -1,0 +1,19 @@
+#include "engine/render/ParticleSystem.hpp"
+
+#include "engine/core/Transform.hpp"
+
+namespace engine {
+
+ParticleSystem::ParticleSystem(ParticleSettings settings) : emitter_(std::move(settings)) {}
+
+void ParticleSystem::Awake() {
+  // Seeded from the component's id: reproducible run to run, and the shared generator is left alone.
+  emitter_.Reseed(static_cast<std::uint32_t>(id() * 2654435761U) | 1U);
+  if (emitter_.settings().playOnAwake) emitter_.Play();
+}
+
+void ParticleSystem::Emit(int count) { emitter_.Emit(count, transform().WorldMatrix()); }
+
+void ParticleSystem::Advance(float dt) { emitter_.Simulate(dt, transform().WorldMatrix()); }
+
+}  // namespace engine
