@@ -1,0 +1,53 @@
+#include "engine/audio/AudioSystem.hpp"
+
+#include "engine/audio/NullAudioDevice.hpp"
+#include "engine/audio/SdlAudioDevice.hpp"
+#include "engine/audio/SoundRecipes.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/World.hpp"
+
+namespace engine {
+
+AudioSystem::AudioSystem(World& world, AudioOutput output, int sampleRate) : world_(world), mixer_(sampleRate) {
+  mixer_.AddGroup(kSfxGroup, kSfxVolume);
+  for (const SoundRecipe& recipe : StandardSoundRecipes()) AddClip(Synthesize(recipe, mixer_.sampleRate()));
+  if (output == AudioOutput::Device) {
+    device_ = SdlAudioDevice::Open(mixer_);
+    if (!device_) log::Warn("audio: carrying on without sound");
+  }
+  if (!device_) device_ = std::make_unique<NullAudioDevice>(mixer_);
+}
+
+AudioSystem::~AudioSystem() {
+  // The device's thread reads the mixer, so the device goes first.
+  device_.reset();
+}
+
+void AudioSystem::OnAudio() {
+  device_->Advance(world_.time().unscaledDeltaTime);
+  mixer_.ReleaseFinished();
+}
+
+std::shared_ptr<const AudioClip> AudioSystem::Clip(const std::string& name) const {
+  const auto found = clips_.find(name);
+  if (found != clips_.end()) return found->second;
+  log::Error("audio: no clip named {}", name);
+  return nullptr;
+}
+
+void AudioSystem::AddClip(std::shared_ptr<const AudioClip> clip) {
+  if (!clip) return;
+  const std::string name = clip->name();
+  clips_[name] = std::move(clip);
+}
+
+bool AudioSystem::LoadWav(const std::filesystem::path& path) {
+  auto clip = AudioClip::LoadWav(path, mixer_.sampleRate());
+  if (!clip) return false;
+  AddClip(std::move(clip));
+  return true;
+}
+
+void AudioSystem::OnFocusChanged(bool focused) { device_->SetPaused(!focused); }
+
+}  // namespace engine
