@@ -53,10 +53,11 @@ bool RelayServer::Start(std::string& error) {
   return true;
 }
 
-void RelayServer::ServiceOnce(std::chrono::milliseconds wait) {
-  if (!host_) return;
+bool RelayServer::ServiceOnce(std::chrono::milliseconds wait) {
+  if (!host_) return false;
   ENetEvent event;
   int result = enet_host_service(host_, &event, static_cast<enet_uint32>(wait.count()));
+  const bool active = result > 0;
   while (result > 0 && host_) {
     Handle(&event);
     result = enet_host_service(host_, &event, 0);
@@ -66,6 +67,7 @@ void RelayServer::ServiceOnce(std::chrono::milliseconds wait) {
     service_.Tick();
   }
   if (host_) enet_host_flush(host_);
+  return active;
 }
 
 void RelayServer::Handle(const void* raw) {
@@ -99,7 +101,12 @@ void RelayServer::Handle(const void* raw) {
 }
 
 void RelayServer::Run(const std::atomic<bool>& stop) {
-  while (!stop.load(std::memory_order_relaxed)) ServiceOnce(std::chrono::milliseconds(5));
+  auto lastTraffic = std::chrono::steady_clock::now() - std::chrono::hours(1);
+  while (!stop.load(std::memory_order_relaxed)) {
+    const auto now = std::chrono::steady_clock::now();
+    const bool spinning = now - lastTraffic < settings_.spinAfterTraffic;
+    if (ServiceOnce(std::chrono::milliseconds(spinning ? 0 : 5))) lastTraffic = now;
+  }
   Stop();
 }
 

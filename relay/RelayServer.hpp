@@ -23,6 +23,9 @@ struct RelayServerSettings {
   std::uint16_t port = kDefaultRelayPort;  // 0: any free port (see Port())
   std::size_t maxPeers = 4095;             // ENet's ceiling
   Duration peerTimeout = std::chrono::seconds(10);
+  // After traffic, Run() polls without sleeping for this long before it blocks again: a packet that
+  // arrives meanwhile is forwarded without the wake-up delay of a blocked thread. 0 always blocks.
+  Duration spinAfterTraffic{0};
   RelayConfig config;
 };
 
@@ -35,8 +38,8 @@ class RelayServer final : private RelayOutbox {
 
   bool Start(std::string& error);
   std::uint16_t Port() const { return port_; }
-  // Waits up to `wait` for traffic, handles all that arrived, sends the answers.
-  void ServiceOnce(std::chrono::milliseconds wait);
+  // Waits up to `wait` for traffic, handles all that arrived, sends the answers. True if anything arrived.
+  bool ServiceOnce(std::chrono::milliseconds wait);
   // Services until `stop` is set, then stops.
   void Run(const std::atomic<bool>& stop);
   // Tells every connection the relay is going, briefly waits for that to go out, closes the port.

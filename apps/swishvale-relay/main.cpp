@@ -31,13 +31,15 @@ void OnSignal(int) { stopRequested.store(true); }
 
 constexpr const char* kUsage =
     "usage: swishvale-relay [--port P] [--bind ADDRESS] [--secret-file F] [--data-dir D] [--foreground]\n"
-    "                       [--log-level debug|info|warn|error] [--version] [--help]\n"
+    "                       [--spin-us N] [--log-level debug|info|warn|error] [--version] [--help]\n"
     "  --port P          UDP port to listen on (default 7778; 0 picks a free one)\n"
     "  --bind ADDRESS    IPv4 address to listen on (default 127.0.0.1)\n"
     "  --secret-file F   token-signing secret (else $SWISHVALE_RELAY_SECRET, else a generated\n"
     "                    relay-secret.key in the data folder)\n"
     "  --data-dir D      data folder (default $XDG_DATA_HOME/swishvale-relay or ~/.local/share/swishvale-relay)\n"
-    "  --foreground      stay attached and log to standard output\n";
+    "  --foreground      stay attached and log to standard output\n"
+    "  --spin-us N       after traffic, poll without sleeping for N microseconds (lower latency, more CPU;\n"
+    "                    default 0)\n";
 
 struct Options {
   std::uint16_t port = swish::relay::kDefaultRelayPort;
@@ -46,6 +48,7 @@ struct Options {
   std::optional<std::filesystem::path> dataDir;
   bool foreground = false;
   spdlog::level::level_enum level = spdlog::level::info;
+  unsigned spinMicros = 0;
 };
 
 bool ParseOptions(int argc, char** argv, Options& options, int& exitCode) {
@@ -67,7 +70,7 @@ bool ParseOptions(int argc, char** argv, Options& options, int& exitCode) {
       continue;
     }
     const bool takesValue =
-        arg == "--port" || arg == "--bind" || arg == "--secret-file" || arg == "--data-dir" || arg == "--log-level";
+        arg == "--port" || arg == "--bind" || arg == "--secret-file" || arg == "--data-dir" || arg == "--log-level" || arg == "--spin-us";
     if (!takesValue) {
       std::cerr << "swishvale-relay: unknown option " << arg << "\n" << kUsage;
       return false;
@@ -85,6 +88,12 @@ bool ParseOptions(int argc, char** argv, Options& options, int& exitCode) {
         return false;
       }
       options.port = static_cast<std::uint16_t>(port);
+    } else if (arg == "--spin-us") {
+      const auto parsed = std::from_chars(value.data(), value.data() + value.size(), options.spinMicros);
+      if (parsed.ec != std::errc{} || parsed.ptr != value.data() + value.size() || options.spinMicros > 1'000'000) {
+        std::cerr << "swishvale-relay: --spin-us needs a number of microseconds up to 1000000\n";
+        return false;
+      }
     } else if (arg == "--bind") {
       options.bind = value;
     } else if (arg == "--secret-file") {
@@ -162,6 +171,7 @@ int main(int argc, char** argv) {
   settings.bindAddress = options.bind;
   settings.port = options.port;
   settings.config.signingKey = secret->key;
+  settings.spinAfterTraffic = std::chrono::microseconds(options.spinMicros);
   swish::relay::RelayServer server(settings);
   if (!server.Start(error)) {
     spdlog::error("{}", error);
@@ -180,8 +190,11 @@ int main(int argc, char** argv) {
 
   spdlog::info("listening on {}:{}", options.bind, server.Port());
   auto lastReport = std::chrono::steady_clock::now();
+  auto lastTraffic = lastReport - std::chrono::hours(1);
   while (!stopRequested.load()) {
-    server.ServiceOnce(std::chrono::milliseconds(5));
+    const auto now = std::chrono::steady_clock::now();
+    const bool spinning = now - lastTraffic < settings.spinAfterTraffic;
+    if (server.ServiceOnce(std::chrono::milliseconds(spinning ? 0 : 5))) lastTraffic = now;
     if (std::chrono::steady_clock::now() - lastReport >= std::chrono::seconds(60)) {
       lastReport = std::chrono::steady_clock::now();
       const auto& stats = server.Stats();

@@ -32,6 +32,9 @@ EnetTransport::~EnetTransport() {
   Close();
 }
 
+std::uint64_t EnetTransport::SentBytes() const { return host_ ? host_->totalSentData : 0; }
+std::uint64_t EnetTransport::SentDatagrams() const { return host_ ? host_->totalSentPackets : 0; }
+
 void EnetTransport::SetConnectionData(const std::string& address, std::uint16_t port,
                                       const std::string& listenAddress) {
   settings_.address = address;

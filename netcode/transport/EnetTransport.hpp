@@ -42,6 +42,9 @@ class EnetTransport final : public Transport {
   const EnetTransportSettings& Settings() const { return settings_; }
   // The port a started server is bound to.
   std::uint16_t BoundPort() const { return boundPort_; }
+  // What ENet has sent so far: UDP payload bytes (its headers and acknowledgements included), datagrams.
+  std::uint64_t SentBytes() const;
+  std::uint64_t SentDatagrams() const;
 
   bool StartServer() override;
   bool StartClient() override;

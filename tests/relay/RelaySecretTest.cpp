@@ -12,7 +12,11 @@ namespace swish::relay {
 namespace {
 
 std::filesystem::path FreshFolder(const std::string& name) {
-  const auto path = std::filesystem::temp_directory_path() / ("swish-relay-secret-" + name + "-" + std::to_string(::getpid()));
+  std::string leaf = "swish-relay-secret-";
+  leaf += name;
+  leaf += '-';
+  leaf += std::to_string(::getpid());
+  const auto path = std::filesystem::temp_directory_path() / leaf;
   std::filesystem::remove_all(path);
   return path;
 }
@@ -79,8 +83,7 @@ TEST(SessionTokens, SignedVerifiedAndBoundToTheirKeyAndTime) {
   SigningKey other;
   other.fill(2);
   EXPECT_FALSE(VerifyToken(other, token, 1000, 100));
-  std::string longer = token;
-  longer.insert(3, "f");
+  const std::string longer = token.substr(0, 3) + "f" + token.substr(3);
   EXPECT_FALSE(VerifyToken(key, longer, 1000, 100));
   EXPECT_FALSE(VerifyToken(key, token.substr(0, token.size() - 1), 1000, 100));
   EXPECT_FALSE(VerifyToken(key, "", 1000, 100));
