@@ -1,0 +1,229 @@
+#include "game/scenes/GameHud.hpp"
+
+#include <memory>
+#include <string>
+
+#include "engine/core/GameObject.hpp"
+#include "engine/render/Texture.hpp"
+#include "engine/ui/RectMask.hpp"
+#include "engine/ui/SafeArea.hpp"
+#include "engine/ui/Shadow.hpp"
+#include "engine/ui/SpriteLibrary.hpp"
+
+namespace game::scenes {
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Image;
+using engine::Label;
+using engine::RectTransform;
+
+// The HUD's palette: white type over a deep-blue glass, with a warm orange accent.
+constexpr Color kGlass{0.06F, 0.11F, 0.24F, 0.55F};
+constexpr Color kTrack{1.0F, 1.0F, 1.0F, 0.18F};
+constexpr Color kAccent{1.0F, 0.56F, 0.18F, 1.0F};
+constexpr Color kAccentDeep{0.95F, 0.33F, 0.12F, 1.0F};
+constexpr Color kGold{1.0F, 0.84F, 0.25F, 1.0F};
+constexpr Color kHighlight{1.0F, 1.0F, 1.0F, 0.16F};
+constexpr Color kTextShadow{0.02F, 0.05F, 0.15F, 0.45F};
+constexpr char kDashSprite[] = "hud/dashedLine";
+
+GameObject& Child(GameObject& parent, const std::string& name) { return parent.world().CreateObject(name, &parent.transform()); }
+
+RectTransform& Place(GameObject& object, glm::vec2 anchor, glm::vec2 size, glm::vec2 offset = glm::vec2(0.0F)) {
+  auto& rect = object.AddComponent<RectTransform>();
+  rect.Anchor(anchor, size, offset);
+  return rect;
+}
+
+RectTransform& Fill(GameObject& object, glm::vec2 insetMin = glm::vec2(0.0F), glm::vec2 insetMax = glm::vec2(0.0F)) {
+  auto& rect = object.AddComponent<RectTransform>();
+  rect.Stretch(insetMin, insetMax);
+  return rect;
+}
+
+// HUD art never stops a tap from reaching the ball.
+Image& Art(GameObject& object, Color color, float cornerRadius = 0.0F) {
+  auto& image = object.AddComponent<Image>();
+  image.color = color;
+  image.cornerRadius = cornerRadius;
+  image.raycastTarget = false;
+  return image;
+}
+
+Label& Text(GameObject& object, const std::string& text, float size, Color color = engine::kWhite) {
+  auto& label = object.AddComponent<Label>();
+  label.text = text;
+  label.fontSize = size;
+  label.color = color;
+  label.wrap = false;
+  return label;
+}
+
+void DropShadow(GameObject& object, float depth) {
+  auto& shadow = object.AddComponent<engine::Shadow>();
+  shadow.color = kTextShadow;
+  shadow.offset = {0.0F, -depth};
+}
+
+// A one-texel-wide strip of dashes, stretched along the line between the two tap halves.
+void RegisterDashSprite(engine::World& world) {
+  constexpr int kRows = 48;
+  auto texture = std::make_shared<engine::Texture>(glm::ivec2(1, kRows), engine::TextureFormat::Rgba8);
+  for (int row = 0; row < kRows; ++row) texture->SetPixel({0, row}, row % 2 == 0 ? engine::kWhite : engine::kClear);
+  texture->filter = engine::TextureFilter::Nearest;
+  engine::SpriteLibrary::For(world).Register(kDashSprite, std::move(texture));
+}
+
+void BuildScore(engine::World& world, GameObject& root, HudRefs& hud) {
+  GameObject& score = Child(root, "scoreLabel");
+  Place(score, {0.5F, 1.0F}, {700.0F, 220.0F}, {0.0F, -230.0F});
+  hud.scoreLabel = world.MakeRef(Text(score, "0", 180.0F));
+  DropShadow(score, 10.0F);
+
+  GameObject& feedback = Child(root, "scoreFeedbackCanvas");
+  Fill(feedback);
+  auto& group = feedback.AddComponent<engine::CanvasGroup>();
+  group.alpha = 0.0F;
+  group.blocksRaycasts = false;
+  hud.cg_scoreFeedbackCanvas = world.MakeRef(group);
+  GameObject& plus = Child(feedback, "scoreFeedbackLabel");
+  Place(plus, {0.5F, 1.0F}, {420.0F, 140.0F}, {0.0F, -400.0F});
+  hud.scoreFeedbackLabel = world.MakeRef(Text(plus, "+1", 110.0F, kGold));
+  DropShadow(plus, 7.0F);
+}
+
+void BuildCheerBanner(engine::World& world, GameObject& root, HudRefs& hud) {
+  GameObject& banner = Child(root, "cheerPrompt");
+  hud.cheerPrompt = banner.handle();
+  hud.promptRect = world.MakeRef(Place(banner, {0.5F, 0.7F}, {0.0F, 60.0F}));
+  auto& group = banner.AddComponent<engine::CanvasGroup>();
+  group.alpha = 0.0F;
+  group.blocksRaycasts = false;
+  hud.cg = world.MakeRef(group);
+  Image& plate = Art(banner, kAccent, 30.0F);
+  plate.bottomColor = kAccentDeep;
+  DropShadow(banner, 6.0F);
+  banner.AddComponent<engine::RectMask>();
+
+  // Wider than any banner, so the text is revealed by the growing mask rather than rewrapped.
+  GameObject& words = Child(banner, "cheerWordsLabel");
+  Place(words, {0.5F, 0.5F}, {1000.0F, 60.0F}, {0.0F, 2.0F});
+  hud.cheerWordsLabel = world.MakeRef(Text(words, "", 42.0F));
+}
+
+void BuildTapCounter(engine::World& world, GameObject& root, HudRefs& hud) {
+  constexpr float kDiameter = 200.0F;
+  constexpr float kRing = 16.0F;
+  GameObject& counter = Child(root, "challengeCount");
+  Place(counter, {0.0F, 1.0F}, glm::vec2(kDiameter), {160.0F, -180.0F});
+  auto& group = counter.AddComponent<engine::CanvasGroup>();
+  group.alpha = 0.0F;
+  group.blocksRaycasts = false;
+  hud.cg_challengeCount = world.MakeRef(group);
+  Art(counter, kGlass, kDiameter * 0.5F);
+
+  const glm::vec2 inset(10.0F);
+  GameObject& track = Child(counter, "tapCountTrack");
+  Fill(track, inset, inset);
+  Art(track, kTrack, kDiameter * 0.5F).outlineWidth = kRing;
+
+  GameObject& ring = Child(counter, "tapCountCircle");
+  Fill(ring, inset, inset);
+  Image& circle = Art(ring, kGold, kDiameter * 0.5F);
+  circle.bottomColor = kAccent;
+  circle.outlineWidth = kRing;
+  circle.fillMethod = engine::FillMethod::Radial360;
+  circle.fillAmount = 0.0F;
+  hud.tapCountCircle = world.MakeRef(circle);
+
+  GameObject& count = Child(counter, "tapLeftLabel");
+  Place(count, {0.5F, 0.5F}, {kDiameter, 90.0F}, {0.0F, 12.0F});
+  hud.tapLeftLabel = world.MakeRef(Text(count, "10", 76.0F));
+
+  GameObject& caption = Child(counter, "tapCaption");
+  Place(caption, {0.5F, 0.5F}, {kDiameter, 40.0F}, {0.0F, -46.0F});
+  Text(caption, "TAPS", 26.0F, {1.0F, 1.0F, 1.0F, 0.7F});
+}
+
+void BuildTimer(engine::World& world, GameObject& root, HudRefs& hud) {
+  GameObject& timer = Child(root, "timer");
+  Place(timer, {1.0F, 1.0F}, {320.0F, 112.0F}, {-200.0F, -180.0F});
+  auto& group = timer.AddComponent<engine::CanvasGroup>();
+  group.alpha = 0.0F;
+  group.blocksRaycasts = false;
+  hud.cg_timer = world.MakeRef(group);
+  Art(timer, kGlass, 56.0F);
+
+  // A small clock face at the pill's left end.
+  GameObject& clock = Child(timer, "timerIcon");
+  Place(clock, {0.0F, 0.5F}, {58.0F, 58.0F}, {62.0F, 0.0F});
+  Art(clock, kGold, 29.0F).outlineWidth = 7.0F;
+  GameObject& hand = Child(clock, "timerHand");
+  Place(hand, {0.5F, 0.5F}, {7.0F, 20.0F}, {0.0F, 7.0F});
+  Art(hand, kGold, 3.5F);
+
+  GameObject& text = Child(timer, "timerText");
+  Fill(text, {96.0F, 0.0F}, {20.0F, 0.0F});
+  hud.timerText = world.MakeRef(Text(text, "01 : 00", 54.0F));
+}
+
+Image& Highlight(GameObject& overlay, const std::string& name, float anchorMinX, bool fromCentre) {
+  GameObject& half = Child(overlay, name);
+  auto& rect = half.AddComponent<RectTransform>();
+  rect.anchorMin = {anchorMinX, 0.0F};
+  rect.anchorMax = {anchorMinX + 0.5F, 1.0F};
+  rect.sizeDelta = glm::vec2(0.0F);
+  Image& image = Art(half, kHighlight);
+  image.bottomColor = Color{1.0F, 1.0F, 1.0F, 0.04F};
+  image.fillMethod = engine::FillMethod::Horizontal;
+  image.fillReversed = fromCentre;
+  image.fillAmount = 0.0F;
+  return image;
+}
+
+void BuildTutorial(engine::World& world, GameObject& screen, HudRefs& hud) {
+  GameObject& overlay = Child(screen, "tutorialObj");
+  Fill(overlay);
+  hud.tutorialObj = overlay.handle();
+  // Both halves fill outward from the middle of the screen, where the line runs.
+  hud.leftPanel = world.MakeRef(Highlight(overlay, "leftPanel", 0.0F, true));
+  hud.rightPanel = world.MakeRef(Highlight(overlay, "rightPanel", 0.5F, false));
+
+  GameObject& line = Child(overlay, "dashedLine");
+  auto& rect = line.AddComponent<RectTransform>();
+  rect.anchorMin = {0.5F, 0.0F};
+  rect.anchorMax = {0.5F, 1.0F};
+  rect.sizeDelta = {8.0F, 0.0F};
+  Image& dashes = Art(line, {1.0F, 1.0F, 1.0F, 0.8F});
+  dashes.sprite = kDashSprite;
+  dashes.fillMethod = engine::FillMethod::Vertical;
+  dashes.fillReversed = true;
+  dashes.fillAmount = 0.0F;
+  hud.dashedLine = world.MakeRef(dashes);
+  overlay.SetActive(false);
+}
+
+}  // namespace
+
+HudRefs BuildGameHud(engine::World& world) {
+  RegisterDashSprite(world);
+  HudRefs hud;
+  GameObject& canvasObject = world.CreateObject("HudCanvas");
+  auto& canvas = canvasObject.AddComponent<engine::Canvas>();
+  canvas.matchWidthOrHeight = 0.5F;
+  hud.canvas = world.MakeRef(canvas);
+
+  // The tutorial's highlights cover the whole screen; everything else keeps clear of notches.
+  BuildTutorial(world, canvasObject, hud);
+  GameObject& safe = world.CreateObject("SafeArea", &canvasObject.transform());
+  safe.AddComponent<engine::SafeArea>();
+  BuildScore(world, safe, hud);
+  BuildTapCounter(world, safe, hud);
+  BuildTimer(world, safe, hud);
+  BuildCheerBanner(world, safe, hud);
+  return hud;
+}
+
+}  // namespace game::scenes

@@ -1,0 +1,51 @@
+#pragma once
+// The in-game heads-up display of the scene "Game": score, "+N" feedback, cheer banner, tap counter,
+// timer and tutorial overlay, on one canvas kept inside the safe area. The components that drive
+// these pieces take them from HudRefs; the fields carry the names those components give them.
+#include "engine/core/Handle.hpp"
+#include "engine/core/World.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/Label.hpp"
+#include "engine/ui/RectTransform.hpp"
+
+namespace game::scenes {
+
+struct HudRefs {
+  engine::Ref<engine::Canvas> canvas;
+
+  // Score (ScoreManager): its punch scales this label's transform about its centre.
+  engine::Ref<engine::Label> scoreLabel;
+
+  // "+N" after a goal (HoopManager).
+  engine::Ref<engine::CanvasGroup> cg_scoreFeedbackCanvas;
+  engine::Ref<engine::Label> scoreFeedbackLabel;
+
+  // Cheer banner (CheerPrompts lives on cheerPrompt; the banner's size and alpha are animated).
+  engine::ObjectHandle cheerPrompt;
+  engine::Ref<engine::RectTransform> promptRect;
+  engine::Ref<engine::CanvasGroup> cg;
+  engine::Ref<engine::Label> cheerWordsLabel;
+
+  // Tap counter (GameModeManager): the count and the ring that fills as taps are spent.
+  engine::Ref<engine::CanvasGroup> cg_challengeCount;
+  engine::Ref<engine::Label> tapLeftLabel;
+  engine::Ref<engine::Image> tapCountCircle;
+
+  // Time-trial timer (Timer and GameModeManager share the one panel).
+  engine::Ref<engine::CanvasGroup> cg_timer;
+  engine::Ref<engine::Label> timerText;
+
+  // Tutorial overlay (TutorialManager): tutorialObj holds the two half-screen highlights and the line.
+  engine::ObjectHandle tutorialObj;
+  engine::Ref<engine::Image> leftPanel;
+  engine::Ref<engine::Image> rightPanel;
+  engine::Ref<engine::Image> dashedLine;
+};
+
+// Creates the HUD canvas and everything on it, each piece in its resting state (panels hidden,
+// fills empty, tutorial overlay off).
+HudRefs BuildGameHud(engine::World& world);
+
+}  // namespace game::scenes

@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include "engine/ui/EventSystem.hpp"
+#include "game/scenes/GameHud.hpp"
+
+namespace {
+
+TEST(GameHud, EveryPieceIsBuiltInItsRestingState) {
+  engine::World world;
+  const game::scenes::HudRefs hud = game::scenes::BuildGameHud(world);
+  ASSERT_TRUE(hud.canvas && hud.scoreLabel && hud.cg_scoreFeedbackCanvas && hud.scoreFeedbackLabel && hud.promptRect && hud.cg &&
+              hud.cheerWordsLabel && hud.cg_challengeCount && hud.tapLeftLabel && hud.tapCountCircle && hud.cg_timer && hud.timerText &&
+              hud.leftPanel && hud.rightPanel && hud.dashedLine);
+  ASSERT_NE(world.Resolve(hud.cheerPrompt), nullptr);
+  ASSERT_NE(world.Resolve(hud.tutorialObj), nullptr);
+
+  EXPECT_FALSE(world.Resolve(hud.tutorialObj)->activeSelf());
+  EXPECT_EQ(hud.cg_timer->alpha, 0.0F);
+  EXPECT_EQ(hud.cg_challengeCount->alpha, 0.0F);
+  EXPECT_EQ(hud.cg->alpha, 0.0F);
+  EXPECT_EQ(hud.cg_scoreFeedbackCanvas->alpha, 0.0F);
+  EXPECT_EQ(hud.tapCountCircle->fillAmount, 0.0F);
+  EXPECT_EQ(hud.promptRect->sizeDelta.x, 0.0F) << "the banner grows from nothing";
+  // The components find the pieces by the names the console's state shows.
+  EXPECT_NE(world.Find("HudCanvas/SafeArea/scoreLabel"), nullptr);
+  EXPECT_NE(world.Find("tapCountCircle"), nullptr);
+}
+
+TEST(GameHud, NothingOnItStopsATap) {
+  engine::World world;
+  const game::scenes::HudRefs hud = game::scenes::BuildGameHud(world);
+  // Everything showing at once, tutorial included.
+  world.Resolve(hud.tutorialObj)->SetActive(true);
+  for (auto* group : {hud.cg_timer.Get(), hud.cg_challengeCount.Get(), hud.cg.Get(), hud.cg_scoreFeedbackCanvas.Get()}) group->alpha = 1.0F;
+  hud.promptRect->sizeDelta = {600.0F, 60.0F};
+  hud.leftPanel->fillAmount = hud.rightPanel->fillAmount = hud.dashedLine->fillAmount = 1.0F;
+
+  auto& events = engine::EventSystem::For(world);
+  events.SetScreen(engine::UiScreen::Full({540.0F, 960.0F}));
+  for (float x = 5.0F; x < 540.0F; x += 30.0F) {
+    for (float y = 5.0F; y < 960.0F; y += 30.0F) EXPECT_FALSE(events.IsPointerOverGameObject({x, y})) << x << ", " << y;
+  }
+}
+
+}  // namespace
