@@ -5,6 +5,7 @@
 #include <iostream>
 #include <thread>
 
+#include "apps/swishvale/ModeCommands.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/platform/DataDirectory.hpp"
 #include "engine/tween/TweenManager.hpp"
@@ -96,6 +97,7 @@ void GameApp::RegisterCommands() {
     gm.SavePlayerLevelXP();
     return Json{{"ok", true}, {"playerLevel", level}, {"levelXP", xp}};
   });
+  AddModeCommands(console_, world_);
   console_.Add("quit", "quit: end the program", [this](const engine::Console::Arguments&) {
     quit_ = true;
     return Json{{"ok", true}};
