@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/audio/AudioSource.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/Label.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "game/gameplay/CheerPrompts.hpp"
+#include "game/gameplay/CheerPromptsMusic.hpp"
+#include "support/GameplayTestWorld.hpp"
+
+namespace {
+
+using game::CheerPrompts;
+
+class CheerPromptsTest : public ::testing::Test {
+ protected:
+  CheerPromptsTest() {
+    auto& banner = t_.world.CreateObject("cheerPrompt");
+    banner.SetActive(false);
+    rect_ = &banner.AddComponent<engine::RectTransform>();
+    rect_->sizeDelta = {0.0F, 60.0F};
+    group_ = &banner.AddComponent<engine::CanvasGroup>();
+    auto& text = t_.world.CreateObject("cheerWords", &banner.transform());
+    auto& label = text.AddComponent<engine::Label>();
+    auto& sting = t_.world.CreateObject("cheerSting", &banner.transform());
+    sting_ = &sting.AddComponent<engine::AudioSource>();
+    sting_->clip = test_gameplay::Level(0.5F, 48000 * 5);
+    auto& music = sting.AddComponent<game::CheerPromptsMusic>();
+    prompts_ = &banner.AddComponent<CheerPrompts>();
+    prompts_->cheerWordsLabel = t_.world.MakeRef(label);
+    prompts_->cheerPromptsMusic = t_.world.MakeRef(music);
+    banner.SetActive(true);
+    t_.Frames(1);
+  }
+
+  [[nodiscard]] std::string Shown() const { return prompts_->cheerWordsLabel->text; }
+
+  test_gameplay::GameplayTestWorld t_;
+  engine::RectTransform* rect_ = nullptr;
+  engine::CanvasGroup* group_ = nullptr;
+  engine::AudioSource* sting_ = nullptr;
+  CheerPrompts* prompts_ = nullptr;
+};
+
+TEST_F(CheerPromptsTest, QueuedTextsShowInOrderEachForOnePointThreeSeconds) {
+  ASSERT_EQ(CheerPrompts::instance, prompts_);
+  EXPECT_FLOAT_EQ(group_->alpha, 0.0F) << "hidden until the first text";
+  // A clean goal that also starts a hazard asks for both in one frame.
+  prompts_->ShowCheerPrompt("Clean Shot");
+  prompts_->ShowCheerPrompt("Wind!!");
+  EXPECT_EQ(prompts_->cheerPromptsStack.size(), 2U) << "asking never shows at once";
+
+  t_.Frames(1);
+  EXPECT_TRUE(prompts_->isPromptRunning);
+  EXPECT_EQ(Shown(), "Clean Shot");
+  EXPECT_EQ(prompts_->cheerPromptsStack, (std::deque<std::string>{"Wind!!"}));
+  EXPECT_TRUE(sting_->isPlaying()) << "the banner's sting plays with it";
+
+  t_.Seconds(0.3);
+  EXPECT_FLOAT_EQ(group_->alpha, 1.0F);
+  EXPECT_FLOAT_EQ(rect_->sizeDelta.x, 10 * 35.0F);
+  EXPECT_FLOAT_EQ(rect_->sizeDelta.y, 60.0F);
+
+  t_.Seconds(0.97);  // 1.27 s in: folded away, the gap before the next one
+  EXPECT_FLOAT_EQ(group_->alpha, 0.0F);
+  EXPECT_FLOAT_EQ(rect_->sizeDelta.x, 0.0F);
+  EXPECT_EQ(Shown(), "Clean Shot");
+  EXPECT_TRUE(prompts_->isPromptRunning);
+
+  t_.Seconds(0.1);
+  EXPECT_EQ(Shown(), "Wind!!") << "the second text follows 1.3 s after the first";
+  EXPECT_TRUE(prompts_->cheerPromptsStack.empty());
+  EXPECT_EQ(prompts_->shownPrompts, (std::deque<std::string>{"Clean Shot", "Wind!!"}));
+
+  t_.Seconds(1.4);
+  EXPECT_FALSE(prompts_->isPromptRunning) << "idle once the queue is served";
+}
+
+TEST_F(CheerPromptsTest, BannerWidthFollowsTheCharacterCount) {
+  struct Case {
+    const char* text;
+    float width;
+  };
+  for (const Case c : {Case{"Asteroids Ceased ", 595.0F}, Case{"Tutorial Completed", 630.0F}, Case{"", 0.0F}}) {
+    prompts_->ShowCheerPrompt(c.text);
+    t_.Seconds(0.5);
+    EXPECT_EQ(Shown(), c.text);
+    EXPECT_FLOAT_EQ(rect_->sizeDelta.x, c.width) << '"' << c.text << '"';
+    EXPECT_TRUE(prompts_->isPromptRunning) << "an empty text takes its 1.3 s like any other";
+    t_.Seconds(0.85);
+    EXPECT_FALSE(prompts_->isPromptRunning) << '"' << c.text << '"';
+  }
+}
+
+TEST_F(CheerPromptsTest, AQueuedBannerHoldsStillWhileTheGameIsPaused) {
+  prompts_->ShowCheerPrompt("Game Continues");
+  prompts_->ShowCheerPrompt("Beat your highscore");
+  t_.Frames(1);
+  t_.world.time().timeScale = 0.0F;
+  t_.Seconds(5.0);
+  EXPECT_EQ(Shown(), "Game Continues");
+  EXPECT_EQ(prompts_->cheerPromptsStack.size(), 1U);
+  t_.world.time().timeScale = 1.0F;
+  t_.Seconds(1.35);
+  EXPECT_EQ(Shown(), "Beat your highscore");
+}
+
+}  // namespace
