@@ -14,11 +14,26 @@ bool ParseSeed(const std::string& text, std::uint32_t& seed) {
 
 }  // namespace
 
+std::optional<glm::ivec2> ParseScreenSize(const std::string& text) {
+  const auto cross = text.find('x');
+  if (cross == std::string::npos) return std::nullopt;
+  glm::ivec2 size{0};
+  const char* begin = text.data();
+  const char* end = text.data() + text.size();
+  const auto width = std::from_chars(begin, begin + cross, size.x);
+  const auto height = std::from_chars(begin + cross + 1, end, size.y);
+  if (width.ec != std::errc{} || width.ptr != begin + cross || height.ec != std::errc{} || height.ptr != end) return std::nullopt;
+  if (size.x < 64 || size.y < 64 || size.x > 8192 || size.y > 8192) return std::nullopt;
+  return size;
+}
+
 std::string UsageText() {
   return "Usage: swishvale [options]\n"
          "  --headless           no window, no sound, fixed frame time\n"
          "  --console            read commands from standard input, answer JSON lines\n"
          "  --data-dir DIR       where the save file and log live (default: ~/.local/share/swishvale)\n"
+         "  --size WxH           the game's screen in pixels (default 540x960); the window keeps its shape\n"
+         "  --fullscreen         start full screen (F11 toggles)\n"
          "  --seed N             seed of the shared random generator\n"
          "  --relay HOST:PORT    relay and sign-in service address (default 127.0.0.1:7778)\n"
          "  --log-level LEVEL    debug, info, warn, error or off\n"
@@ -46,6 +61,14 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       o.showHelp = true;
     } else if (arg == "--version") {
       o.showVersion = true;
+    } else if (arg == "--fullscreen") {
+      o.fullscreen = true;
+    } else if (arg == "--size") {
+      if (const auto* v = value(i)) {
+        const auto size = ParseScreenSize(*v);
+        if (!size) result.error = fmt::format("--size needs WIDTHxHEIGHT, each 64 to 8192 pixels, not '{}'", *v);
+        o.screenSize = size.value_or(o.screenSize);
+      }
     } else if (arg == "--data-dir") {
       if (const auto* v = value(i)) o.dataDirectory = *v;
     } else if (arg == "--seed") {

@@ -1,10 +1,13 @@
 #pragma once
 // The game's command line.
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <glm/vec2.hpp>
 
 #include "engine/core/Log.hpp"
 
@@ -20,6 +23,10 @@ struct AppOptions {
   bool seedGiven = false;
   engine::log::Level logLevel = engine::log::Level::Info;
   std::string relayAddress = "127.0.0.1:7778";
+  glm::ivec2 screenSize{540, 960};  // the game's screen in pixels; the window letterboxes it
+  bool fullscreen = false;
+  // Taken as the command line is read, at the very start of the program: the start-up figure counts from it.
+  std::chrono::steady_clock::time_point launchTime = std::chrono::steady_clock::now();
 };
 
 struct ParseResult {
@@ -28,6 +35,8 @@ struct ParseResult {
 };
 
 ParseResult ParseOptions(const std::vector<std::string>& args);
+// "WIDTHxHEIGHT", each side 64 to 8192 pixels; none otherwise.
+std::optional<glm::ivec2> ParseScreenSize(const std::string& text);
 std::string UsageText();
 
 }  // namespace app

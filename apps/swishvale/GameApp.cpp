@@ -5,6 +5,8 @@
 #include <iostream>
 #include <thread>
 
+#include <unistd.h>
+
 #include "apps/swishvale/ModeCommands.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/platform/DataDirectory.hpp"
@@ -48,12 +50,14 @@ bool GameApp::Boot() {
   settings.relayAddress = options_.relayAddress;
   settings.headless = options_.headless;
   engine::TweenManager::For(world_);
+  if (!window_.Open(options_)) return false;
 
   game::scenes::RegisterAll(world_);
   world_.LoadScene(game::kSplashScene);
   // The first scene is built before the first frame, as a player's first frame shows it.
   Step();
   RegisterCommands();
+  window_.RegisterCommands(console_);
   return true;
 }
 
@@ -107,7 +111,10 @@ void GameApp::RegisterCommands() {
 
 int GameApp::Run(std::istream& input, std::ostream& output) {
   if (!Boot()) return 1;
+  // A window reads the console straight from standard input, so it can take events while it waits.
+  if (options_.console && window_.hasWindow()) return window_.RunConsole(console_, STDIN_FILENO, output, [this] { return quit_; });
   if (options_.console) return RunConsole(input, output);
+  if (window_.hasWindow()) return window_.Run([this] { return quit_; });
   return RunFree();
 }
 

@@ -4,6 +4,7 @@
 #include <iosfwd>
 
 #include "apps/swishvale/AppOptions.hpp"
+#include "apps/swishvale/WindowLoop.hpp"
 #include "engine/core/Console.hpp"
 #include "engine/core/World.hpp"
 
@@ -28,6 +29,7 @@ class GameApp {
 
   AppOptions options_;
   engine::World world_;
+  WindowLoop window_{world_};
   engine::Console console_;
   bool quit_ = false;
 };

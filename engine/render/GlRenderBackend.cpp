@@ -372,6 +372,7 @@ void GlRenderBackend::EndFrame() {
 
 void GlRenderBackend::Present() {
   if (!screen_) return;
+  window_->MakeCurrent();
   const glm::ivec2 drawable = window_->drawableSize();
   const Letterbox box = Letterbox::Fit(glm::vec2(setup_.screenSize), glm::vec2(drawable));
   const glm::ivec2 origin = glm::ivec2(glm::round(box.origin));

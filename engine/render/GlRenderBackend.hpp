@@ -34,6 +34,8 @@ class GlRenderBackend final : public RenderBackend {
   void Finish() const;
   // Also present each finished frame to the window (off for pure offscreen rendering).
   void SetPresentToWindow(bool present) { presentToWindow_ = present; }
+  // Shows the last finished frame again (after the window was uncovered or resized between frames).
+  void Present();
 
   struct Programs {
     gl::ShaderProgram lit;
@@ -63,7 +65,6 @@ class GlRenderBackend final : public RenderBackend {
   void DrawMesh(const MeshDraw& draw);
   void DrawShadows(const SceneDrawList& scene);
   void DrawParticles(const SceneDrawList& scene);
-  void Present();
   static void SetBlend(BlendMode mode);
 
   std::shared_ptr<Window> window_;  // declared first, so it is destroyed last

@@ -1,0 +1,67 @@
+#pragma once
+// The program's platform side: the input and render systems, and unless headless the SDL window the
+// game draws into, its events (close, F11 full screen, F12 screenshot) and the loop that paces frames
+// to the target frame rate.
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "apps/swishvale/AppOptions.hpp"
+#include "engine/core/Console.hpp"
+#include "engine/core/World.hpp"
+
+namespace engine {
+class GlRenderBackend;
+class Input;
+class RenderSystem;
+class Window;
+}  // namespace engine
+
+namespace app {
+
+class WindowLoop {
+ public:
+  explicit WindowLoop(engine::World& world) : world_(world) {}
+  WindowLoop(const WindowLoop&) = delete;
+  WindowLoop& operator=(const WindowLoop&) = delete;
+  ~WindowLoop() = default;
+
+  // Adds the input and render systems: drawing into a new window, or with the null backend when headless.
+  // False, with the reason logged, when a window was asked for and none can be opened.
+  bool Open(const AppOptions& options);
+  [[nodiscard]] bool hasWindow() const { return window_ != nullptr; }
+
+  // "screenshot FILE [WxH]".
+  void RegisterCommands(engine::Console& console);
+
+  // Frames in real time until the window closes or quit() turns true; returns the exit code.
+  int Run(const std::function<bool()>& quit);
+  // Console commands from the file descriptor, one per line, answered on output; frames advance only
+  // through the commands, while the window keeps taking events. Returns at end of input or quit().
+  int RunConsole(engine::Console& console, int inputFd, std::ostream& output, const std::function<bool()>& quit);
+
+  // Milliseconds from launch to the first frame shown in the window.
+  [[nodiscard]] std::optional<double> startupMilliseconds() const { return startupMs_; }
+
+ private:
+  void PollEvents();
+  void UpdateInputMapping();
+  void Frame(float dt);
+  void SaveScreenshotToDataDirectory();
+  void NoteFirstFrame();
+
+  engine::World& world_;
+  std::shared_ptr<engine::Window> window_;
+  engine::GlRenderBackend* gl_ = nullptr;
+  engine::RenderSystem* render_ = nullptr;
+  engine::Input* input_ = nullptr;
+  bool presentPending_ = false;
+  std::chrono::steady_clock::time_point launchTime_;
+  std::optional<double> startupMs_;
+};
+
+}  // namespace app

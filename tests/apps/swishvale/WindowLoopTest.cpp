@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "apps/swishvale/AppOptions.hpp"
+#include "support/ChildProcess.hpp"
+#include "support/TempDir.hpp"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+namespace fs = std::filesystem;
+
+TEST(AppOptions, ScreenSizeAndFullscreen) {
+  struct Case {
+    std::vector<std::string> args;
+    glm::ivec2 size;
+    bool fullscreen;
+    bool ok;
+  };
+  const std::vector<Case> cases{
+      {{}, {540, 960}, false, true},
+      {{"--size", "1080x2400", "--fullscreen"}, {1080, 2400}, true, true},
+      {{"--size", "64x8192"}, {64, 8192}, false, true},
+      {{"--size", "1080"}, {540, 960}, false, false},
+      {{"--size", "1080x"}, {540, 960}, false, false},
+      {{"--size", "x960"}, {540, 960}, false, false},
+      {{"--size", "1080x2400x3"}, {540, 960}, false, false},
+      {{"--size", "63x960"}, {540, 960}, false, false},
+      {{"--size", "-540x960"}, {540, 960}, false, false},
+      {{"--size"}, {540, 960}, false, false},
+  };
+  for (const Case& c : cases) {
+    const app::ParseResult parsed = app::ParseOptions(c.args);
+    const std::string label = c.args.empty() ? "(none)" : c.args.back();
+    EXPECT_EQ(parsed.error.empty(), c.ok) << label << ": " << parsed.error;
+    if (!c.ok) continue;
+    EXPECT_EQ(parsed.options.screenSize, c.size) << label;
+    EXPECT_EQ(parsed.options.fullscreen, c.fullscreen) << label;
+  }
+}
+
+// The width and height from a PNG's header, or zero.
+glm::ivec2 PngSize(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<unsigned char> head(24);
+  if (!in.read(reinterpret_cast<char*>(head.data()), 24)) return glm::ivec2(0);
+  const auto be32 = [&](std::size_t at) {
+    return static_cast<int>((head[at] << 24) | (head[at + 1] << 16) | (head[at + 2] << 8) | head[at + 3]);
+  };
+  if (head[1] != 'P' || head[2] != 'N' || head[3] != 'G') return glm::ivec2(0);
+  return {be32(16), be32(20)};
+}
+
+Json Ask(testsupport::ChildProcess& game, const std::string& command) {
+  if (!game.Send(command)) return Json{{"error", "could not send " + command}};
+  const auto line = game.ReadLine(std::chrono::seconds(60));
+  if (!line) return Json{{"error", "no answer to " + command}};
+  return Json::parse(*line);
+}
+
+testsupport::ChildProcess StartGame(const fs::path& dataDir, std::vector<std::string> extra) {
+  std::vector<std::string> argv{SWISHVALE_BINARY, "--console", "--data-dir", dataDir.string()};
+  argv.insert(argv.end(), extra.begin(), extra.end());
+  return testsupport::ChildProcess(argv);
+}
+
+// A window on the offscreen driver draws for real: the console's screenshots come out at the game's
+// screen size, or at the size asked for.
+TEST(WindowedConsole, ScreenshotsOfTheDrawnFrame) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const testsupport::TempDir dir;
+  auto game = StartGame(dir.path(), {"--size", "360x640"});
+  ASSERT_TRUE(game.Started());
+  ASSERT_EQ(Ask(game, "step 5")["ok"], true);
+  const fs::path native = dir.path() / "native.png";
+  const Json saved = Ask(game, "screenshot " + native.string());
+  ASSERT_EQ(saved["ok"], true) << saved.dump();
+  EXPECT_EQ(PngSize(native), glm::ivec2(360, 640));
+  const fs::path scaled = dir.path() / "scaled.png";
+  ASSERT_EQ(Ask(game, "screenshot " + scaled.string() + " 180x320")["ok"], true);
+  EXPECT_EQ(PngSize(scaled), glm::ivec2(180, 320));
+  EXPECT_TRUE(Ask(game, "screenshot " + scaled.string() + " 180by320").contains("error"));
+  EXPECT_TRUE(Ask(game, "screenshot " + (native / "x.png").string()).contains("error")) << "a file stands where the folder would be";
+  EXPECT_EQ(Ask(game, "quit")["ok"], true);
+  EXPECT_EQ(game.Wait(), 0);
+}
+
+TEST(WindowedConsole, HeadlessHasNothingToScreenshot) {
+  const testsupport::TempDir dir;
+  auto game = StartGame(dir.path(), {"--headless"});
+  ASSERT_TRUE(game.Started());
+  const Json answer = Ask(game, "screenshot " + (dir.path() / "x.png").string());
+  ASSERT_TRUE(answer.contains("error"));
+  EXPECT_NE(answer["error"].get<std::string>().find("headless"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir.path() / "x.png"));
+  EXPECT_EQ(Ask(game, "quit")["ok"], true);
+  EXPECT_EQ(game.Wait(), 0);
+}
+
+}  // namespace
