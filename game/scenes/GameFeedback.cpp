@@ -1,0 +1,53 @@
+#include "game/scenes/GameFeedback.hpp"
+
+#include "engine/audio/AudioSource.hpp"
+#include "engine/audio/AudioSystem.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
+#include "game/gameplay/AudioManager.hpp"
+#include "game/gameplay/CheerPrompts.hpp"
+#include "game/gameplay/CheerPromptsMusic.hpp"
+#include "game/gameplay/DynamicRenderScale.hpp"
+#include "game/services/VibrationIOS_Init.hpp"
+
+namespace game::scenes {
+namespace {
+
+using engine::GameObject;
+
+// A synthesised clip by name; none when the world plays no sound (some tests).
+std::shared_ptr<const engine::AudioClip> Clip(const engine::World& world, const char* name) {
+  const auto* audio = world.FindSystem<engine::AudioSystem>();
+  return audio != nullptr ? audio->Clip(name) : nullptr;
+}
+
+void AddCheerPrompts(engine::World& world, const HudRefs& hud) {
+  GameObject* banner = world.Resolve(hud.cheerPrompt);
+  if (banner == nullptr) {
+    engine::log::Error("AddGameFeedback: the HUD has no cheer banner, cheer prompts will not show");
+    return;
+  }
+  const bool wasActive = banner->activeSelf();
+  // Inactive while it is put together, so the components wake with their references in place.
+  banner->SetActive(false);
+  GameObject& sting = world.CreateObject("cheerPromptsMusic", &banner->transform());
+  auto& source = sting.AddComponent<engine::AudioSource>();
+  source.clip = Clip(world, "cheerSting");
+  source.volume = 0.8F;
+  auto& music = sting.AddComponent<CheerPromptsMusic>();
+  auto& prompts = banner->AddComponent<CheerPrompts>();
+  prompts.cheerWordsLabel = hud.cheerWordsLabel;
+  prompts.cheerPromptsMusic = world.MakeRef(music);
+  banner->SetActive(wasActive);
+}
+
+}  // namespace
+
+void AddGameFeedback(engine::World& world, const HudRefs& hud) {
+  AddCheerPrompts(world, hud);
+  world.CreateObject("AudioManager").AddComponent<AudioManager>();
+  world.CreateObject("DynamicRenderScale").AddComponent<DynamicRenderScale>();
+  world.CreateObject("VibrationIOS_Init").AddComponent<VibrationIOS_Init>();
+}
+
+}  // namespace game::scenes
