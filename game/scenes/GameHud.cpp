@@ -25,7 +25,7 @@ constexpr Color kTrack{1.0F, 1.0F, 1.0F, 0.18F};
 constexpr Color kAccent{1.0F, 0.56F, 0.18F, 1.0F};
 constexpr Color kAccentDeep{0.95F, 0.33F, 0.12F, 1.0F};
 constexpr Color kGold{1.0F, 0.84F, 0.25F, 1.0F};
-constexpr Color kHighlight{1.0F, 1.0F, 1.0F, 0.16F};
+constexpr Color kHighlight{1.0F, 1.0F, 1.0F, 0.34F};
 constexpr Color kTextShadow{0.02F, 0.05F, 0.15F, 0.45F};
 constexpr char kDashSprite[] = "hud/dashedLine";
 
@@ -34,6 +34,7 @@ GameObject& Child(GameObject& parent, const std::string& name) { return parent.w
 RectTransform& Place(GameObject& object, glm::vec2 anchor, glm::vec2 size, glm::vec2 offset = glm::vec2(0.0F)) {
   auto& rect = object.AddComponent<RectTransform>();
   rect.Anchor(anchor, size, offset);
+  rect.pivot = glm::vec2(0.5F);  // punches and pops scale about the middle
   return rect;
 }
 
@@ -67,6 +68,9 @@ void DropShadow(GameObject& object, float depth) {
   shadow.offset = {0.0F, -depth};
 }
 
+// The top bar: tap counter, score and timer share one row.
+constexpr float kTopRow = -190.0F;
+
 // A one-texel-wide strip of dashes, stretched along the line between the two tap halves.
 void RegisterDashSprite(engine::World& world) {
   constexpr int kRows = 48;
@@ -78,7 +82,7 @@ void RegisterDashSprite(engine::World& world) {
 
 void BuildScore(engine::World& world, GameObject& root, HudRefs& hud) {
   GameObject& score = Child(root, "scoreLabel");
-  Place(score, {0.5F, 1.0F}, {700.0F, 220.0F}, {0.0F, -230.0F});
+  Place(score, {0.5F, 1.0F}, {520.0F, 220.0F}, {0.0F, kTopRow});
   hud.scoreLabel = world.MakeRef(Text(score, "0", 180.0F));
   DropShadow(score, 10.0F);
 
@@ -89,7 +93,7 @@ void BuildScore(engine::World& world, GameObject& root, HudRefs& hud) {
   group.blocksRaycasts = false;
   hud.cg_scoreFeedbackCanvas = world.MakeRef(group);
   GameObject& plus = Child(feedback, "scoreFeedbackLabel");
-  Place(plus, {0.5F, 1.0F}, {420.0F, 140.0F}, {0.0F, -400.0F});
+  Place(plus, {0.5F, 1.0F}, {420.0F, 140.0F}, {0.0F, kTopRow - 170.0F});
   hud.scoreFeedbackLabel = world.MakeRef(Text(plus, "+1", 110.0F, kGold));
   DropShadow(plus, 7.0F);
 }
@@ -117,7 +121,7 @@ void BuildTapCounter(engine::World& world, GameObject& root, HudRefs& hud) {
   constexpr float kDiameter = 200.0F;
   constexpr float kRing = 16.0F;
   GameObject& counter = Child(root, "challengeCount");
-  Place(counter, {0.0F, 1.0F}, glm::vec2(kDiameter), {160.0F, -180.0F});
+  Place(counter, {0.0F, 1.0F}, glm::vec2(kDiameter), {150.0F, kTopRow});
   auto& group = counter.AddComponent<engine::CanvasGroup>();
   group.alpha = 0.0F;
   group.blocksRaycasts = false;
@@ -149,7 +153,7 @@ void BuildTapCounter(engine::World& world, GameObject& root, HudRefs& hud) {
 
 void BuildTimer(engine::World& world, GameObject& root, HudRefs& hud) {
   GameObject& timer = Child(root, "timer");
-  Place(timer, {1.0F, 1.0F}, {320.0F, 112.0F}, {-200.0F, -180.0F});
+  Place(timer, {1.0F, 1.0F}, {300.0F, 112.0F}, {-190.0F, kTopRow});
   auto& group = timer.AddComponent<engine::CanvasGroup>();
   group.alpha = 0.0F;
   group.blocksRaycasts = false;
@@ -158,15 +162,15 @@ void BuildTimer(engine::World& world, GameObject& root, HudRefs& hud) {
 
   // A small clock face at the pill's left end.
   GameObject& clock = Child(timer, "timerIcon");
-  Place(clock, {0.0F, 0.5F}, {58.0F, 58.0F}, {62.0F, 0.0F});
+  Place(clock, {0.0F, 0.5F}, {56.0F, 56.0F}, {58.0F, 0.0F});
   Art(clock, kGold, 29.0F).outlineWidth = 7.0F;
   GameObject& hand = Child(clock, "timerHand");
   Place(hand, {0.5F, 0.5F}, {7.0F, 20.0F}, {0.0F, 7.0F});
   Art(hand, kGold, 3.5F);
 
   GameObject& text = Child(timer, "timerText");
-  Fill(text, {96.0F, 0.0F}, {20.0F, 0.0F});
-  hud.timerText = world.MakeRef(Text(text, "01 : 00", 54.0F));
+  Fill(text, {92.0F, 0.0F}, {24.0F, 0.0F});
+  hud.timerText = world.MakeRef(Text(text, "01 : 00", 50.0F));
 }
 
 Image& Highlight(GameObject& overlay, const std::string& name, float anchorMinX, bool fromCentre) {
@@ -176,7 +180,7 @@ Image& Highlight(GameObject& overlay, const std::string& name, float anchorMinX,
   rect.anchorMax = {anchorMinX + 0.5F, 1.0F};
   rect.sizeDelta = glm::vec2(0.0F);
   Image& image = Art(half, kHighlight);
-  image.bottomColor = Color{1.0F, 1.0F, 1.0F, 0.04F};
+  image.bottomColor = Color{1.0F, 1.0F, 1.0F, 0.12F};
   image.fillMethod = engine::FillMethod::Horizontal;
   image.fillReversed = fromCentre;
   image.fillAmount = 0.0F;

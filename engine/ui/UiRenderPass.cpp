@@ -1,0 +1,38 @@
+#include "engine/ui/UiRenderPass.hpp"
+
+#include <memory>
+
+#include "engine/render/RenderBackend.hpp"
+#include "engine/render/RenderSystem.hpp"
+#include "engine/render/Screen.hpp"
+#include "engine/ui/EventSystem.hpp"
+#include "engine/ui/FontLibrary.hpp"
+#include "engine/ui/SpriteLibrary.hpp"
+
+namespace engine {
+
+UiScreen ToUiScreen(const Screen& screen) {
+  const ScreenRect safe = screen.safeArea();
+  return {glm::vec2(screen.resolution()), safe.position, safe.position + safe.size};
+}
+
+UiRenderPass& UiRenderPass::For(World& world, RenderSystem& render) {
+  EventSystem::For(world);
+  FontLibrary::For(world);
+  SpriteLibrary::For(world);
+  if (auto* pass = render.FindPass<UiRenderPass>()) return *pass;
+  return static_cast<UiRenderPass&>(render.AddPass(std::make_unique<UiRenderPass>()));
+}
+
+void UiRenderPass::Render(RenderContext& context) {
+  const UiScreen screen = ToUiScreen(context.screen);
+  EventSystem::For(context.world).SetScreen(screen);
+  // Headless runs draw nothing, but the pointer is still measured on the right screen.
+  if (!context.backend.draws()) return;
+  drawList_ = BuildUiDrawList(context.world, screen, atlas_);
+  for (const UiBatch& batch : drawList_.batches) {
+    if (!batch.indices.empty()) context.backend.DrawOverlay(batch.View());
+  }
+}
+
+}  // namespace engine
