@@ -1,0 +1,67 @@
+#pragma once
+// What the ball shop and the backboard shop share: one item shown at a time with a pop-up, scrolling
+// with wrap-around, and the one button that buys an item the player can afford or equips an owned one.
+#include <cstdint>
+#include <string>
+
+#include "engine/core/Component.hpp"
+#include "engine/core/Handle.hpp"
+#include "engine/core/World.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Label.hpp"
+
+namespace game {
+
+struct ShopItemView {
+  std::string name;
+  std::string description;
+  std::int32_t cost = 0;
+  bool isPurchased = false;
+};
+
+class ShopScroller : public engine::Component {
+ public:
+  static constexpr const char* kConfirmText = "Confirm";
+
+  float transitionDuration = 0.3F;
+  std::int32_t currentIndex = 0;
+  bool isTransitioning = false;
+  engine::Ref<engine::Label> nameLabel;
+  engine::Ref<engine::Label> descriptionLabel;
+  engine::Ref<engine::Label> buttonLabel;
+  engine::ObjectHandle ringIcon;
+  engine::Ref<engine::Button> nextButton;
+  engine::Ref<engine::Button> previousButton;
+  engine::Ref<engine::Button> buyButton;
+
+  void ScrollNext();
+  void ScrollPrevious();
+
+  void WriteState(nlohmann::ordered_json& state) const override;
+
+ protected:
+  [[nodiscard]] virtual std::size_t ItemCount() const = 0;
+  [[nodiscard]] virtual ShopItemView Item(std::size_t index) const = 0;
+  [[nodiscard]] virtual engine::ObjectHandle Model(std::size_t index) const = 0;
+  virtual void MarkPurchased(std::size_t index) = 0;
+  // Saves the equipped name and announces it.
+  virtual void Equip(const std::string& name) = 0;
+  // Saves the bought name and announces it with the new balance.
+  virtual void Purchased(const std::string& name, std::int32_t remainingCoins) = 0;
+  virtual void WireBuyButton(engine::Button& button) = 0;
+
+  // The first-frame building: buttons wired, every model but the first shrunk to nothing, the first shown.
+  void Build();
+  // Shows the current item: its texts, its price or "Confirm", and its model popping up.
+  void ShowCurrent();
+  void BuyOrEquipCurrent();
+  // A showcase model from its template (an empty object without one), under the scroller's first child.
+  engine::GameObject& CreateModel(const engine::Prefab& showcaseModel, const std::string& name);
+  [[nodiscard]] static bool IsOwned(const std::string& name, std::int32_t cost, const std::vector<std::string>& purchased);
+
+ private:
+  void Scroll(int step);
+  void ShowOwned();
+};
+
+}  // namespace game
