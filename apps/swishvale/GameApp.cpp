@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "apps/swishvale/ModeCommands.hpp"
+#include "apps/swishvale/NetworkCommands.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/platform/DataDirectory.hpp"
 #include "engine/tween/TweenManager.hpp"
@@ -102,6 +103,7 @@ void GameApp::RegisterCommands() {
     return Json{{"ok", true}, {"playerLevel", level}, {"levelXP", xp}};
   });
   AddModeCommands(console_, world_);
+  RegisterNetworkCommands(console_, world_, [this] { Step(); });
   console_.Add("quit", "quit: end the program", [this](const engine::Console::Arguments&) {
     quit_ = true;
     return Json{{"ok", true}};

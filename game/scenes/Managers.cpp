@@ -3,6 +3,7 @@
 #include "game/core/GameManager.hpp"
 #include "game/core/InitManagers.hpp"
 #include "game/core/SceneLoader.hpp"
+#include "game/multiplayer/connection/GamingServiceManager.hpp"
 #include "game/save/SaveManager.hpp"
 
 namespace game::scenes {
@@ -30,6 +31,7 @@ void AddInitManagers(engine::World& world) {
   init.gameManagerTemplate = TemplateFor<GameManager>("GameManager");
   init.saveManagerTemplate = TemplateFor<SaveManager>("SaveManager");
   init.sceneLoaderTemplate = TemplateFor<SceneLoader>("SceneLoader");
+  init.gamingServiceManagerTemplate = TemplateFor<GamingServiceManager>("GamingServiceManager");
   boot.SetActive(true);
 }
 

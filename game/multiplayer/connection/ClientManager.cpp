@@ -1,0 +1,36 @@
+#include "game/multiplayer/connection/ClientManager.hpp"
+
+#include "engine/core/Log.hpp"
+#include "game/multiplayer/connection/ConnectionPopUps.hpp"
+#include "game/multiplayer/connection/GamingServiceManager.hpp"
+#include "game/multiplayer/connection/OnlineReply.hpp"
+
+namespace game {
+
+void ClientManager::StartClient(const std::string& joinCode) { StartSequence(JoinSequence(joinCode), "StartClient"); }
+
+engine::Sequence ClientManager::JoinSequence(std::string joinCode) {
+  if (GamingServiceManager::instance == nullptr) {
+    ShowConnectionPopUp(false, kJoinCodeInvalid);
+    engine::log::Warn("failed top start client: the online services are not running");
+    co_return;
+  }
+  OnlineReply<swish::online::JoinAllocation> joined;
+  GamingServiceManager::instance->Services().JoinAllocation(joinCode, joined.Receiver());
+  co_await engine::Until([&joined] { return joined.Arrived(); });
+  if (!joined.Result().Ok()) {
+    ShowConnectionPopUp(false, kJoinCodeInvalid);
+    engine::log::Warn("failed top start client: {}", joined.Result().error.message);
+    co_return;
+  }
+  const swish::online::JoinAllocation allocation = *joined.Result().value;
+  if (allocation.connectionData.size() >= 2) {
+    engine::log::Info("Client: {0} {1}", allocation.connectionData[0], allocation.connectionData[1]);
+  }
+  if (allocation.hostConnectionData.size() >= 2) {
+    engine::log::Info("Host: {0} {1}", allocation.hostConnectionData[0], allocation.hostConnectionData[1]);
+  }
+  engine::log::Info("Client: {0}", allocation.allocationId);
+}
+
+}  // namespace game

@@ -1,0 +1,29 @@
+#pragma once
+// Shows this device's local IPv4 address, for a direct connection on the game port.
+#include <string>
+
+#include "engine/core/Component.hpp"
+#include "engine/core/Handle.hpp"
+#include "engine/ui/InputField.hpp"
+#include "engine/ui/Label.hpp"
+
+namespace game {
+
+class IPManager : public engine::Component {
+ public:
+  static IPManager* instance;
+
+  engine::Ref<engine::Label> ipText;
+  engine::Ref<engine::InputField> ipInputField;
+
+  // The first IPv4 address of this device's own host name, dotted; empty when it has none.
+  [[nodiscard]] std::string GetLocalIPv4() const;
+  [[nodiscard]] std::string GetInputIP() const;
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+};
+
+}  // namespace game

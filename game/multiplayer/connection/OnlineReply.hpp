@@ -1,0 +1,26 @@
+#pragma once
+// Where an online-services answer lands while a timed sequence waits for it. The answer's slot is
+// shared with the callback, so a sequence that dies first (its component destroyed) leaves nothing
+// dangling behind in the services.
+#include <memory>
+#include <optional>
+
+#include "sdk/online/OnlineServices.hpp"
+
+namespace game {
+
+template <class T>
+class OnlineReply {
+ public:
+  [[nodiscard]] swish::online::OnlineServices::Callback<T> Receiver() const {
+    return [slot = slot_](const swish::online::OnlineResult<T>& result) { *slot = result; };
+  }
+  [[nodiscard]] bool Arrived() const { return slot_->has_value(); }
+  [[nodiscard]] const swish::online::OnlineResult<T>& Result() const { return **slot_; }
+
+ private:
+  std::shared_ptr<std::optional<swish::online::OnlineResult<T>>> slot_ =
+      std::make_shared<std::optional<swish::online::OnlineResult<T>>>();
+};
+
+}  // namespace game

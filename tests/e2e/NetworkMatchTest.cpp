@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <chrono>
+#include <functional>
+#include <regex>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "support/ChildProcess.hpp"
+#include "support/TempDir.hpp"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// swishvale-relay in the foreground on a free loopback port, read from its "listening on" line.
+class Relay {
+ public:
+  explicit Relay(const fs::path& dataDir)
+      : process_({SWISHVALE_RELAY_BINARY, "--port", "0", "--foreground", "--data-dir", dataDir.string()}) {
+    const std::regex listening(R"(listening on 127\.0\.0\.1:(\d+))");
+    while (const auto line = process_.ReadLine(5s)) {
+      std::smatch match;
+      if (std::regex_search(*line, match, listening)) {
+        port_ = std::stoi(match[1]);
+        return;
+      }
+    }
+  }
+  [[nodiscard]] std::string Address() const { return "127.0.0.1:" + std::to_string(port_); }
+  [[nodiscard]] int Port() const { return port_; }
+
+ private:
+  testsupport::ChildProcess process_;
+  int port_ = 0;
+};
+
+// A loopback UDP port that nothing listens on.
+int UnusedPort() {
+  const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t length = sizeof address;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  ::close(fd);
+  return ntohs(address.sin_port);
+}
+
+class Game {
+ public:
+  Game(const fs::path& dataDir, const std::string& relayAddress)
+      : process_({SWISHVALE_BINARY, "--headless", "--console", "--relay", relayAddress, "--data-dir", dataDir.string()}) {}
+
+  // Past the splash into the menu scene, as a player gets there, then into the two-player scene.
+  bool EnterNetworkScene() {
+    Ask("step 120");
+    return Ask("load Game_Network")["scene"] == "Game_Network";
+  }
+
+  Json Ask(const std::string& command) {
+    const auto line = process_.Ask(command);
+    if (!line) return Json{{"error", "no answer to " + command}};
+    return Json::parse(*line);
+  }
+  // Runs frames, with real time between them for the relay's answers, until the state satisfies the
+  // condition; returns the last state.
+  Json StepUntil(const std::function<bool(const Json&)>& condition, std::chrono::milliseconds timeout = 10s) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    Json state = Ask("state");
+    while (!condition(state) && std::chrono::steady_clock::now() < deadline) {
+      Ask("step 2");
+      std::this_thread::sleep_for(10ms);
+      state = Ask("state");
+    }
+    return state;
+  }
+  Json PopUpShown() {
+    return StepUntil([](const Json& s) { return s["NotificationPopUp_Network"]["isShown"] == true; });
+  }
+
+ private:
+  testsupport::ChildProcess process_;
+};
+
+TEST(NetworkMatch, UnknownAndLowerCaseCodesAreInvalid) {
+  const testsupport::TempDir dir;
+  Relay relay(dir.path() / "relay");
+  ASSERT_GT(relay.Port(), 0);
+  Game host(dir.path() / "host", relay.Address());
+  Game client(dir.path() / "client", relay.Address());
+  ASSERT_TRUE(host.EnterNetworkScene());
+  ASSERT_TRUE(client.EnterNetworkScene());
+
+  EXPECT_EQ(host.Ask("host")["signedIn"], true);
+  const Json hosting = host.StepUntil([](const Json& s) { return s["HostManager"]["JoinCode"] != ""; });
+  const std::string code = hosting["HostManager"]["JoinCode"];
+  ASSERT_TRUE(std::regex_match(code, std::regex("[A-Z2-9]{6}"))) << hosting.dump();
+  EXPECT_EQ(hosting["InputField"]["text"], code);
+
+  std::string lower = code;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string unknown = code == "ZZZZZZ" ? "YYYYYY" : "ZZZZZZ";
+  for (const std::string& typed : {unknown, lower}) {
+    EXPECT_EQ(client.Ask("join " + typed)["signedIn"], true);
+    const Json state = client.PopUpShown();
+    EXPECT_EQ(state["NotificationPopUp_Network"]["popUpMessage"], "Join code is invalid") << typed;
+    EXPECT_EQ(state["NotificationPopUp_Network"]["isError"], false);
+  }
+}
+
+TEST(NetworkMatch, HostingWithNoRelayRunningShowsTheAllocationError) {
+  const testsupport::TempDir dir;
+  Game host(dir.path() / "host", "127.0.0.1:" + std::to_string(UnusedPort()));
+  ASSERT_TRUE(host.EnterNetworkScene());
+  EXPECT_EQ(host.Ask("host")["signedIn"], false);
+  const Json state = host.PopUpShown();
+  EXPECT_EQ(state["NotificationPopUp_Network"]["popUpMessage"], "Server allocation failed");
+  EXPECT_EQ(state["NotificationPopUp_Network"]["isError"], true);
+  EXPECT_EQ(state["HostManager"]["JoinCode"], "");
+}
+
+}  // namespace
