@@ -59,7 +59,7 @@ struct JointSettings {
 
 class ConfigurableJoint final : public Component {
  public:
-  explicit ConfigurableJoint(JointSettings settings = {}) : settings_(settings) {}
+  explicit ConfigurableJoint(JointSettings settings = {});
   ~ConfigurableJoint() override;
 
   [[nodiscard]] const JointSettings& settings() const { return settings_; }

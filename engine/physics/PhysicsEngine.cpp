@@ -12,6 +12,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
 #include "engine/physics/BulletMath.hpp"
+#include "engine/physics/Collision.hpp"
 #include "engine/physics/ConfigurableJoint.hpp"
 #include "engine/physics/RigidBody.hpp"
 
@@ -195,6 +196,8 @@ void PhysicsEngine::AddSlot(Collider& collider) {
 
 void PhysicsEngine::EraseSlot(ColliderSlot& slot) {
   Detach(slot);
+  // Its contacts end without an exit event, and a re-enabled collider starts afresh.
+  std::erase_if(touching, [&slot](const auto& entry) { return entry.first.first == slot.id || entry.first.second == slot.id; });
   slot.collider->slot_ = nullptr;
   slotsById.erase(slot.id);
   std::erase_if(slots, [&slot](const auto& owned) { return owned.get() == &slot; });
@@ -626,6 +629,227 @@ void PhysicsEngine::ConnectJoints() {
       other = connected->actor_->rigidBody();
     }
     simulation.addConstraint(&joint->Build(*own->second->rigidBody(), *other), true);
+  }
+}
+
+// --- contacts --------------------------------------------------------------------------------------
+
+bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const {
+  const PhysicsActor* a = ActorOf(static_cast<const btCollisionObject*>(proxy0->m_clientObject));
+  const PhysicsActor* b = ActorOf(static_cast<const btCollisionObject*>(proxy1->m_clientObject));
+  if (a == nullptr || b == nullptr) return false;
+  return engine_->ShouldPair(*a, *b);
+}
+
+bool PhysicsEngine::ShouldPair(const PhysicsActor& a, const PhysicsActor& b) const {
+  if (&a == &b) return false;
+  if ((a.layers & b.collidesWith) == 0 || (b.layers & a.collidesWith) == 0) return false;
+  using Kind = PhysicsActor::Kind;
+  const bool aTrigger = a.kind == Kind::Trigger;
+  const bool bTrigger = b.kind == Kind::Trigger;
+  if (aTrigger && bTrigger) return false;
+  if (aTrigger || bTrigger) {
+    const PhysicsActor& trigger = aTrigger ? a : b;
+    const PhysicsActor& other = aTrigger ? b : a;
+    // A body does not trigger its own trigger; a trigger riding a body also notices static colliders.
+    if (other.kind == Kind::Body) return other.body != trigger.owner;
+    return trigger.owner != nullptr;
+  }
+  return a.IsDynamic() || b.IsDynamic();
+}
+
+void SimulationWorld::solveConstraints(btContactSolverInfo& solverInfo) {
+  engine_->PrepareContacts();
+  btDiscreteDynamicsWorld::solveConstraints(solverInfo);
+}
+
+bool SimulationWorld::IsPredictive(const btPersistentManifold* manifold) const {
+  for (int i = 0; i < m_predictiveManifolds.size(); ++i) {
+    if (m_predictiveManifolds[i] == manifold) return true;
+  }
+  return false;
+}
+
+void SimulationWorld::integrateTransforms(btScalar timeStep) {
+  btDiscreteDynamicsWorld::integrateTransforms(timeStep);
+  engine_->ApplySpeculativeBounce(m_predictiveManifolds);
+}
+
+namespace {
+
+struct TouchingSlots {
+  ColliderSlot* slot0 = nullptr;
+  ColliderSlot* slot1 = nullptr;
+};
+
+TouchingSlots SlotsOf(const btPersistentManifold& manifold, const btManifoldPoint& point) {
+  const PhysicsActor* actor0 = ActorOf(manifold.getBody0());
+  const PhysicsActor* actor1 = ActorOf(manifold.getBody1());
+  if (actor0 == nullptr || actor1 == nullptr) return {};
+  return {actor0->SlotFor(point.m_index0, point.getPositionWorldOnA()), actor1->SlotFor(point.m_index1, point.getPositionWorldOnB())};
+}
+
+float CombinedRestitution(const ColliderSlot& a, const ColliderSlot& b) {
+  const PhysicsMaterial& ma = a.collider->material;
+  const PhysicsMaterial& mb = b.collider->material;
+  return CombineMaterial(ma.bounciness, ma.bounceCombine, mb.bounciness, mb.bounceCombine);
+}
+
+float CombinedFriction(const ColliderSlot& a, const ColliderSlot& b) {
+  const PhysicsMaterial& ma = a.collider->material;
+  const PhysicsMaterial& mb = b.collider->material;
+  return CombineMaterial(ma.friction, ma.frictionCombine, mb.friction, mb.frictionCombine);
+}
+
+}  // namespace
+
+void PhysicsEngine::PrepareContacts() {
+  for (int m = 0; m < dispatcher.getNumManifolds(); ++m) {
+    btPersistentManifold& manifold = *dispatcher.getManifoldByIndexInternal(m);
+    for (int p = 0; p < manifold.getNumContacts(); ++p) {
+      btManifoldPoint& point = manifold.getContactPoint(p);
+      const TouchingSlots touching = SlotsOf(manifold, point);
+      if (touching.slot0 == nullptr || touching.slot1 == nullptr) continue;
+      point.m_combinedFriction = CombinedFriction(*touching.slot0, *touching.slot1);
+      point.m_combinedRestitution = CombinedRestitution(*touching.slot0, *touching.slot1);
+    }
+  }
+}
+
+// Bullet's own version of this uses the bodies' restitution, not the colliders' materials.
+void PhysicsEngine::ApplySpeculativeBounce(const btAlignedObjectArray<btPersistentManifold*>& predictive) {
+  for (int m = 0; m < predictive.size(); ++m) {
+    const btPersistentManifold& manifold = *predictive[m];
+    btRigidBody* body0 = btRigidBody::upcast(const_cast<btCollisionObject*>(manifold.getBody0()));
+    btRigidBody* body1 = btRigidBody::upcast(const_cast<btCollisionObject*>(manifold.getBody1()));
+    for (int p = 0; p < manifold.getNumContacts(); ++p) {
+      const btManifoldPoint& point = manifold.getContactPoint(p);
+      if (point.m_appliedImpulse == 0.0F) continue;
+      const TouchingSlots touching = SlotsOf(manifold, point);
+      if (touching.slot0 == nullptr || touching.slot1 == nullptr) continue;
+      const float restitution = CombinedRestitution(*touching.slot0, *touching.slot1);
+      if (restitution <= 0.0F) continue;
+      const btVector3 impulse = -point.m_normalWorldOnB * point.m_appliedImpulse * restitution;
+      if (body0 != nullptr) body0->applyImpulse(impulse, point.getPositionWorldOnA() - body0->getWorldTransform().getOrigin());
+      if (body1 != nullptr) body1->applyImpulse(-impulse, point.getPositionWorldOnB() - body1->getWorldTransform().getOrigin());
+    }
+  }
+}
+
+namespace {
+
+// A pair starts touching when the surfaces meet or the solver pushed them apart, and keeps touching
+// while they stay within this gap, so a resting or sliding contact does not flicker.
+constexpr float kKeepTouchingGap = 0.02F;
+
+// One side of a touching pair as the step left it: what the receiving collider is told.
+struct SideContacts {
+  glm::vec3 impulse{0.0F};
+  std::vector<ContactPoint> points;
+};
+
+struct PairContacts {
+  std::uint64_t id0 = 0;  // the lower component id
+  std::uint64_t id1 = 0;
+  bool trigger = false;
+  bool meets = false;     // surfaces met or were pushed apart
+  SideContacts side0;
+  SideContacts side1;
+};
+
+// Calls the contact callback on the receiving collider's object and on its body's object, unless a
+// handler has removed either collider since the step.
+void RaiseOnSide(const PhysicsEngine& engine, std::uint64_t receiverId, std::uint64_t otherId, bool trigger, bool enter,
+                 const SideContacts* contacts) {
+  const ColliderSlot* receiver = engine.FindSlot(receiverId);
+  const ColliderSlot* other = engine.FindSlot(otherId);
+  if (receiver == nullptr || other == nullptr) return;
+  Collider& own = *receiver->collider;
+  Collider& them = *other->collider;
+  Collision collision;
+  if (!trigger) {
+    collision.gameObject = &them.gameObject();
+    collision.collider = &them;
+    collision.rigidBody = them.attachedRigidBody();
+    collision.thisCollider = &own;
+    if (contacts != nullptr) {
+      collision.impulse = contacts->impulse;
+      collision.contacts = contacts->points;
+    }
+  }
+  GameObject* receivers[2] = {&own.gameObject(), nullptr};
+  if (const RigidBody* body = own.attachedRigidBody(); body != nullptr && &body->gameObject() != receivers[0]) receivers[1] = &body->gameObject();
+  for (GameObject* object : receivers) {
+    if (object == nullptr || object->IsBeingDestroyed()) continue;
+    const std::size_t count = object->components().size();
+    for (std::size_t i = 0; i < count && i < object->components().size(); ++i) {
+      if (engine.FindSlot(receiverId) == nullptr || engine.FindSlot(otherId) == nullptr) return;
+      Component& component = *object->components()[i];
+      if (!component.isActiveAndEnabled()) continue;
+      if (trigger) {
+        enter ? component.OnTriggerEnter(them) : component.OnTriggerExit(them);
+      } else {
+        enter ? component.OnCollisionEnter(collision) : component.OnCollisionExit(collision);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void PhysicsEngine::RaiseContactEvents() {
+  std::map<PairKey, PairContacts> current;
+  for (int m = 0; m < dispatcher.getNumManifolds(); ++m) {
+    const btPersistentManifold& manifold = *dispatcher.getManifoldByIndexInternal(m);
+    const bool predictive = simulation.IsPredictive(&manifold);
+    for (int p = 0; p < manifold.getNumContacts(); ++p) {
+      const btManifoldPoint& point = manifold.getContactPoint(p);
+      const bool pushed = point.m_appliedImpulse > 0.0F;
+      const bool meets = pushed || (!predictive && point.getDistance() <= 0.0F);
+      const bool near = pushed || (!predictive && point.getDistance() <= kKeepTouchingGap);
+      if (!near) continue;
+      TouchingSlots slots = SlotsOf(manifold, point);
+      if (slots.slot0 == nullptr || slots.slot1 == nullptr || slots.slot0 == slots.slot1) continue;
+      if (!LayersTouch(slots.slot0->layer, slots.slot1->layer)) continue;
+      const bool swapped = slots.slot1->id < slots.slot0->id;
+      const PairKey key = swapped ? PairKey{slots.slot1->id, slots.slot0->id} : PairKey{slots.slot0->id, slots.slot1->id};
+      if (!meets && !touching.contains(key)) continue;
+      PairContacts& pair = current[key];
+      pair.id0 = key.first;
+      pair.id1 = key.second;
+      pair.trigger = slots.slot0->trigger || slots.slot1->trigger;
+      pair.meets = pair.meets || meets;
+      // Bullet's normal points from body 1 to body 0, and the impulse pushes body 0 along it.
+      const glm::vec3 normal = ToGlm(point.m_normalWorldOnB);
+      const glm::vec3 midpoint = ToGlm((point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5F);
+      SideContacts& onBody0 = swapped ? pair.side1 : pair.side0;
+      SideContacts& onBody1 = swapped ? pair.side0 : pair.side1;
+      onBody0.impulse += normal * point.m_appliedImpulse;
+      onBody1.impulse -= normal * point.m_appliedImpulse;
+      onBody0.points.push_back({midpoint, normal, point.getDistance(), point.m_appliedImpulse});
+      onBody1.points.push_back({midpoint, -normal, point.getDistance(), point.m_appliedImpulse});
+    }
+  }
+
+  std::vector<std::pair<PairKey, bool>> exits;
+  for (const auto& [key, trigger] : touching) {
+    if (!current.contains(key)) exits.emplace_back(key, trigger);
+  }
+  std::vector<const PairContacts*> enters;
+  std::map<PairKey, bool> next;
+  for (const auto& [key, pair] : current) {
+    next[key] = pair.trigger;
+    if (!touching.contains(key)) enters.push_back(&pair);
+  }
+  touching = std::move(next);
+
+  for (const auto& [key, trigger] : exits) {
+    RaiseOnSide(*this, key.first, key.second, trigger, false, nullptr);
+    RaiseOnSide(*this, key.second, key.first, trigger, false, nullptr);
+  }
+  for (const PairContacts* pair : enters) {
+    RaiseOnSide(*this, pair->id0, pair->id1, pair->trigger, true, &pair->side0);
+    RaiseOnSide(*this, pair->id1, pair->id0, pair->trigger, true, &pair->side1);
   }
 }
 

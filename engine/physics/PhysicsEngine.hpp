@@ -117,7 +117,7 @@ class PhysicsEngine {
   void ForgetObject(const GameObject& object);
 
   // Called by SimulationWorld in the middle of a step.
-  void PrepareContacts(const SimulationWorld& simulation);
+  void PrepareContacts();
   void ApplySpeculativeBounce(const btAlignedObjectArray<btPersistentManifold*>& predictive);
   [[nodiscard]] bool ShouldPair(const PhysicsActor& a, const PhysicsActor& b) const;
   [[nodiscard]] bool LayersTouch(int a, int b) const;

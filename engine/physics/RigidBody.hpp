@@ -16,6 +16,9 @@ struct PhysicsActor;
 class PhysicsEngine;
 }
 
+// How AddForce and AddTorque act: over the next physics step, or at once.
+enum class ForceMode { Force, Impulse };
+
 struct RigidBodySettings {
   float mass = 1.0F;  // kilograms, above 0
   bool isKinematic = false;
@@ -50,17 +53,19 @@ class RigidBody final : public Component {
   void KeepInPlaneZ();
   void SetContinuousCollision(bool enabled);
 
+  // Velocities are world axes; the linear and angular factors apply to what is set. Setting them on a
+  // kinematic body does nothing: its motion is its transform's.
   [[nodiscard]] glm::vec3 velocity() const;
   void SetVelocity(const glm::vec3& velocity);
-  [[nodiscard]] glm::vec3 angularVelocity() const;  // radians a second, world axes
+  [[nodiscard]] glm::vec3 angularVelocity() const;  // radians a second
   void SetAngularVelocity(const glm::vec3& angularVelocity);
 
-  // Forces and torques act during the next physics step only; add them every step to keep them on.
-  void AddForce(const glm::vec3& force);
-  void AddTorque(const glm::vec3& torque);
-  // Impulses change the motion at once.
-  void AddImpulse(const glm::vec3& impulse);
-  void AddTorqueImpulse(const glm::vec3& impulse);
+  // A force or torque acts during the next physics step only (add it every FixedUpdate to keep it on);
+  // an impulse changes the motion at once. Kinematic bodies ignore both.
+  void AddForce(const glm::vec3& force, ForceMode mode = ForceMode::Force);
+  void AddTorque(const glm::vec3& torque, ForceMode mode = ForceMode::Force);
+  void AddImpulse(const glm::vec3& impulse) { AddForce(impulse, ForceMode::Impulse); }
+  void AddTorqueImpulse(const glm::vec3& impulse) { AddTorque(impulse, ForceMode::Impulse); }
 
   // True while the body takes part in the simulation.
   [[nodiscard]] bool IsSimulated() const { return body_ != nullptr; }
