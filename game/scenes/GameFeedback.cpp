@@ -8,6 +8,7 @@
 #include "game/gameplay/CheerPrompts.hpp"
 #include "game/gameplay/CheerPromptsMusic.hpp"
 #include "game/gameplay/DynamicRenderScale.hpp"
+#include "game/gameplay/TutorialManager.hpp"
 #include "game/services/VibrationIOS_Init.hpp"
 
 namespace game::scenes {
@@ -41,10 +42,22 @@ void AddCheerPrompts(engine::World& world, const HudRefs& hud) {
   banner->SetActive(wasActive);
 }
 
+void AddTutorial(engine::World& world, const HudRefs& hud) {
+  GameObject& holder = world.CreateObject("TutorialManager");
+  holder.SetActive(false);
+  auto& tutorial = holder.AddComponent<TutorialManager>();
+  tutorial.tutorialObj = hud.tutorialObj;
+  tutorial.leftPanel = hud.leftPanel;
+  tutorial.rightPanel = hud.rightPanel;
+  tutorial.dashedLine = hud.dashedLine;
+  holder.SetActive(true);
+}
+
 }  // namespace
 
 void AddGameFeedback(engine::World& world, const HudRefs& hud) {
   AddCheerPrompts(world, hud);
+  AddTutorial(world, hud);
   world.CreateObject("AudioManager").AddComponent<AudioManager>();
   world.CreateObject("DynamicRenderScale").AddComponent<DynamicRenderScale>();
   world.CreateObject("VibrationIOS_Init").AddComponent<VibrationIOS_Init>();

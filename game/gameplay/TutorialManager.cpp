@@ -1,0 +1,142 @@
+#include "game/gameplay/TutorialManager.hpp"
+
+#include <cmath>
+
+#include "engine/core/GameObject.hpp"
+#include "engine/core/World.hpp"
+#include "engine/tween/TweenManager.hpp"
+#include "engine/ui/UiTweens.hpp"
+#include "game/core/GameManager.hpp"
+#include "game/gameplay/CheerPrompts.hpp"
+#include "game/save/SaveManager.hpp"
+
+namespace game {
+namespace {
+
+constexpr float kFillSeconds = 0.5F;
+
+void ShowPrompt(const char* text) {
+  if (CheerPrompts::instance != nullptr) CheerPrompts::instance->ShowCheerPrompt(text);
+}
+
+void FillTo(const engine::Ref<engine::Image>& image, float amount) {
+  if (image) engine::ui::Fill(*image, amount, {.duration = kFillSeconds});
+}
+
+// Tweens land on their target exactly; the margin only guards against a target set by hand.
+bool FillIs(const engine::Ref<engine::Image>& image, float amount) { return !image || std::abs(image->fillAmount - amount) < 1e-4F; }
+
+// Also stops a fill still under way, which would otherwise carry on over the value set here.
+void SetFill(const engine::Ref<engine::Image>& image, float amount) {
+  if (!image) return;
+  engine::TweenManager::For(image->world()).KillGuarded(image->gameObject().handle());
+  image->fillAmount = amount;
+}
+
+}  // namespace
+
+TutorialManager* TutorialManager::instance = nullptr;
+engine::Broadcast<> TutorialManager::TutorialCompletedBroadcast;
+
+void TutorialManager::Awake() {
+  if (instance == nullptr) instance = this;
+  Bind(GameManager::LevelStartedBroadcast, [this] { ShowTutorial(); });
+  Bind(GameManager::LevelEndedBroadcast, [this] { CloseTutorial(); });
+  SetFill(leftPanel, 0.0F);
+  SetFill(rightPanel, 0.0F);
+  SetFill(dashedLine, 0.0F);
+  SetTutorialObjActive(false);
+}
+
+void TutorialManager::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void TutorialManager::Start() { PrepareTutorial(); }
+
+void TutorialManager::SetTutorialObjActive(bool active) const {
+  if (engine::GameObject* overlay = world().Resolve(tutorialObj)) overlay->SetActive(active);
+}
+
+bool TutorialManager::PrepareTutorial() {
+  if (SaveManager::instance != nullptr && SaveManager::instance->playerData.isTutorialComplete) {
+    isTutorialCompleted = true;
+    SetTutorialObjActive(false);
+    // Switching the object off also ends every subscription for the rest of the scene.
+    gameObject().SetActive(false);
+    return false;
+  }
+  isTutorialCompleted = false;
+  enableHoop = false;
+  userTap = 0;
+  SetTutorialObjActive(true);
+  return true;
+}
+
+void TutorialManager::ShowTutorial() {
+  if (PrepareTutorial()) StartSequence(TutorialSequence(), "TutorialSequence");
+}
+
+engine::Sequence TutorialManager::TutorialSequence() {
+  co_await engine::Seconds(0.5);
+  ShowPrompt("Tutorial Initiated");
+  co_await engine::Seconds(1.0);
+  FillTo(dashedLine, 1.0F);
+  co_await engine::Until([this] { return FillIs(dashedLine, 1.0F); });
+  FillTo(leftPanel, 1.0F);
+  co_await engine::Until([this] { return FillIs(leftPanel, 1.0F); });
+  userTap = 0;
+  co_await engine::Until([this] { return userTap >= kTapsPerSide; });
+  FillTo(leftPanel, 0.0F);
+  FillTo(rightPanel, 1.0F);
+  co_await engine::Until([this] { return FillIs(rightPanel, 1.0F); });
+  userTap = 0;
+  co_await engine::Until([this] { return userTap >= kTapsPerSide; });
+  FillTo(rightPanel, 0.0F);
+  co_await engine::Until([this] { return FillIs(rightPanel, 0.0F); });
+  FillTo(dashedLine, 0.0F);
+  co_await engine::Until([this] { return FillIs(dashedLine, 0.0F); });
+  ShowPrompt("Reach for the hoop");
+  co_await engine::Seconds(2.0);
+  enableHoop = true;
+}
+
+void TutorialManager::OnUserTap() { ++userTap; }
+
+void TutorialManager::TutorialComplete(std::int32_t /*goalValue*/) {
+  if (isTutorialCompleted) return;
+  isTutorialCompleted = true;
+  StartSequence(CompletionSequence(), "CompletionSequence");
+  if (SaveManager::instance != nullptr) SaveManager::instance->SaveNewGameData("TutorialComplete", true);
+}
+
+engine::Sequence TutorialManager::CompletionSequence() {
+  co_await engine::Seconds(0.5);
+  ShowPrompt("Tutorial Completed");
+  co_await engine::Seconds(2.0);
+  TutorialCompletedBroadcast.Raise();
+  SetTutorialObjActive(false);
+}
+
+void TutorialManager::CloseTutorial() {
+  StopAllSequences();
+  SetFill(leftPanel, 0.0F);
+  SetFill(rightPanel, 0.0F);
+  SetFill(dashedLine, 0.0F);
+  SetTutorialObjActive(false);
+  userTap = 0;
+}
+
+void TutorialManager::WriteState(nlohmann::ordered_json& state) const {
+  state["isTutorialCompleted"] = isTutorialCompleted;
+  state["enableHoop"] = enableHoop;
+  state["userTap"] = userTap;
+  state["userInitiatedGameMode"] = ToString(userInitiatedGameMode);
+  const engine::GameObject* overlay = world().Resolve(tutorialObj);
+  state["tutorialObjShown"] = overlay != nullptr && overlay->activeInHierarchy();
+  state["leftPanel"] = leftPanel ? leftPanel->fillAmount : 0.0F;
+  state["rightPanel"] = rightPanel ? rightPanel->fillAmount : 0.0F;
+  state["dashedLine"] = dashedLine ? dashedLine->fillAmount : 0.0F;
+}
+
+}  // namespace game

@@ -1,0 +1,50 @@
+#pragma once
+// The first-start tutorial: highlights each screen half until three taps are counted on it, lets the
+// hoop show, and ends at the first goal, saving that it is done.
+#include <cstdint>
+
+#include "engine/core/Broadcast.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/Handle.hpp"
+#include "engine/ui/Image.hpp"
+#include "game/core/GameTypes.hpp"
+
+namespace game {
+
+class TutorialManager : public engine::Component {
+ public:
+  static TutorialManager* instance;
+  static engine::Broadcast<> TutorialCompletedBroadcast;
+
+  static constexpr std::int32_t kTapsPerSide = 3;
+
+  bool isTutorialCompleted = false;
+  bool enableHoop = false;
+  engine::ObjectHandle tutorialObj;
+  engine::Ref<engine::Image> leftPanel;
+  engine::Ref<engine::Image> rightPanel;
+  engine::Ref<engine::Image> dashedLine;
+  std::int32_t userTap = 0;
+  GameModes userInitiatedGameMode = GameModes::Challenge;
+
+  void ShowTutorial();
+  void CloseTutorial();
+  void OnUserTap();
+  void TutorialComplete(std::int32_t goalValue);
+
+  void WriteState(nlohmann::ordered_json& state) const override;
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+
+ private:
+  // The saved-flag check of the first frame and of every level start; true when the tutorial must run.
+  bool PrepareTutorial();
+  void SetTutorialObjActive(bool active) const;
+  engine::Sequence TutorialSequence();
+  engine::Sequence CompletionSequence();
+};
+
+}  // namespace game
