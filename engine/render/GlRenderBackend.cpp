@@ -59,6 +59,12 @@ int OverlayModeIndex(const OverlayBatch& batch) {
 
 const void* ByteOffset(std::size_t offset) { return reinterpret_cast<const void*>(offset); }
 
+// An opaque surface being faded out (its alpha tweened below 1) blends until it is whole again.
+BlendMode EffectiveBlend(const Material& material) {
+  if (material.blend == BlendMode::Opaque && material.baseColor.a < 0.999F) return BlendMode::Alpha;
+  return material.blend;
+}
+
 }  // namespace
 
 std::unique_ptr<GlRenderBackend> GlRenderBackend::Create(std::shared_ptr<Window> window) {
@@ -196,7 +202,7 @@ void GlRenderBackend::DrawMeshes(const SceneDrawList& scene, bool transparent) {
   std::vector<const MeshDraw*> draws;
   for (const MeshDraw& draw : scene.meshes) {
     if (!draw.mesh || draw.material == nullptr) continue;
-    if ((draw.material->blend != BlendMode::Opaque) == transparent) draws.push_back(&draw);
+    if ((EffectiveBlend(*draw.material) != BlendMode::Opaque) == transparent) draws.push_back(&draw);
   }
   if (draws.empty()) return;
   if (transparent) {
@@ -224,7 +230,7 @@ void GlRenderBackend::DrawMeshes(const SceneDrawList& scene, bool transparent) {
 void GlRenderBackend::DrawMesh(const MeshDraw& draw) {
   const Material& material = *draw.material;
   gl::ShaderProgram& lit = programs_.lit;
-  SetBlend(material.blend);
+  SetBlend(EffectiveBlend(material));
   if (material.doubleSided) {
     glDisable(GL_CULL_FACE);
   } else {

@@ -18,7 +18,7 @@ enum class SurfacePattern {
 enum class BlendMode { Opaque, Alpha, Additive };
 
 struct Material {
-  Color baseColor = kWhite;  // alpha below 1 needs BlendMode::Alpha to show
+  Color baseColor = kWhite;  // alpha below 1 blends even when Opaque (a surface fading out)
   std::shared_ptr<const Texture> texture;  // multiplied with the base colour when set
   BlendMode blend = BlendMode::Opaque;
   bool lit = true;

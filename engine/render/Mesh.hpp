@@ -34,6 +34,12 @@ class Mesh {
 
   // Replaces the vertex positions and normals of a mesh deformed in code (same vertex count).
   void SetVertices(std::vector<Vertex> vertices);
+  // Changes the vertices in place (positions, normals; not their number), without a new allocation.
+  template <class F>
+  void EditVertices(F&& edit) {
+    edit(vertices_);
+    MarkChanged();
+  }
   void MarkChanged();
 
  private:
