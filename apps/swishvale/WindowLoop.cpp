@@ -18,6 +18,7 @@
 #include "engine/render/NullRenderBackend.hpp"
 #include "engine/render/RenderSystem.hpp"
 #include "engine/render/Window.hpp"
+#include "engine/ui/UiRenderPass.hpp"
 #include "game/core/GameSettings.hpp"
 
 namespace app {
@@ -50,6 +51,7 @@ bool WindowLoop::Open(const AppOptions& options) {
   input_ = &world_.AddSystem<engine::Input>(options.screenSize);
   if (options.headless) {
     render_ = &world_.AddSystem<engine::RenderSystem>(world_, std::make_unique<engine::NullRenderBackend>(), options.screenSize);
+    engine::UiRenderPass::For(world_, *render_);
     return true;
   }
   engine::WindowSettings settings;
@@ -71,6 +73,7 @@ bool WindowLoop::Open(const AppOptions& options) {
   }
   gl_ = backend.get();
   render_ = &world_.AddSystem<engine::RenderSystem>(world_, std::move(backend), options.screenSize);
+  engine::UiRenderPass::For(world_, *render_);
   UpdateInputMapping();
   return true;
 }
