@@ -21,20 +21,30 @@ void AudioSource::Start() {
   if (playOnAwake) Play();
 }
 
-VoiceId AudioSource::StartVoice(std::shared_ptr<const AudioClip> sound, float gain, bool looping) {
+VoiceId AudioSource::StartOneShot(std::shared_ptr<const AudioClip> sound, float gain) {
   if (!sound || mute) return 0;
   Mixer* mixer = FindMixer();
   if (mixer == nullptr) return 0;
-  return mixer->Play(std::move(sound), {std::clamp(gain, 0.0F, 1.0F), pitch, pan, looping, outputGroup});
+  return mixer->Play(std::move(sound), {std::clamp(gain, 0.0F, 1.0F), pitch, pan, false, outputGroup});
 }
 
 void AudioSource::Play() {
-  if (Mixer* mixer = FindMixer(); mixer != nullptr && voice_ != 0) mixer->Stop(voice_);
-  voice_ = StartVoice(clip, volume, loop);
+  Mixer* mixer = FindMixer();
+  if (mixer == nullptr || !clip) return;
+  if (voice_ != 0) mixer->Stop(voice_);
+  // A muted source still runs its voice silently, so unmuting brings it back where it would be.
+  appliedGain_ = OwnGain();
+  voice_ = mixer->Play(clip, {std::clamp(appliedGain_, 0.0F, 1.0F), pitch, pan, loop, outputGroup});
+}
+
+void AudioSource::LateUpdate() {
+  if (voice_ == 0 || OwnGain() == appliedGain_) return;
+  appliedGain_ = OwnGain();
+  if (Mixer* mixer = FindMixer()) mixer->SetVolume(voice_, std::clamp(appliedGain_, 0.0F, 1.0F));
 }
 
 void AudioSource::PlayOneShot(std::shared_ptr<const AudioClip> oneShot, float volumeScale) {
-  const VoiceId id = StartVoice(std::move(oneShot), volume * volumeScale, false);
+  const VoiceId id = StartOneShot(std::move(oneShot), volume * volumeScale);
   if (id == 0) return;
   if (Mixer* mixer = FindMixer()) {
     std::erase_if(oneShots_, [mixer](VoiceId voice) { return !mixer->IsPlaying(voice); });

@@ -1,6 +1,7 @@
 #pragma once
 // Plays clips from its object through a mixer group: one voice of its own (Play, Stop) plus any
-// number of overlapping one-shots. Everything it plays stops when it is disabled or destroyed.
+// number of overlapping one-shots. Changes to volume and mute reach its own voice while it plays;
+// a one-shot keeps the volume it started with. Everything it plays stops when it is disabled or destroyed.
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,13 +34,17 @@ class AudioSource final : public Component {
 
  protected:
   void Start() override;
+  void LateUpdate() override;
   void OnDisable() override { Stop(); }
 
  private:
   [[nodiscard]] Mixer* FindMixer() const;
-  VoiceId StartVoice(std::shared_ptr<const AudioClip> sound, float gain, bool looping);
+  VoiceId StartOneShot(std::shared_ptr<const AudioClip> sound, float gain);
+
+  [[nodiscard]] float OwnGain() const { return mute ? 0.0F : volume; }
 
   VoiceId voice_ = 0;
+  float appliedGain_ = 0.0F;
   std::vector<VoiceId> oneShots_;
 };
 

@@ -45,9 +45,9 @@ SoundRecipe Bounce() {
 
 SoundRecipe RimHit() {
   // A struck steel ring: inharmonic partials that die high-first, a detuned twin for shimmer, a tick of contact.
-  SynthLayer ring = Tone(610.0F, {{1.0F, 1.0F, 1.0F}, {2.76F, 0.55F, 0.6F}, {5.40F, 0.3F, 0.4F}, {8.93F, 0.15F, 0.25F}}, 0.32F);
+  SynthLayer ring = Tone(610.0F, {{1.0F, 1.0F, 1.0F}, {2.76F, 0.55F, 0.6F}, {5.40F, 0.3F, 0.4F}, {8.93F, 0.15F, 0.25F}}, 0.24F);
   ring.attack = 0.0008F;
-  SynthLayer twin = Tone(617.0F, {{1.0F, 0.5F, 1.0F}}, 0.28F);
+  SynthLayer twin = Tone(617.0F, {{1.0F, 0.5F, 1.0F}}, 0.2F);
   twin.attack = 0.0008F;
   return {"rimHit", {ring, twin, Noise(NoiseFilter::BandPass, 3500.0F, 1.5F, 0.006F, 0.4F)}, 0.7F, 2.0F, 37};
 }
@@ -56,7 +56,7 @@ SoundRecipe Coin() {
   // The classic two-note pickup, B5 then E6, with soft bell partials.
   const std::vector<Partial> bell{{1.0F, 1.0F, 1.0F}, {2.0F, 0.3F, 0.6F}, {3.0F, 0.12F, 0.4F}};
   SynthLayer first = Tone(987.77F, bell, 0.06F, 0.8F);
-  SynthLayer second = Tone(1318.51F, bell, 0.28F, 1.0F, 0.075F);
+  SynthLayer second = Tone(1318.51F, bell, 0.2F, 1.0F, 0.075F);
   second.vibratoDepth = 0.004F;
   second.vibratoRate = 7.0F;
   return {"coin", {first, second}, 0.6F, 2.0F, 41};
@@ -68,7 +68,7 @@ SoundRecipe CheerSting() {
   std::vector<SynthLayer> layers;
   const std::array<float, 4> notes{523.25F, 659.25F, 783.99F, 1046.5F};
   for (std::size_t i = 0; i < notes.size(); ++i) {
-    SynthLayer note = Tone(notes[i], bell, i + 1 == notes.size() ? 0.6F : 0.35F, 0.8F, 0.06F * static_cast<float>(i));
+    SynthLayer note = Tone(notes[i], bell, i + 1 == notes.size() ? 0.45F : 0.3F, 0.8F, 0.06F * static_cast<float>(i));
     note.attack = 0.004F;
     layers.push_back(note);
   }
@@ -79,7 +79,7 @@ SoundRecipe CheerSting() {
   sparkle.attack = 0.05F;
   sparkle.delay = 0.15F;
   layers.push_back(sparkle);
-  return {"cheerSting", layers, 0.75F, 3.0F, 53};
+  return {"cheerSting", layers, 0.75F, 2.5F, 53};
 }
 
 SoundRecipe ButtonClick() {

@@ -114,4 +114,28 @@ TEST_F(AudioWorld, MutedSfxGroupSilencesSources) {
   EXPECT_EQ(Peak(out), 0.0F);
 }
 
+TEST_F(AudioWorld, VolumeAndMuteReachTheSourcesOwnVoiceWhileItPlays) {
+  auto& source = world_.CreateObject("Crowd").AddComponent<engine::AudioSource>();
+  source.clip = audio_.Clip("cheerSting");
+  source.loop = true;
+  source.Play();
+  world_.Frame(1.0F / 60.0F);
+  const auto loudness = [this] {
+    // Long enough for the volume glide to settle.
+    std::vector<float> out(2 * 4800);
+    audio_.mixer().Render(out);
+    return Peak({out.end() - 2400, out.end()});
+  };
+  const float full = loudness();
+  ASSERT_GT(full, 0.05F);
+  source.volume = 0.25F;
+  world_.Frame(1.0F / 60.0F);
+  EXPECT_LT(loudness(), full * 0.5F);
+  source.mute = true;
+  world_.Frame(1.0F / 60.0F);
+  loudness();
+  EXPECT_EQ(loudness(), 0.0F);
+  EXPECT_TRUE(source.isPlaying()) << "a muted voice runs on silently";
+}
+
 }  // namespace
