@@ -92,6 +92,7 @@ void Input::BeginFrame() {
   pressed_.clear();
   released_.clear();
   text_.clear();
+  edits_.clear();
   std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
   for (Touch& touch : touches_) {
     touch.phase = TouchPhase::Stationary;
@@ -118,6 +119,7 @@ void Input::Apply(const Event& event) {
     ApplyKey(*key);
   } else if (const auto* text = std::get_if<TextEvent>(&event)) {
     text_ += text->utf8;
+    edits_.push_back({TextEdit::Kind::Text, text->utf8});
   }
 }
 
@@ -174,6 +176,8 @@ void Input::ApplyKey(const KeyEvent& event) {
   }
   if (!held_.insert(event.key).second) return;
   pressed_.insert(event.key);
+  if (event.key == Key::Backspace) edits_.push_back({TextEdit::Kind::Backspace, {}});
+  if (event.key == Key::Enter) edits_.push_back({TextEdit::Kind::Enter, {}});
   if (event.key != Key::Left && event.key != Key::Right) return;
   const glm::vec2 fraction = event.key == Key::Left ? settings_.leftArrowTap : settings_.rightArrowTap;
   const glm::vec2 point = fraction * glm::vec2(screenSize_);

@@ -37,6 +37,13 @@ struct Touch {
   TouchPhase phase = TouchPhase::Began;
 };
 
+// One step of typing, in the order it happened: text, or a Backspace or Enter press.
+struct TextEdit {
+  enum class Kind { Text, Backspace, Enter };
+  Kind kind = Kind::Text;
+  std::string text;  // for Text
+};
+
 struct InputSettings {
   // Where the arrow keys tap, as fractions of the screen: the middle of the outer quarter of each half.
   glm::vec2 leftArrowTap{1.0F / 16.0F, 0.5F};
@@ -79,6 +86,8 @@ class Input final : public System {
   [[nodiscard]] bool GetKeyDown(Key key) const { return pressed_.contains(key); }
   [[nodiscard]] bool GetKeyUp(Key key) const { return released_.contains(key); }
   [[nodiscard]] const std::string& textThisFrame() const { return text_; }
+  // This frame's typing with Backspace and Enter in their places, for text fields.
+  [[nodiscard]] const std::vector<TextEdit>& textEditsThisFrame() const { return edits_; }
 
   [[nodiscard]] bool screenshotRequested() const { return GetKeyDown(Key::F12); }
   [[nodiscard]] bool fullscreenToggleRequested() const { return GetKeyDown(Key::F11); }
@@ -114,6 +123,7 @@ class Input final : public System {
   std::set<Key> pressed_;
   std::set<Key> released_;
   std::string text_;
+  std::vector<TextEdit> edits_;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/ui/EventSystem.hpp"
 
 #include "engine/core/World.hpp"
+#include "engine/input/Input.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/InputField.hpp"
@@ -41,6 +42,26 @@ T* EventSystem::Handler(GameObject* hit) const {
     if (auto* handler = t->gameObject().GetComponent<T>(); handler != nullptr && handler->enabled()) return handler;
   }
   return nullptr;
+}
+
+void EventSystem::OnPostUpdate(float /*dt*/, float /*realDt*/) {
+  const auto* input = world_->FindSystem<Input>();
+  if (input == nullptr) return;
+  const PointerState& pointer = input->pointer();
+  // A tap pressed and released within one frame arrives as both, in that order.
+  if (pointer.wasPressedThisFrame) {
+    PointerDown(pointer.position);
+  } else if (pointer_ != pointer.position) {
+    PointerMove(pointer.position);
+  }
+  if (pointer.wasReleasedThisFrame) PointerUp(pointer.position);
+  for (const TextEdit& edit : input->textEditsThisFrame()) {
+    switch (edit.kind) {
+      case TextEdit::Kind::Text: TextTyped(edit.text); break;
+      case TextEdit::Kind::Backspace: BackspacePressed(); break;
+      case TextEdit::Kind::Enter: EnterPressed(); break;
+    }
+  }
 }
 
 void EventSystem::PointerDown(glm::vec2 screenPoint) {

@@ -35,6 +35,10 @@ class EventSystem final : public System {
   // At the pointer's last known position.
   [[nodiscard]] bool IsPointerOverGameObject() const;
 
+  // Takes the frame's pointer, typed text, Backspace and Enter from the world's Input, when it has one:
+  // after Update, so a click's handlers run before LateUpdate.
+  void OnPostUpdate(float dt, float realDt) override;
+
   void PointerDown(glm::vec2 screenPoint);
   void PointerMove(glm::vec2 screenPoint);
   void PointerUp(glm::vec2 screenPoint);

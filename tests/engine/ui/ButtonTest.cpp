@@ -4,6 +4,9 @@
 #include "engine/ui/Button.hpp"
 #include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/Image.hpp"
+#include "engine/ui/InputField.hpp"
+#include "engine/ui/Label.hpp"
+#include "engine/input/Input.hpp"
 #include "engine/ui/UiCommands.hpp"
 
 namespace {
@@ -92,6 +95,40 @@ TEST(ButtonPress, TintShowsPressedAndDisabled) {
   ui.Frame();
   EXPECT_EQ(ui.playImage.tint, ui.button.disabledColor);
   EXPECT_EQ(ui.clicks, 1);
+}
+
+// What the player does reaches the UI through the world's Input, scripted taps included.
+TEST(ButtonPress, InputFromTheWorldReachesButtonsAndFields) {
+  ButtonScene ui;
+  auto& input = ui.world.AddSystem<engine::Input>(glm::ivec2(1080, 1920));
+  input.InjectTap({200, 150});
+  ui.Frame();
+  EXPECT_EQ(ui.clicks, 1) << "a tap within one frame is a click";
+
+  input.InjectPointerDown({200, 150});
+  ui.Frame();
+  EXPECT_EQ(ui.playImage.tint, ui.button.pressedColor) << "held down across frames";
+  input.InjectPointerMove({900, 900});
+  input.InjectPointerUp({900, 900});
+  ui.Frame();
+  EXPECT_EQ(ui.clicks, 1) << "released elsewhere";
+
+  auto& fieldObject = ui.Element("nameField", {100, 600}, {600, 100});
+  fieldObject.AddComponent<engine::Image>();
+  auto& field = fieldObject.AddComponent<engine::InputField>();
+  field.textComponent = ui.world.MakeRef(fieldObject.AddComponent<engine::Label>());
+  std::string submitted;
+  field.onEndEdit.Subscribe([&submitted](const std::string& text) { submitted = text; });
+  input.InjectTap({300, 650});
+  ui.Frame();
+  input.InjectText("Ann");
+  input.InjectKey(engine::Key::Backspace, true);
+  input.InjectText("a");
+  ui.Frame();
+  input.InjectKey(engine::Key::Backspace, false);
+  input.InjectKey(engine::Key::Enter, true);
+  ui.Frame();
+  EXPECT_EQ(submitted, "Ana");
 }
 
 }  // namespace

@@ -1,0 +1,12 @@
+#pragma once
+// The automation console's input commands: "tap X Y" (screen pixels, origin bottom-left, as the
+// state snapshot reports positions) and "key NAME down|up|press". They queue scripted input on the
+// world's Input, which applies it at the start of the next frame, exactly like a player's.
+namespace engine {
+
+class Console;
+class Input;
+
+void AddInputCommands(Console& console, Input& input);
+
+}  // namespace engine
