@@ -1,7 +1,9 @@
 // Round trip of a 100-byte reliable message on loopback: direct ENet (EnetTransport) against the same
 // through the relay (RelayTransport, two more hops). The echoing side and the relay each run on their
-// own thread. Prints median, mean and 99th percentile and the ratio relay/direct (target <= 1.5).
-//   bench_relay_rtt [round trips=2000]
+// own thread. Prints median, mean and 99th percentile and the ratio relay/direct (target <= 1.5), first
+// with both ends polling flat out (the network alone), then with both ends polling once per 60 Hz
+// frame, as the game does (the round trip a player's remote call sees).
+//   bench_relay_rtt [round trips=2000] [framed round trips=300]
 
 #include <atomic>
 #include <chrono>
@@ -18,30 +20,49 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
+constexpr auto kFrame = std::chrono::microseconds(16'667);
+
+// Between polls: nothing (flat out), or a sleep to the next frame boundary of this side's own clock.
+struct Pace {
+  bool framed = false;
+  Clock::time_point next = Clock::now();
+  void Wait() {
+    if (!framed) return;
+    next += kFrame;
+    std::this_thread::sleep_until(next);
+  }
+};
+
 // Echoes every message back on a thread of its own until stopped.
-std::thread Echo(netcode::Transport& server, std::atomic<bool>& running) {
-  return std::thread([&] {
+std::thread Echo(netcode::Transport& server, std::atomic<bool>& running, bool framed) {
+  return std::thread([&server, &running, framed] {
+    Pace pace{framed};
     while (running.load(std::memory_order_relaxed)) {
       while (auto e = server.Poll()) {
         if (e->type == netcode::TransportEventType::Data) {
           server.Send(e->peer, e->channel, e->payload, netcode::Delivery::Reliable);
         }
       }
+      pace.Wait();
     }
   });
 }
 
-std::vector<double> PingPong(netcode::Transport& client, netcode::PeerId server, int count) {
+std::vector<double> PingPong(netcode::Transport& client, netcode::PeerId server, int count, bool framed) {
   std::vector<double> micros;
   const std::vector<std::uint8_t> payload(100, 0x11);
-  for (int i = 0; i < count + 100; ++i) {
+  const int warmUp = framed ? 10 : 100;
+  Pace pace{framed};
+  for (int i = 0; i < count + warmUp; ++i) {
     const auto start = Clock::now();
     client.Send(server, 0, payload, netcode::Delivery::Reliable);
     bool back = false;
     while (!back) {
       while (auto e = client.Poll()) back |= e->type == netcode::TransportEventType::Data;
+      if (!back) pace.Wait();
     }
-    if (i >= 100) micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    if (i >= warmUp) micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    pace.Wait();
   }
   return micros;
 }
@@ -53,15 +74,20 @@ void Report(const char* name, const std::vector<double>& micros) {
               sum / static_cast<double>(micros.size()), bench::Percentile(micros, 0.99));
 }
 
-}  // namespace
+struct Samples {
+  std::vector<double> direct, relayed, spinning;
+};
 
-int main(int argc, char** argv) {
-  const int count = argc > 1 ? std::atoi(argv[1]) : 2000;
+Samples Measure(int count, bool framed) {
+  Samples samples;
 
   netcode::EnetTransportSettings serverSettings;
   serverSettings.port = 0;
   netcode::EnetTransport server(serverSettings);
-  if (!server.StartServer()) return 1;
+  if (!server.StartServer()) {
+    std::fprintf(stderr, "cannot start the direct server: %s\n", server.LastError().c_str());
+    std::exit(1);
+  }
   netcode::EnetTransportSettings clientSettings;
   clientSettings.port = server.BoundPort();
   netcode::EnetTransport client(clientSettings);
@@ -71,8 +97,8 @@ int main(int argc, char** argv) {
     client.Poll();
   }
   std::atomic<bool> running{true};
-  std::thread echo = Echo(server, running);
-  const auto direct = PingPong(client, netcode::kServerPeerId, count);
+  std::thread echo = Echo(server, running, framed);
+  samples.direct = PingPong(client, netcode::kServerPeerId, count, framed);
   running = false;
   echo.join();
 
@@ -84,22 +110,36 @@ int main(int argc, char** argv) {
     bench::BenchRelay relay(settings);
     bench::RelayPair pair = bench::ConnectPair(relay.Address());
     running = true;
-    std::thread relayEcho = Echo(*pair.host, running);
-    auto samples = PingPong(*pair.client, netcode::kServerPeerId, count);
+    std::thread relayEcho = Echo(*pair.host, running, framed);
+    auto relayedSamples = PingPong(*pair.client, netcode::kServerPeerId, count, framed);
     running = false;
     relayEcho.join();
-    return samples;
+    return relayedSamples;
   };
-  const auto relayed = throughRelay(std::chrono::microseconds(0));
-  const auto spinning = throughRelay(std::chrono::microseconds(std::getenv("SPIN") ? std::atoi(std::getenv("SPIN")) : 500));
+  samples.relayed = throughRelay(std::chrono::microseconds(0));
+  samples.spinning = throughRelay(std::chrono::microseconds(500));
+  return samples;
+}
 
-  std::printf("round trip of a 100-byte reliable message on loopback, %d samples each\n", count);
-  Report("direct", direct);
-  Report("relay", relayed);
-  Report("relay, spin 500us", spinning);
-  std::printf("  ratio relay/direct (median): %.2f blocking, %.2f spinning (target <= 1.5; a relayed round trip\n"
-              "  crosses the loopback four times where a direct one crosses it twice)\n",
-              bench::Percentile(relayed, 0.5) / bench::Percentile(direct, 0.5),
-              bench::Percentile(spinning, 0.5) / bench::Percentile(direct, 0.5));
+void Print(const char* title, int count, const Samples& samples) {
+  std::printf("%s, %d samples each\n", title, count);
+  Report("direct", samples.direct);
+  Report("relay", samples.relayed);
+  Report("relay, spin 500us", samples.spinning);
+  std::printf("  ratio relay/direct (median): %.2f blocking, %.2f spinning (target <= 1.5)\n",
+              bench::Percentile(samples.relayed, 0.5) / bench::Percentile(samples.direct, 0.5),
+              bench::Percentile(samples.spinning, 0.5) / bench::Percentile(samples.direct, 0.5));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int count = argc > 1 ? std::atoi(argv[1]) : 2000;
+  const int framedCount = argc > 2 ? std::atoi(argv[2]) : 300;
+  Print("round trip of a 100-byte reliable message on loopback, both ends polling flat out", count,
+        Measure(count, false));
+  std::printf("  (a relayed round trip crosses the loopback four times where a direct one crosses it twice)\n");
+  Print("the same with both ends polling once per 60 Hz frame, as the game does", framedCount,
+        Measure(framedCount, true));
   return 0;
 }
