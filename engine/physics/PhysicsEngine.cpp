@@ -706,12 +706,14 @@ float CombinedFriction(const ColliderSlot& a, const ColliderSlot& b) {
 void PhysicsEngine::PrepareContacts() {
   for (int m = 0; m < dispatcher.getNumManifolds(); ++m) {
     btPersistentManifold& manifold = *dispatcher.getManifoldByIndexInternal(m);
+    // A predictive contact of a fast body has not touched yet; it bounces after the solve instead.
+    const bool predictive = simulation.IsPredictive(&manifold);
     for (int p = 0; p < manifold.getNumContacts(); ++p) {
       btManifoldPoint& point = manifold.getContactPoint(p);
       const TouchingSlots touching = SlotsOf(manifold, point);
       if (touching.slot0 == nullptr || touching.slot1 == nullptr) continue;
       point.m_combinedFriction = CombinedFriction(*touching.slot0, *touching.slot1);
-      point.m_combinedRestitution = CombinedRestitution(*touching.slot0, *touching.slot1);
+      point.m_combinedRestitution = predictive ? 0.0F : CombinedRestitution(*touching.slot0, *touching.slot1);
     }
   }
 }

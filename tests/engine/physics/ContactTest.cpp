@@ -44,16 +44,18 @@ TEST_F(PhysicsTest, TriggerHearsKinematicBodiesButNotItsOwnBody) {
 TEST_F(PhysicsTest, ContactEnterCarriesAnImpulseThatGrowsWithSpeed) {
   Floor();
   float previous = 0.0F;
-  for (const float height : {0.6F, 2.0F, 6.0F}) {
-    GameObject& ball = Ball("Ball", {0.0F, height, 0.0F}, 0.5F);
+  // The fastest drop is swept by continuous collision and first meets the floor predictively.
+  for (const float height : {0.6F, 2.0F, 6.0F, 20.0F}) {
+    GameObject& ball = Ball("Ball", {0.0F, height, 0.0F}, 0.5F, {.continuousCollision = height > 10.0F});
     auto& events = ball.AddComponent<ContactRecorder>();
-    Step(90);
+    Step(150);
     ASSERT_EQ(events.Count("enter"), 1) << height;
     const ContactRecorder::Event& hit = events.events.front();
     EXPECT_EQ(hit.other, "Floor");
-    EXPECT_GT(hit.contactCount, 0U);
+    ASSERT_FALSE(hit.contacts.empty());
     EXPECT_GT(hit.impulse.y, previous) << "dropped from " << height;
     EXPECT_NEAR(hit.impulse.x, 0.0F, 1e-3F);
+    EXPECT_GT(hit.contacts.front().normal.y, 0.9F) << "normals point towards the receiving side";
     previous = hit.impulse.y;
     world.Destroy(ball);
   }

@@ -22,7 +22,7 @@ class ContactRecorder final : public Component {
     std::string kind;   // "enter", "exit", "triggerEnter", "triggerExit"
     std::string other;  // the other collider's object
     glm::vec3 impulse{0.0F};
-    std::size_t contactCount = 0;
+    std::vector<ContactPoint> contacts;
   };
 
   std::vector<Event> events;
@@ -33,8 +33,8 @@ class ContactRecorder final : public Component {
     return count;
   }
 
-  void OnCollisionEnter(const Collision& c) override { events.push_back({"enter", c.gameObject->name(), c.impulse, c.contacts.size()}); }
-  void OnCollisionExit(const Collision& c) override { events.push_back({"exit", c.gameObject->name(), c.impulse, c.contacts.size()}); }
+  void OnCollisionEnter(const Collision& c) override { events.push_back({"enter", c.gameObject->name(), c.impulse, c.contacts}); }
+  void OnCollisionExit(const Collision& c) override { events.push_back({"exit", c.gameObject->name(), c.impulse, c.contacts}); }
   void OnTriggerEnter(Collider& other) override { events.push_back({"triggerEnter", other.gameObject().name()}); }
   void OnTriggerExit(Collider& other) override { events.push_back({"triggerExit", other.gameObject().name()}); }
 };

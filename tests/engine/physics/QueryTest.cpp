@@ -90,5 +90,27 @@ TEST_F(QueryTest, OverlapAndSphereCastFindColliders) {
   EXPECT_NEAR(cast->distance, 2.55F, 0.02F);
 }
 
+// The world box around each shape as placed, which the ball's ring ray starts from.
+TEST_F(PhysicsTest, ColliderBoundsFollowPoseAndScale) {
+  GameObject& object = world.CreateObject("Shape");
+  object.transform().localPosition = {1.0F, 2.0F, 0.0F};
+  object.transform().localScale = glm::vec3(2.0F);
+  auto& sphere = object.AddComponent<SphereCollider>(0.5F);
+  sphere.center = {0.0F, 0.5F, 0.0F};
+  EXPECT_EQ(sphere.bounds().center, glm::vec3(1.0F, 3.0F, 0.0F));
+  EXPECT_EQ(sphere.bounds().extents, glm::vec3(1.0F));
+  object.transform().localScale = glm::vec3(1.0F);
+  object.transform().localRotation = glm::angleAxis(glm::radians(90.0F), glm::vec3(0.0F, 0.0F, 1.0F));
+  auto& box = object.AddComponent<BoxCollider>(glm::vec3(2.0F, 1.0F, 1.0F));
+  auto& capsule = object.AddComponent<CapsuleCollider>(0.25F, 2.0F, CapsuleCollider::Direction::Y);
+  const glm::vec3 boxExtents = box.bounds().extents;
+  const glm::vec3 capsuleExtents = capsule.bounds().extents;
+  EXPECT_NEAR(boxExtents.x, 0.5F, 1e-5F);
+  EXPECT_NEAR(boxExtents.y, 1.0F, 1e-5F);
+  EXPECT_NEAR(capsuleExtents.x, 1.0F, 1e-5F);
+  EXPECT_NEAR(capsuleExtents.y, 0.25F, 1e-5F);
+  EXPECT_NEAR(capsuleExtents.z, 0.25F, 1e-5F);
+}
+
 }  // namespace
 }  // namespace engine::test

@@ -116,32 +116,42 @@ TEST_F(PhysicsTest, BallKeptInPlaneStaysAtZZeroThroughBounces) {
   EXPECT_NEAR(rotation.y, 0.0F, 1e-6F);
 }
 
+// The rebound keeps the share bounciness squared of the drop height, also for a fast body swept by
+// continuous collision, which meets the floor through a predictive contact.
 TEST_F(PhysicsTest, BouncinessDecidesTheRebound) {
   struct Case {
     float bounciness;
-    float minHeight;
-    float maxHeight;
+    bool continuous;
+    float height;
   };
-  const Case cases[] = {{0.0F, 0.0F, 0.6F}, {0.9F, 2.0F, 4.0F}};
+  const Case cases[] = {{0.0F, false, 3.0F}, {0.5F, false, 3.0F}, {0.8F, false, 20.0F},
+                        {0.0F, true, 20.0F}, {0.5F, true, 20.0F}, {0.8F, true, 20.0F}};
+  constexpr float kRadius = 0.3F;
   for (const Case& c : cases) {
     World local;
     GameObject& floor = local.CreateObject("Floor");
-    floor.transform().localPosition = {0.0F, -0.5F, 0.0F};
-    floor.AddComponent<BoxCollider>(glm::vec3(20.0F, 1.0F, 20.0F)).material.bounciness = c.bounciness;
+    floor.transform().localPosition = {0.0F, -0.05F, 0.0F};
+    floor.AddComponent<BoxCollider>(glm::vec3(20.0F, 0.1F, 20.0F)).material.bounciness = c.bounciness;
     GameObject& ball = local.CreateObject("Ball");
-    ball.transform().localPosition = {0.0F, 4.5F, 0.0F};
-    ball.AddComponent<SphereCollider>().material.bounciness = c.bounciness;
-    ball.AddComponent<RigidBody>();
-    float lowest = 10.0F;
+    ball.transform().localPosition = {0.0F, c.height, 0.0F};
+    ball.AddComponent<SphereCollider>(kRadius).material.bounciness = c.bounciness;
+    auto& body = ball.AddComponent<RigidBody>(RigidBodySettings{.continuousCollision = c.continuous});
+    float lowest = c.height;
     float rebound = 0.0F;
-    for (int i = 0; i < 150; ++i) {
+    bool rising = false;
+    for (int i = 0; i < 400; ++i) {
       local.Frame(local.time().fixedDeltaTime);
       const float y = ball.transform().WorldPosition().y;
-      lowest = std::min(lowest, y);
-      if (lowest < 0.6F) rebound = std::max(rebound, y);
+      rising = rising || body.velocity().y > 0.5F;
+      if (rising) {
+        rebound = std::max(rebound, y);
+      } else {
+        lowest = std::min(lowest, y);
+      }
     }
-    EXPECT_GT(rebound, c.minHeight) << c.bounciness;
-    EXPECT_LT(rebound, c.maxHeight) << c.bounciness;
+    EXPECT_GT(lowest, 0.0F) << "the ball must not sink through the floor";
+    const float share = rising ? (rebound - kRadius) / (c.height - kRadius) : 0.0F;
+    EXPECT_NEAR(share, c.bounciness * c.bounciness, 0.06F) << c.bounciness << (c.continuous ? " continuous" : "");
   }
 }
 
