@@ -19,8 +19,6 @@
 namespace engine {
 namespace {
 
-// A caret shows for half of every second.
-constexpr double kCaretBlinkPeriod = 1.0;
 constexpr float kCaretWidthPerEm = 0.07F;
 
 // A colour running from `bottom` at one height to `top` at another (one colour when they match).
@@ -149,7 +147,7 @@ class Builder {
       Emit(batch, {QuadPiece(box, glm::vec2(region->region.origin), glm::vec2(region->region.origin + region->region.size))}, node.placement,
            offset, Shade::Flat(WithAlpha(color, node.alpha)));
     }
-    if (shadow == nullptr && label.caretVisible && CaretShowing()) {
+    if (shadow == nullptr && label.caretVisible) {
       const float width = std::max(label.fontSize * kCaretWidthPerEm, 2.0F);
       const glm::vec2 foot = layout.caretFoot + glm::vec2(width * 0.5F, 0.0F);
       const glm::vec2 solid = atlas_.Solid().center();
@@ -157,8 +155,6 @@ class Builder {
            Shade::Flat(WithAlpha(label.color, node.alpha)));
     }
   }
-
-  [[nodiscard]] bool CaretShowing() const { return std::fmod(world_.time().unscaledTime, kCaretBlinkPeriod) < kCaretBlinkPeriod * 0.5; }
 
   World& world_;
   UiAtlas& atlas_;

@@ -70,6 +70,8 @@ void DropShadow(GameObject& object, float depth) {
 
 // The top bar: tap counter, score and timer share one row.
 constexpr float kTopRow = -190.0F;
+constexpr float kLineTopGap = 420.0F;
+constexpr float kLineBottomGap = 120.0F;
 
 // A one-texel-wide strip of dashes, stretched along the line between the two tap halves.
 void RegisterDashSprite(engine::World& world) {
@@ -196,10 +198,12 @@ void BuildTutorial(engine::World& world, GameObject& screen, HudRefs& hud) {
   hud.rightPanel = world.MakeRef(Highlight(overlay, "rightPanel", 0.5F, false));
 
   GameObject& line = Child(overlay, "dashedLine");
+  // It stops short of the top bar, so it never runs through the score.
   auto& rect = line.AddComponent<RectTransform>();
   rect.anchorMin = {0.5F, 0.0F};
   rect.anchorMax = {0.5F, 1.0F};
-  rect.sizeDelta = {8.0F, 0.0F};
+  rect.sizeDelta = {8.0F, -(kLineBottomGap + kLineTopGap)};
+  rect.anchoredPosition = {0.0F, (kLineBottomGap - kLineTopGap) * 0.5F};
   Image& dashes = Art(line, {1.0F, 1.0F, 1.0F, 0.8F});
   dashes.sprite = kDashSprite;
   dashes.fillMethod = engine::FillMethod::Vertical;
