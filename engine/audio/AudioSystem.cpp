@@ -18,6 +18,11 @@ AudioSystem::AudioSystem(World& world, AudioOutput output, int sampleRate) : wor
   if (!device_) device_ = std::make_unique<NullAudioDevice>(mixer_);
 }
 
+AudioSystem& AudioSystem::For(World& world, AudioOutput output) {
+  if (auto* audio = world.FindSystem<AudioSystem>()) return *audio;
+  return world.AddSystem<AudioSystem>(world, output);
+}
+
 AudioSystem::~AudioSystem() {
   // The device's thread reads the mixer, so the device goes first.
   device_.reset();

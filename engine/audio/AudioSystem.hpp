@@ -26,6 +26,8 @@ class AudioSystem final : public System {
   // A device that fails to open falls back to the null device, with a warning.
   AudioSystem(World& world, AudioOutput output, int sampleRate = 48000);
   ~AudioSystem() override;
+  // The world's audio system, made with this output on first use.
+  static AudioSystem& For(World& world, AudioOutput output);
 
   void OnAudio() override;
 

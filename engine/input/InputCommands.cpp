@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Console.hpp"
+#include "engine/core/World.hpp"
 #include "engine/input/Input.hpp"
 
 namespace engine {
@@ -22,18 +23,26 @@ float Coordinate(const Console::Arguments& args, std::size_t index, const char* 
   return static_cast<float>(value);
 }
 
+Input& RequireInput(World& world) {
+  auto* input = world.FindSystem<Input>();
+  if (input == nullptr) throw ConsoleError("the game takes no input (no input system)");
+  return *input;
+}
+
 }  // namespace
 
-void AddInputCommands(Console& console, Input& input) {
+void AddInputCommands(Console& console, World& world) {
   console.Add("tap", "tap X Y: tap the screen at X Y pixels (origin bottom-left); it lands in the next frame",
-              [&input](const Console::Arguments& args) {
+              [&world](const Console::Arguments& args) {
+                Input& input = RequireInput(world);
                 const glm::ivec2 screen = input.screenSize();
                 const glm::vec2 point{Coordinate(args, 0, "X", screen.x), Coordinate(args, 1, "Y", screen.y)};
                 input.InjectTap(point);
                 return Json{{"ok", true}, {"x", point.x}, {"y", point.y}};
               });
   console.Add("key", "key NAME [down|up|press]: a key (Left, Right, Space, Enter, Escape, Backspace ...); press by default",
-              [&input](const Console::Arguments& args) {
+              [&world](const Console::Arguments& args) {
+                Input& input = RequireInput(world);
                 const std::string& name = ArgumentAt(args, 0, "the key name");
                 const auto key = KeyFromName(name);
                 if (!key) throw ConsoleError("no key named '" + name + "'");

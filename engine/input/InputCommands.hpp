@@ -5,8 +5,9 @@
 namespace engine {
 
 class Console;
-class Input;
+class World;
 
-void AddInputCommands(Console& console, Input& input);
+// The world's Input is looked up at each command; without one the command says so.
+void AddInputCommands(Console& console, World& world);
 
 }  // namespace engine

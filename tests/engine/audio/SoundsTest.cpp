@@ -103,6 +103,7 @@ TEST_F(AudioWorld, OneShotsEndOnScheduleAndFocusLossPausesEverything) {
   for (int i = 0; i < frames; ++i) world_.Frame(1.0F / 60.0F);
   EXPECT_FALSE(source.isPlaying());
   EXPECT_EQ(audio_.Clip("no such sound"), nullptr);
+  EXPECT_EQ(&engine::AudioSystem::For(world_, engine::AudioOutput::Device), &audio_) << "one audio system per world";
 }
 
 TEST_F(AudioWorld, MutedSfxGroupSilencesSources) {

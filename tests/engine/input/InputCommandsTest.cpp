@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Console.hpp"
+#include "engine/core/World.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/input/InputCommands.hpp"
 
 namespace {
 
 TEST(InputCommands, TapAndKeyQueueScriptedInputAndRefuseBadRequests) {
-  engine::Input input({540, 960});
+  engine::World world;
   engine::Console console;
-  engine::AddInputCommands(console, input);
+  engine::AddInputCommands(console, world);
+  EXPECT_TRUE(console.Execute("tap 40 480").contains("error")) << "no input system yet";
+  auto& input = world.AddSystem<engine::Input>(glm::ivec2(540, 960));
 
   EXPECT_EQ(console.Execute("tap 40 480")["ok"], true);
   input.BeginFrame();
