@@ -4,8 +4,10 @@
 #include <thread>
 
 #include "game/multiplayer/connection/ClientManager.hpp"
+#include "game/multiplayer/connection/ConnectionCheck_Network.hpp"
 #include "game/multiplayer/connection/GamingServiceManager.hpp"
 #include "game/multiplayer/connection/HostManager.hpp"
+#include "netcode/manager/NetworkManager.hpp"
 
 namespace app {
 namespace {
@@ -56,6 +58,24 @@ void RegisterNetworkCommands(engine::Console& console, engine::World& world, std
     RequireInScene<game::ClientManager>(world, "join").StartClient(code);
     return Json{{"ok", true}, {"signedIn", signedIn}};
   });
+  console.Add("disconnect", "disconnect: leave the match, hosting or joined", [&world](const engine::Console::Arguments&) {
+    const auto* net = world.FindSystem<swish::netcode::NetworkManager>();
+    if (net == nullptr || !net->IsListening()) throw engine::ConsoleError("not connected");
+    if (net->IsServer()) {
+      RequireInScene<game::HostManager>(world, "disconnect").StopHost();
+    } else {
+      RequireInScene<game::ClientManager>(world, "disconnect").StopClient();
+    }
+    return Json{{"ok", true}};
+  });
+  console.Add("netcheck", "netcheck TEXT: the host writes its check value and calls every phone; a phone calls the host",
+              [&world](const engine::Console::Arguments& args) {
+                const std::string& text = engine::ArgumentAt(args, 0, "the text");
+                auto& check = RequireInScene<game::ConnectionCheck_Network>(world, "netcheck");
+                if (!check.IsSpawned()) throw engine::ConsoleError("not connected");
+                check.SendCheck(text);
+                return Json{{"ok", true}};
+              });
 }
 
 }  // namespace app

@@ -10,12 +10,16 @@
 #include "engine/ui/RectTransform.hpp"
 #include "game/core/SceneLoader.hpp"
 #include "game/multiplayer/connection/ClientManager.hpp"
+#include "game/multiplayer/connection/ConnectionCheck_Network.hpp"
 #include "game/multiplayer/connection/HostManager.hpp"
 #include "game/multiplayer/connection/IPManager.hpp"
 #include "game/multiplayer/connection/MenuManager_Network.hpp"
+#include "game/multiplayer/connection/NetworkStatus.hpp"
 #include "game/multiplayer/connection/NotificationPopUp_Network.hpp"
 #include "game/multiplayer/connection/ToggleNetworkScripts.hpp"
 #include "game/scenes/Managers.hpp"
+#include "netcode/manager/NetworkManager.hpp"
+#include "netcode/manager/NetworkObject.hpp"
 
 namespace game::scenes {
 namespace {
@@ -24,6 +28,8 @@ constexpr engine::Color kPopUpBackdrop{0.09F, 0.11F, 0.24F, 0.95F};
 constexpr engine::Color kPanelColour{0.09F, 0.11F, 0.24F, 0.85F};
 constexpr float kPopUpScale = 1.0F;
 constexpr float kPopUpSpeed = 0.3F;
+// Stable ids of the scene's networked objects, the same on every device.
+constexpr std::uint32_t kConnectionCheckId = 1;
 
 engine::GameObject& UiObject(engine::World& world, const char* name, engine::Transform& parent, glm::vec2 anchor, glm::vec2 size) {
   engine::GameObject& object = world.CreateObject(name, &parent);
@@ -111,6 +117,8 @@ void BuildPopUp(engine::World& world, engine::Transform& canvas) {
 }  // namespace
 
 void BuildNetworkScene(engine::World& world) {
+  // The networking layer lives as long as the world; the first visit to this scene brings it.
+  if (world.FindSystem<swish::netcode::NetworkManager>() == nullptr) world.AddSystem<swish::netcode::NetworkManager>(world);
   AddInitManagers(world);
   world.CreateObject("Main Camera").tag = "MainCamera";
 
@@ -128,11 +136,18 @@ void BuildNetworkScene(engine::World& world) {
   host.menuManager_Network = world.MakeRef(menu);
   auto& client = connection.AddComponent<ClientManager>();
   connection.AddComponent<IPManager>().ipText = world.MakeRef(ipText);
+  connection.AddComponent<NetworkStatus>();
   auto& toggle = connection.AddComponent<ToggleNetworkScripts>();
   toggle.networkScripts = {world.MakeRef<engine::Component>(host), world.MakeRef<engine::Component>(client)};
 
+  engine::GameObject& check = world.CreateObject("ConnectionCheck_Network");
+  check.SetActive(false);
+  check.AddComponent<swish::netcode::NetworkObject>().SetSceneObjectId(kConnectionCheckId);
+  check.AddComponent<ConnectionCheck_Network>();
+
   canvasObject.SetActive(true);
   connection.SetActive(true);
+  check.SetActive(true);
 }
 
 }  // namespace game::scenes

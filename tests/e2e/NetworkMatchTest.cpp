@@ -93,7 +93,19 @@ class Game {
   testsupport::ChildProcess process_;
 };
 
-TEST(NetworkMatch, UnknownAndLowerCaseCodesAreInvalid) {
+// Steps both games, with real time between frames, until the condition holds on both states.
+bool StepBothUntil(Game& a, Game& b, const std::function<bool(const Json&, const Json&)>& condition) {
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (condition(a.Ask("state"), b.Ask("state"))) return true;
+    a.Ask("step 2");
+    b.Ask("step 2");
+    std::this_thread::sleep_for(10ms);
+  }
+  return false;
+}
+
+TEST(NetworkMatch, TwoGamesMeetThroughTheRelayAndHearEachOther) {
   const testsupport::TempDir dir;
   Relay relay(dir.path() / "relay");
   ASSERT_GT(relay.Port(), 0);
@@ -107,7 +119,9 @@ TEST(NetworkMatch, UnknownAndLowerCaseCodesAreInvalid) {
   const std::string code = hosting["HostManager"]["JoinCode"];
   ASSERT_TRUE(std::regex_match(code, std::regex("[A-Z2-9]{6}"))) << hosting.dump();
   EXPECT_EQ(hosting["InputField"]["text"], code);
+  EXPECT_EQ(hosting["NetworkStatus"]["role"], "host");
 
+  // The relay compares codes exactly: an unknown one and the right one in lower case are refused.
   std::string lower = code;
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   const std::string unknown = code == "ZZZZZZ" ? "YYYYYY" : "ZZZZZZ";
@@ -116,7 +130,35 @@ TEST(NetworkMatch, UnknownAndLowerCaseCodesAreInvalid) {
     const Json state = client.PopUpShown();
     EXPECT_EQ(state["NotificationPopUp_Network"]["popUpMessage"], "Join code is invalid") << typed;
     EXPECT_EQ(state["NotificationPopUp_Network"]["isError"], false);
+    EXPECT_EQ(state["NetworkStatus"]["role"], "none");
   }
+
+  client.Ask("join " + code);
+  ASSERT_TRUE(StepBothUntil(host, client, [](const Json& h, const Json& c) {
+    return h["NetworkStatus"]["connectedClients"] == Json::array({0, 1}) && c["NetworkStatus"]["isConnectedClient"] == true;
+  }));
+  const Json joined = client.Ask("state");
+  EXPECT_EQ(joined["NetworkStatus"]["role"], "client");
+  EXPECT_EQ(joined["NetworkStatus"]["localClientId"], 1);
+
+  // A call from the phone to the host, which knows who sent it.
+  EXPECT_EQ(client.Ask("netcheck from-the-phone")["ok"], true);
+  EXPECT_TRUE(StepBothUntil(host, client, [](const Json& h, const Json&) {
+    return h["ConnectionCheck_Network"]["lastFromClient"] == "from-the-phone" && h["ConnectionCheck_Network"]["lastClientId"] == 1;
+  }));
+  // A call from the host to every phone, and a value the host writes that the phone reads.
+  EXPECT_EQ(host.Ask("netcheck from-the-host")["ok"], true);
+  EXPECT_TRUE(StepBothUntil(host, client, [](const Json& h, const Json& c) {
+    return c["ConnectionCheck_Network"]["lastFromHost"] == "from-the-host" &&
+           c["ConnectionCheck_Network"]["hostCheckValue"] == "from-the-host" &&
+           h["ConnectionCheck_Network"]["lastFromHost"] == "from-the-host";
+  }));
+
+  // The phone leaves; the host sees it go.
+  EXPECT_EQ(client.Ask("disconnect")["ok"], true);
+  EXPECT_TRUE(StepBothUntil(host, client, [](const Json& h, const Json& c) {
+    return h["NetworkStatus"]["connectedClients"] == Json::array({0}) && c["NetworkStatus"]["role"] == "none";
+  }));
 }
 
 TEST(NetworkMatch, HostingWithNoRelayRunningShowsTheAllocationError) {

@@ -1,13 +1,21 @@
 #include "game/multiplayer/connection/ClientManager.hpp"
 
 #include "engine/core/Log.hpp"
+#include "engine/core/World.hpp"
 #include "game/multiplayer/connection/ConnectionPopUps.hpp"
 #include "game/multiplayer/connection/GamingServiceManager.hpp"
 #include "game/multiplayer/connection/OnlineReply.hpp"
+#include "netcode/manager/NetworkManager.hpp"
+#include "netcode/transport/RelayTransport.hpp"
+#include "sdk/online/RelaySettings.hpp"
 
 namespace game {
 
 void ClientManager::StartClient(const std::string& joinCode) { StartSequence(JoinSequence(joinCode), "StartClient"); }
+
+void ClientManager::StopClient() {
+  if (auto* net = world().FindSystem<swish::netcode::NetworkManager>()) net->Shutdown();
+}
 
 engine::Sequence ClientManager::JoinSequence(std::string joinCode) {
   if (GamingServiceManager::instance == nullptr) {
@@ -31,6 +39,17 @@ engine::Sequence ClientManager::JoinSequence(std::string joinCode) {
     engine::log::Info("Host: {0} {1}", allocation.hostConnectionData[0], allocation.hostConnectionData[1]);
   }
   engine::log::Info("Client: {0}", allocation.allocationId);
+
+  auto* net = world().FindSystem<swish::netcode::NetworkManager>();
+  if (net == nullptr || GamingServiceManager::instance == nullptr) {
+    engine::log::Error("cannot start the client: the networking layer or the online services are missing");
+    co_return;
+  }
+  auto transport = std::make_unique<swish::netcode::RelayTransport>();
+  transport->SetRelayServerData(
+      swish::online::MakeRelayServerData(allocation, GamingServiceManager::instance->Services().SessionToken(), "udp"));
+  net->SetTransport(std::move(transport));
+  net->StartClient();
 }
 
 }  // namespace game

@@ -10,6 +10,7 @@ namespace game {
 class ClientManager : public engine::Component {
  public:
   void StartClient(const std::string& joinCode);
+  void StopClient();
 
  private:
   engine::Sequence JoinSequence(std::string joinCode);

@@ -5,10 +5,17 @@
 #include "game/multiplayer/connection/ConnectionPopUps.hpp"
 #include "game/multiplayer/connection/GamingServiceManager.hpp"
 #include "game/multiplayer/connection/OnlineReply.hpp"
+#include "netcode/manager/NetworkManager.hpp"
+#include "netcode/transport/RelayTransport.hpp"
+#include "sdk/online/RelaySettings.hpp"
 
 namespace game {
 
 void HostManager::StartHost() { StartSequence(HostSequence(), "StartHost"); }
+
+void HostManager::StopHost() {
+  if (auto* net = world().FindSystem<swish::netcode::NetworkManager>()) net->Shutdown();
+}
 
 engine::Sequence HostManager::HostSequence() {
   if (GamingServiceManager::instance == nullptr) {
@@ -42,6 +49,17 @@ engine::Sequence HostManager::HostSequence() {
   }
   JoinCode = *code.Result().value;
   if (menuManager_Network) menuManager_Network->SetJoinCodeToHost(JoinCode);
+
+  auto* net = world().FindSystem<swish::netcode::NetworkManager>();
+  if (net == nullptr || GamingServiceManager::instance == nullptr) {
+    engine::log::Error("cannot start hosting: the networking layer or the online services are missing");
+    co_return;
+  }
+  auto transport = std::make_unique<swish::netcode::RelayTransport>();
+  transport->SetRelayServerData(
+      swish::online::MakeRelayServerData(allocation, GamingServiceManager::instance->Services().SessionToken(), "udp"));
+  net->SetTransport(std::move(transport));
+  net->StartHost();
 }
 
 void HostManager::WriteState(nlohmann::ordered_json& state) const {

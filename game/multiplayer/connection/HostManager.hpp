@@ -16,6 +16,7 @@ class HostManager : public engine::Component {
   std::string JoinCode;
 
   void StartHost();
+  void StopHost();
 
   void WriteState(nlohmann::ordered_json& state) const override;
 

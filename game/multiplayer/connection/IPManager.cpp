@@ -8,6 +8,10 @@
 #include <array>
 #include <memory>
 
+#include "engine/core/World.hpp"
+#include "netcode/manager/NetworkManager.hpp"
+#include "netcode/transport/EnetTransport.hpp"
+
 namespace game {
 
 IPManager* IPManager::instance = nullptr;
@@ -24,6 +28,11 @@ void IPManager::Start() {
   const std::string address = GetLocalIPv4();
   if (address.empty()) return;
   if (ipText) ipText->text = address;
+  auto* net = world().FindSystem<swish::netcode::NetworkManager>();
+  if (net == nullptr || net->IsListening()) return;
+  auto transport = std::make_unique<swish::netcode::EnetTransport>();
+  transport->SetConnectionData(address, swish::netcode::kDefaultGamePort);
+  net->SetTransport(std::move(transport));
 }
 
 std::string IPManager::GetLocalIPv4() const {

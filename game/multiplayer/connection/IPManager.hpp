@@ -1,5 +1,6 @@
 #pragma once
-// Shows this device's local IPv4 address, for a direct connection on the game port.
+// Shows this device's local IPv4 address and points the networking layer's direct transport at it, on
+// the game port. Hosting or joining through the relay replaces that transport.
 #include <string>
 
 #include "engine/core/Component.hpp"

@@ -6,6 +6,8 @@
 #include "game/multiplayer/connection/HostManager.hpp"
 #include "game/multiplayer/connection/MenuManager_Network.hpp"
 #include "game/multiplayer/connection/NotificationPopUp_Network.hpp"
+#include "netcode/manager/NetworkManager.hpp"
+#include "netcode/transport/RelayTransport.hpp"
 
 namespace game {
 namespace {
@@ -70,6 +72,13 @@ TEST_F(RelayConnection, HostGetsAJoinCodeThatOpensTheLobbysCodePage) {
   EXPECT_FALSE(world_->Resolve(menu.connecting)->activeSelf());
   FramesUntil([&menu] { return menu.cg_hostJoinCodePage->alpha >= 1.0F; });
   EXPECT_TRUE(menu.cg_hostJoinCodePage->blocksRaycasts);
+  // The networking layer runs as host through the relay; stopping the host shuts it down.
+  auto* net = world_->FindSystem<swish::netcode::NetworkManager>();
+  ASSERT_NE(net, nullptr);
+  EXPECT_TRUE(net->IsHost());
+  EXPECT_NE(dynamic_cast<swish::netcode::RelayTransport*>(net->GetTransport()), nullptr);
+  Find<HostManager>().StopHost();
+  EXPECT_FALSE(net->IsListening());
   std::string log;
   for (const auto& line : engine::log::Recent()) log += line + "\n";
   EXPECT_TRUE(std::regex_search(log, std::regex("info: server: \\d+ \\d+\ninfo: server: [0-9a-f-]{36}\n"))) << log;

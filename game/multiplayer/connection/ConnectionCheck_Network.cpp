@@ -1,0 +1,34 @@
+#include "game/multiplayer/connection/ConnectionCheck_Network.hpp"
+
+#include "engine/core/Log.hpp"
+
+namespace game {
+
+void ConnectionCheck_Network::SendCheck(const std::string& text) {
+  if (IsServer()) {
+    hostCheckValue.SetValue(text);
+    CheckClientRPC(text);
+    return;
+  }
+  CheckServerRPC(text);
+}
+
+void ConnectionCheck_Network::OnCheckFromClient(const std::string& text, const swish::netcode::RpcContext& context) {
+  engine::log::Info("connection check from client {}: {}", context.senderClientId, text);
+  lastFromClient_ = text;
+  lastClientId_ = context.senderClientId;
+}
+
+void ConnectionCheck_Network::OnCheckFromHost(const std::string& text) {
+  engine::log::Info("connection check from the host: {}", text);
+  lastFromHost_ = text;
+}
+
+void ConnectionCheck_Network::WriteState(nlohmann::ordered_json& state) const {
+  state["hostCheckValue"] = hostCheckValue.Value();
+  state["lastFromHost"] = lastFromHost_;
+  state["lastFromClient"] = lastFromClient_;
+  state["lastClientId"] = lastClientId_;
+}
+
+}  // namespace game

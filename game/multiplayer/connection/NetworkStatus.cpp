@@ -1,0 +1,29 @@
+#include "game/multiplayer/connection/NetworkStatus.hpp"
+
+#include "engine/core/World.hpp"
+#include "netcode/manager/NetworkManager.hpp"
+
+namespace game {
+
+namespace {
+
+const char* RoleOf(const swish::netcode::NetworkManager& net) {
+  if (net.IsHost()) return "host";
+  if (net.IsServer()) return "server";
+  if (net.IsClient()) return "client";
+  return "none";
+}
+
+}  // namespace
+
+void NetworkStatus::WriteState(nlohmann::ordered_json& state) const {
+  const auto* net = world().FindSystem<swish::netcode::NetworkManager>();
+  if (net == nullptr) return;
+  state["role"] = RoleOf(*net);
+  state["isListening"] = net->IsListening();
+  state["isConnectedClient"] = net->IsConnectedClient();
+  state["localClientId"] = net->LocalClientId();
+  state["connectedClients"] = net->ConnectedClientsIds();
+}
+
+}  // namespace game
