@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -22,13 +23,16 @@ namespace {
 
 constexpr auto kFrame = std::chrono::microseconds(16'667);
 
-// Between polls: nothing (flat out), or a sleep to the next frame boundary of this side's own clock.
+// Between polls: nothing (flat out), or a sleep to the next frame of this side's own clock. Frames
+// vary by up to a millisecond either way, as a game's do, so the two sides' phases drift apart rather
+// than stay locked and every phase relation gets sampled.
 struct Pace {
   bool framed = false;
+  std::mt19937 random{std::random_device{}()};
   Clock::time_point next = Clock::now();
   void Wait() {
     if (!framed) return;
-    next += kFrame;
+    next += kFrame + std::chrono::microseconds(std::uniform_int_distribution<int>(-1000, 1000)(random));
     std::this_thread::sleep_until(next);
   }
 };
