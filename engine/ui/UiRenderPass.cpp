@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/core/World.hpp"
 #include "engine/render/RenderBackend.hpp"
 #include "engine/render/RenderSystem.hpp"
 #include "engine/render/Screen.hpp"
@@ -16,17 +17,20 @@ UiScreen ToUiScreen(const Screen& screen) {
   return {glm::vec2(screen.resolution()), safe.position, safe.position + safe.size};
 }
 
-UiRenderPass& UiRenderPass::For(World& world, RenderSystem& render) {
+UiRenderPass::UiRenderPass(World& world) {
   EventSystem::For(world);
   FontLibrary::For(world);
   SpriteLibrary::For(world);
+}
+
+UiRenderPass& UiRenderPass::For(World& world, RenderSystem& render) {
   if (auto* pass = render.FindPass<UiRenderPass>()) return *pass;
-  return static_cast<UiRenderPass&>(render.AddPass(std::make_unique<UiRenderPass>()));
+  return static_cast<UiRenderPass&>(render.AddPass(std::make_unique<UiRenderPass>(world)));
 }
 
 void UiRenderPass::Render(RenderContext& context) {
   const UiScreen screen = ToUiScreen(context.screen);
-  EventSystem::For(context.world).SetScreen(screen);
+  if (auto* events = context.world.FindSystem<EventSystem>()) events->SetScreen(screen);
   // Headless runs draw nothing, but the pointer is still measured on the right screen.
   if (!context.backend.draws()) return;
   drawList_ = BuildUiDrawList(context.world, screen, atlas_);

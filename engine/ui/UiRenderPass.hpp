@@ -16,12 +16,15 @@ class World;
 
 class UiRenderPass final : public RenderPass {
  public:
+  // Makes the systems the UI draws from (fonts, sprites, events) now, so that none of them is first
+  // made in the middle of a frame, while the world walks its systems.
+  explicit UiRenderPass(World& world);
+
   [[nodiscard]] int order() const override { return render_order::kOverlay; }
   [[nodiscard]] std::string_view name() const override { return "ui"; }
   void Render(RenderContext& context) override;
 
-  // The render system's UI pass, added on first use together with the systems the UI draws from
-  // (fonts, sprites, events), so that none of them is first made in the middle of a frame.
+  // The render system's UI pass, added on first use.
   static UiRenderPass& For(World& world, RenderSystem& render);
 
   [[nodiscard]] const UiDrawList& lastDrawList() const { return drawList_; }
