@@ -2,6 +2,8 @@
 // hoop on a joint, and the ring's downward ray.
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 #include "engine/core/World.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/ConfigurableJoint.hpp"
@@ -71,7 +73,10 @@ struct Stage {
 void BM_FrameWithOneFixedStep(benchmark::State& state) {
   Stage stage;
   for (auto _ : state) stage.Step();
-  state.SetLabel("ball in a box, jointed hoop");
+  // Shows the ball is still in play, so the figure is not that of an empty scene.
+  const glm::vec3 ball = stage.ball->transform().WorldPosition();
+  state.SetLabel("ball in a box, jointed hoop; ball ended at (" + std::to_string(ball.x) + ", " + std::to_string(ball.y) + ", " +
+                 std::to_string(ball.z) + ")");
 }
 BENCHMARK(BM_FrameWithOneFixedStep)->Unit(benchmark::kMicrosecond);
 

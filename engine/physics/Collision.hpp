@@ -23,7 +23,7 @@ struct Collision {
   Collider* collider = nullptr;      // the other collider
   RigidBody* rigidBody = nullptr;    // the other collider's body; null for a static collider
   Collider* thisCollider = nullptr;  // the collider of the receiving side that touched
-  glm::vec3 impulse{0.0F};           // total impulse the contact applied to the receiving side in the step
+  glm::vec3 impulse{0.0F};           // total normal impulse the contact applied to the receiving side in the step
   std::vector<ContactPoint> contacts;  // empty on exit
 };
 

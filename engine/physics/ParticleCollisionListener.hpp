@@ -1,9 +1,8 @@
 #pragma once
-// Mix-in for components that want to hear about particle hits. A particle system finds what its
-// particles touch with PhysicsWorld::SphereCast or OverlapSphere and calls
-// PhysicsWorld::ReportParticleCollision; listeners on the particle system's object then hear about
-// the object hit, and listeners on the object hit (and on its body's object) hear about the particle
-// system's object.
+// Mix-in for components that want to hear about particle hits. ParticleCollision (or any code that
+// finds what particles touch) calls PhysicsWorld::ReportParticleCollision; listeners on the particle
+// system's object then hear about the object hit, and listeners on the object hit (and on its body's
+// object) hear about the particle system's object.
 namespace engine {
 
 class GameObject;

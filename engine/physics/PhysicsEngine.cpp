@@ -754,7 +754,6 @@ struct PairContacts {
   std::uint64_t id0 = 0;  // the lower component id
   std::uint64_t id1 = 0;
   bool trigger = false;
-  bool meets = false;     // surfaces met or were pushed apart
   SideContacts side0;
   SideContacts side1;
 };
@@ -788,10 +787,14 @@ void RaiseOnSide(const PhysicsEngine& engine, std::uint64_t receiverId, std::uin
       if (engine.FindSlot(receiverId) == nullptr || engine.FindSlot(otherId) == nullptr) return;
       Component& component = *object->components()[i];
       if (!component.isActiveAndEnabled()) continue;
-      if (trigger) {
-        enter ? component.OnTriggerEnter(them) : component.OnTriggerExit(them);
+      if (trigger && enter) {
+        component.OnTriggerEnter(them);
+      } else if (trigger) {
+        component.OnTriggerExit(them);
+      } else if (enter) {
+        component.OnCollisionEnter(collision);
       } else {
-        enter ? component.OnCollisionEnter(collision) : component.OnCollisionExit(collision);
+        component.OnCollisionExit(collision);
       }
     }
   }
@@ -820,7 +823,6 @@ void PhysicsEngine::RaiseContactEvents() {
       pair.id0 = key.first;
       pair.id1 = key.second;
       pair.trigger = slots.slot0->trigger || slots.slot1->trigger;
-      pair.meets = pair.meets || meets;
       // Bullet's normal points from body 1 to body 0, and the impulse pushes body 0 along it.
       const glm::vec3 normal = ToGlm(point.m_normalWorldOnB);
       const glm::vec3 midpoint = ToGlm((point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5F);
