@@ -639,7 +639,7 @@ void NetworkManager::ServeTransform(std::uint64_t sender, const TransformSyncMes
     return;
   }
   if (sync->IsAuthority()) return;
-  sync->ReceiveSync(message);
+  sync->ReceiveSync(message, delivery);
   if (!isServer_) return;
   const auto bytes = EncodeMessage(message);
   SendToClients(bytes, delivery, [sender](std::uint64_t id) { return id != sender; });

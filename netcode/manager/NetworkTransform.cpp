@@ -23,8 +23,10 @@ float AngleDegrees(const glm::quat& a, const glm::quat& b) {
 
 }  // namespace
 
-NetworkTransform::NetworkTransform(NetworkTransformSettings settings)
-    : settings_(settings), interpolator_(settings.interpolation) {}
+NetworkTransform::NetworkTransform(NetworkTransformSettings settings) : settings_(settings) {
+  settings_.interpolation.restGap = 1.0 / std::max(1.0F, settings_.sendRate);
+  interpolator_ = TransformInterpolator(settings_.interpolation);
+}
 
 bool NetworkTransform::IsAuthority() const {
   if (!IsSpawned()) return false;
@@ -117,7 +119,7 @@ void NetworkTransform::LateUpdate() {
   resting_ = true;
 }
 
-void NetworkTransform::ReceiveSync(const TransformSyncMessage& message) {
+void NetworkTransform::ReceiveSync(const TransformSyncMessage& message, Delivery delivery) {
   if (haveReceived_ && message.sequence <= lastReceived_) return;
   haveReceived_ = true;
   lastReceived_ = message.sequence;
@@ -129,7 +131,8 @@ void NetworkTransform::ReceiveSync(const TransformSyncMessage& message) {
     Apply(received_);
     return;
   }
-  interpolator_.Add(message.sequence / 1000.0, networkManager()->Now(), received_);
+  // Only a resting pose travels reliably; the ball is not carried on past it.
+  interpolator_.Add(message.sequence / 1000.0, networkManager()->Now(), received_, delivery == Delivery::Reliable);
 }
 
 void NetworkTransform::Update() {

@@ -39,8 +39,8 @@ class NetworkTransform final : public NetworkBehaviour {
   // On the driving device: moves the object, and the others jump to the new pose without interpolating.
   void Teleport(const glm::vec3& position, const glm::quat& rotation);
 
-  // A pose from the driving device, handed over by the manager.
-  void ReceiveSync(const TransformSyncMessage& message);
+  // A pose from the driving device, handed over by the manager with the way it travelled.
+  void ReceiveSync(const TransformSyncMessage& message, Delivery delivery);
 
   void OnNetworkSpawn() override;
 

@@ -16,17 +16,16 @@ TransformPose Blend(const TransformPose& a, const TransformPose& b, float t) {
 
 }  // namespace
 
-void TransformInterpolator::Add(double senderTime, double localTime, const TransformPose& pose) {
+void TransformInterpolator::Add(double senderTime, double localTime, const TransformPose& pose, bool resting) {
   if (!buffer_.empty() && senderTime <= buffer_.back().time) return;
   transits_.emplace_back(localTime, localTime - senderTime);
   while (transits_.size() > 1 && transits_.front().first < localTime - settings_.offsetWindow) transits_.pop_front();
-  if (!buffer_.empty() && senderTime - buffer_.back().time > settings_.restGap) {
-    // The sender sends only changes; after a rest the motion starts from the resting pose, not from
-    // wherever a straight line from that old pose would put it.
-    const Snapshot rest{senderTime - std::min(settings_.restGap, settings_.delay) * 0.5, buffer_.back().pose};
-    buffer_.push_back(rest);
+  if (!buffer_.empty() && buffer_.back().resting && senderTime - buffer_.back().time > settings_.restGap) {
+    // The sender sends only changes: motion after a rest starts from the resting pose one interval
+    // before the first new pose, rather than creeping away from it over the whole rest.
+    buffer_.push_back({senderTime - settings_.restGap, buffer_.back().pose, true});
   }
-  buffer_.push_back({senderTime, pose});
+  buffer_.push_back({senderTime, pose, resting});
   holding_ = false;
 }
 
@@ -86,7 +85,7 @@ bool TransformInterpolator::Sample(double localTime, TransformPose& out) {
   }
   // Past the newest pose: carry its motion on briefly, then hold.
   out = first.pose;
-  if (havePrevious_ && first.time > previous_.time) {
+  if (!first.resting && havePrevious_ && first.time > previous_.time) {
     const double ahead = std::min(playback_ - first.time, settings_.maxExtrapolation);
     const glm::vec3 velocity =
         (first.pose.position - previous_.pose.position) / static_cast<float>(first.time - previous_.time);

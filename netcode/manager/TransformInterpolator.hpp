@@ -22,7 +22,7 @@ struct TransformPose {
 struct InterpolationSettings {
   double delay = 0.12;             // seconds behind the newest pose; covers send interval and jitter
   double maxExtrapolation = 0.05;  // seconds a pose may be carried on past the newest one
-  double restGap = 0.1;            // a longer silence means the sender rested: it starts from the old pose
+  double restGap = 1.0 / 30.0;     // the sender's interval: motion after a rest starts this long before its first pose
   double offsetWindow = 2.0;       // seconds of transit times the clock mapping looks back on
   double snapError = 0.25;         // a playback clock further off than this jumps instead of easing
 };
@@ -31,8 +31,9 @@ class TransformInterpolator {
  public:
   explicit TransformInterpolator(InterpolationSettings settings = {}) : settings_(settings) {}
 
-  // A pose the sender had at senderTime (its clock), arriving at localTime (this device's clock).
-  void Add(double senderTime, double localTime, const TransformPose& pose);
+  // A pose the sender had at senderTime (its clock), arriving at localTime (this device's clock);
+  // a resting pose is held once reached, never carried on.
+  void Add(double senderTime, double localTime, const TransformPose& pose, bool resting = false);
   // Drops everything and holds this pose (a teleport).
   void Reset(const TransformPose& pose);
   // The pose to show at localTime; false until a pose has arrived.
@@ -44,6 +45,7 @@ class TransformInterpolator {
   struct Snapshot {
     double time = 0;
     TransformPose pose;
+    bool resting = false;
   };
   [[nodiscard]] double Offset() const;
   void AdvancePlayback(double localTime);

@@ -10,6 +10,7 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
+#include "netcode/codec/NetMessages.hpp"
 #include "netcode/manager/NetworkManager.hpp"
 #include "netcode/transport/MemoryTransport.hpp"
 
@@ -71,6 +72,46 @@ class NetPair {
   MemoryNetwork network;
   Device host{1};
   Device client{2};
+};
+
+// A client that speaks the message format by hand, to send what a well-behaved client never would.
+class RawClient {
+ public:
+  RawClient(NetPair& pair, const std::string& address)
+      : pair_(pair), transport_(pair.network, {.address = address, .serverAddress = "host"}) {}
+
+  // Connects and introduces itself; true once the host has sent everything spawned.
+  bool Join() {
+    if (!transport_.StartClient()) return false;
+    return pair_.StepUntil([&] {
+      Pump();
+      return ready_;
+    }, 10.0);
+  }
+
+  void Send(const std::vector<std::uint8_t>& bytes) { transport_.Send(kServerPeerId, 0, bytes, Delivery::Reliable); }
+
+  void Pump() {
+    while (auto event = transport_.Poll()) {
+      if (event->type == TransportEventType::Connected) Send(EncodeMessage(HandshakeMessage{"1", 42}));
+      if (event->type != TransportEventType::Data) continue;
+      const auto message = DecodeMessage(event->payload);
+      ready_ = ready_ || (message && std::holds_alternative<SceneReadyMessage>(message.Value()));
+    }
+  }
+
+  // Steps both devices, keeping this client's transport going.
+  void Step(int frames) {
+    for (int i = 0; i < frames; ++i) {
+      pair_.Step();
+      Pump();
+    }
+  }
+
+ private:
+  NetPair& pair_;
+  MemoryTransport transport_;
+  bool ready_ = false;
 };
 
 inline bool LogHas(const std::string& text) {

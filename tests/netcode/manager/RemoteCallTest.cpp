@@ -116,31 +116,13 @@ TEST_F(RemoteCalls, OwnerOnlyCallFromANonOwnerIsRefusedWithItsError) {
 
 TEST_F(RemoteCalls, HostRefusesAnOwnerOnlyCallThatSkippedTheClientsCheck) {
   // A modified client sends the call anyway; the host checks ownership itself.
-  MemoryTransport rogue(pair.network, {.address = "rogue", .serverAddress = "host"});
-  ASSERT_TRUE(rogue.StartClient());
-  bool accepted = false;
-  for (int i = 0; i < 600 && !accepted; ++i) {
-    pair.Step();
-    while (auto event = rogue.Poll()) {
-      if (event->type == TransportEventType::Connected) {
-        rogue.Send(kServerPeerId, 0, EncodeMessage(HandshakeMessage{"1", 42}), Delivery::Reliable);
-      }
-      if (event->type == TransportEventType::Data) {
-        const auto message = DecodeMessage(event->payload);
-        accepted = accepted || (message && std::holds_alternative<SceneReadyMessage>(message.Value()));
-      }
-    }
-  }
-  ASSERT_TRUE(accepted);
+  RawClient rogue(pair, "rogue");
+  ASSERT_TRUE(rogue.Join());
   engine::log::ClearRecent();
   const RpcMessage forged{hostMatch->networkObject()->Id(), hostMatch->BehaviourIndex(),
                           hostMatch->SetHostNameServerRPC.Id(), {Value{std::string("Mallory")}}};
-  rogue.Send(kServerPeerId, 0, EncodeMessage(forged), Delivery::Reliable);
-  pair.StepUntil([&] {
-    while (rogue.Poll()) {
-    }
-    return LogHas("requires ownership");
-  }, 5.0);
+  rogue.Send(EncodeMessage(forged));
+  rogue.Step(60);
   EXPECT_TRUE(LogHas("error: Only the owner can invoke a ServerRpc that requires ownership!"));
   EXPECT_TRUE(hostMatch->lastText.empty());
 }
