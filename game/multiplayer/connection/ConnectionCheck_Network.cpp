@@ -14,13 +14,14 @@ void ConnectionCheck_Network::SendCheck(const std::string& text) {
 }
 
 void ConnectionCheck_Network::OnCheckFromClient(const std::string& text, const swish::netcode::RpcContext& context) {
-  engine::log::Info("connection check from client {}: {}", context.senderClientId, text);
+  // The text came from another device: it is shown in the state, never written into the log.
+  engine::log::Info("connection check from client {}", context.senderClientId);
   lastFromClient_ = text;
   lastClientId_ = context.senderClientId;
 }
 
 void ConnectionCheck_Network::OnCheckFromHost(const std::string& text) {
-  engine::log::Info("connection check from the host: {}", text);
+  engine::log::Info("connection check from the host");
   lastFromHost_ = text;
 }
 
