@@ -159,41 +159,46 @@ void Mixer::Render(std::span<float> interleavedStereo) {
 
 void Mixer::MixVoice(Voice& voice, std::span<float> out) {
   const AudioClip& clip = *voice.clip;
-  const std::vector<float>& samples = clip.samples();
-  const auto frames = static_cast<double>(clip.frameCount());
-  const bool stereo = clip.channels() == 2;
+  const float* samples = clip.samples().data();
+  const std::size_t frameCount = clip.frameCount();
+  const auto frames = static_cast<double>(frameCount);
+  const auto channels = static_cast<std::size_t>(clip.channels());
+  const std::size_t rightChannel = channels == 2 ? 1 : 0;  // mono plays the same sample on both sides
   const float targetGain = voice.volume * GroupGain(voice.group);
   const float gainStep = (targetGain - voice.currentGain) / kGainRampFrames;
   // Equal-power pan.
   const float angle = (voice.pan + 1.0F) * 0.25F * 3.14159265F;
   const float left = std::cos(angle) * 1.41421356F;
   const float right = std::sin(angle) * 1.41421356F;
+  // The hot loop works on locals; the voice is written back once.
+  double position = voice.position;
+  float gain = voice.currentGain;
   const std::size_t outFrames = out.size() / 2;
   for (std::size_t frame = 0; frame < outFrames; ++frame) {
-    if (voice.position >= frames) {
+    if (position >= frames) {
       if (!voice.loop) {
         voice.active = false;
-        return;
+        break;
       }
-      voice.position = std::fmod(voice.position, frames);
+      position = std::fmod(position, frames);
     }
-    const auto index = static_cast<std::size_t>(voice.position);
-    const auto fraction = static_cast<float>(voice.position - static_cast<double>(index));
-    const std::size_t next = index + 1 < clip.frameCount() ? index + 1 : (voice.loop ? 0 : index);
-    const auto sampleAt = [&](std::size_t at, int channel) {
-      return samples[at * static_cast<std::size_t>(clip.channels()) + static_cast<std::size_t>(stereo ? channel : 0)];
-    };
-    const float l = sampleAt(index, 0) + (sampleAt(next, 0) - sampleAt(index, 0)) * fraction;
-    const float r = sampleAt(index, 1) + (sampleAt(next, 1) - sampleAt(index, 1)) * fraction;
-    if (std::abs(targetGain - voice.currentGain) > std::abs(gainStep)) {
-      voice.currentGain += gainStep;
-    } else {
-      voice.currentGain = targetGain;
+    const auto index = static_cast<std::size_t>(position);
+    const auto fraction = static_cast<float>(position - static_cast<double>(index));
+    const std::size_t next = index + 1 < frameCount ? index + 1 : (voice.loop ? 0 : index);
+    const float* here = samples + index * channels;
+    const float* after = samples + next * channels;
+    const float l = here[0] + (after[0] - here[0]) * fraction;
+    const float r = here[rightChannel] + (after[rightChannel] - here[rightChannel]) * fraction;
+    if (gain != targetGain) {
+      gain += gainStep;
+      if ((gainStep > 0.0F && gain > targetGain) || (gainStep < 0.0F && gain < targetGain)) gain = targetGain;
     }
-    out[frame * 2] += l * voice.currentGain * left;
-    out[frame * 2 + 1] += r * voice.currentGain * right;
-    voice.position += voice.step;
+    out[frame * 2] += l * gain * left;
+    out[frame * 2 + 1] += r * gain * right;
+    position += voice.step;
   }
+  voice.position = position;
+  voice.currentGain = gain;
 }
 
 void Mixer::ReleaseFinished() {
