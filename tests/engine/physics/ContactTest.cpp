@@ -146,6 +146,22 @@ TEST_F(PhysicsTest, ColliderAddedDisabledAndDestroyedMidRun) {
   EXPECT_EQ(events.Count("exit"), 0);
 }
 
+TEST_F(PhysicsTest, BodyAddedToAStaticColliderMidRunTakesItAndDisabledGivesItBack) {
+  GameObject& crate = Box("Crate", {0.0F, 3.0F, 0.0F}, glm::vec3(1.0F));
+  Step(10);
+  EXPECT_EQ(Position(crate).y, 3.0F);
+  RigidBody& body = crate.AddComponent<RigidBody>();
+  Step(10);
+  EXPECT_LT(Position(crate).y, 3.0F);
+  EXPECT_EQ(crate.GetComponent<BoxCollider>()->attachedRigidBody(), &body);
+  body.SetEnabled(false);
+  const glm::vec3 parked = Position(crate);
+  GameObject& ball = Ball("Ball", parked + glm::vec3(0.0F, 2.0F, 0.0F), 0.25F);
+  Step(60);
+  EXPECT_EQ(Position(crate), parked) << "without its body the crate is static again";
+  EXPECT_NEAR(Position(ball).y, parked.y + 0.75F, 0.05F) << "and still solid";
+}
+
 // A handler may disable the other side, switch its own body and destroy its own object while the
 // events of the same step are still being raised.
 class Spoiler final : public Component {
