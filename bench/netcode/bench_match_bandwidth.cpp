@@ -1,12 +1,13 @@
-// Bytes per second one player sends in a match-like load, over direct ENet on loopback: its ball's
-// transform sync at 30 Hz (unreliable, position and rotation) plus the remote calls of play: a tap each
-// second (BallTappedServerRPC) and, every three seconds, a goal's calls (UpdateScoreServerRPC,
-// CheckRoundOneCompleteServerRPC, SetNewHoopPosServerRPC, DecideHazardOnServerRPC). Counts what ENet put
-// on the wire, its own headers and acknowledgements included, plus 28 bytes of IPv4 and UDP header per
-// datagram. Target: under 4 KB/s.
-//   bench_match_bandwidth [seconds=5]
-
-#include <enet/enet.h>
+// Bytes per second one player sends in a match-like load, through the networking manager over direct
+// ENet on loopback. Two devices (a host and a joining player, each its own world and NetworkManager)
+// play at 60 frames a second: each moves its own ball all the time (the owner-driven transform sync of
+// the ball, moving and spinning: 30 updates a second at most), taps once a second (BallTappedServerRPC, which the host
+// answers with BallTappedClientRPC) and scores every three seconds (UpdateScoreServerRPC,
+// CheckRoundOneCompleteServerRPC, SetNewHoopPosServerRPC, DecideHazardOnServerRPC; the host answers
+// with UpdateScoreClientRPC and SetNewPosSequenceClientRPC). The host also sends the round timer each
+// second. Counts what ENet put on the wire, its own headers and acknowledgements included, plus 28
+// bytes of IPv4 and UDP header per datagram. Target for the joining player's upload: under 4 KB/s.
+//   bench_match_bandwidth [seconds=10]
 
 #include <chrono>
 #include <cmath>
@@ -14,73 +15,155 @@
 #include <cstdlib>
 #include <thread>
 
-#include "netcode/codec/NetMessages.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/World.hpp"
+#include "netcode/manager/NetworkManager.hpp"
+#include "netcode/manager/NetworkTransform.hpp"
+#include "netcode/manager/Rpc.hpp"
 #include "netcode/transport/EnetTransport.hpp"
 
 using namespace swish::netcode;
 using SteadyTime = std::chrono::steady_clock;
 
-int main(int argc, char** argv) {
-  const double seconds = argc > 1 ? std::atof(argv[1]) : 5.0;
-  EnetTransportSettings serverSettings;
-  serverSettings.port = 0;
-  EnetTransport server(serverSettings);
-  if (!server.StartServer()) return 1;
-  EnetTransportSettings clientSettings;
-  clientSettings.port = server.BoundPort();
-  EnetTransport client(clientSettings);
-  client.StartClient();
-  while (client.State() != TransportState::Running) {
-    server.Poll();
-    client.Poll();
+namespace {
+
+// The match's scene managers, reduced to the calls of play.
+class MatchCalls final : public NetworkBehaviour {
+ public:
+  ServerRpc<std::uint64_t, std::int32_t> UpdateScoreServerRPC{
+      this, "UpdateScoreServerRPC",
+      [this](std::uint64_t clientID, std::int32_t goalValue, const RpcContext& context) {
+        if (clientID == context.senderClientId) UpdateScoreClientRPC(clientID == kServerClientId, goalValue);
+      },
+      RpcOwnership::Anyone};
+  ClientRpc<bool, std::int32_t> UpdateScoreClientRPC{this, "UpdateScoreClientRPC", [](bool, std::int32_t) {}};
+  ServerRpc<> CheckRoundOneCompleteServerRPC{this, "CheckRoundOneCompleteServerRPC", [] {}, RpcOwnership::Anyone};
+  ServerRpc<> SetNewHoopPosServerRPC{this, "SetNewHoopPosServerRPC",
+                                     [this] { SetNewPosSequenceClientRPC(glm::vec2(1.25F, 2.5F)); },
+                                     RpcOwnership::Anyone};
+  ClientRpc<glm::vec2> SetNewPosSequenceClientRPC{this, "SetNewPosSequenceClientRPC", [](glm::vec2) {}};
+  ServerRpc<> DecideHazardOnServerRPC{this, "DecideHazardOnServerRPC", [] {}, RpcOwnership::Anyone};
+  ClientRpc<std::int32_t, std::int32_t> UpdateTimerDisplayClientRPC{this, "UpdateTimerDisplayClientRPC",
+                                                                    [](std::int32_t, std::int32_t) {}};
+};
+
+class BallCalls final : public NetworkBehaviour {
+ public:
+  ServerRpc<std::int32_t> BallTappedServerRPC{this, "BallTappedServerRPC",
+                                              [this](std::int32_t tap) { BallTappedClientRPC(tap); },
+                                              RpcOwnership::OwnerOnly};
+  ClientRpc<std::int32_t> BallTappedClientRPC{this, "BallTappedClientRPC", [](std::int32_t) {}};
+};
+
+engine::GameObject& BuildBall(engine::World& world) {
+  engine::GameObject& ball = world.CreateObject("PlayerBall");
+  ball.AddComponent<NetworkObject>();
+  ball.AddComponent<BallCalls>();
+  ball.AddComponent<NetworkTransform>(NetworkTransformSettings{.authority = TransformAuthority::Owner});
+  return ball;
+}
+
+struct Device {
+  explicit Device(std::uint32_t seed) : world(seed), net(world.AddSystem<NetworkManager>(world)) {
+    engine::GameObject& manager = world.CreateObject("MatchManager");
+    manager.AddComponent<NetworkObject>().SetSceneObjectId(1);
+    match = &manager.AddComponent<MatchCalls>();
+    net.RegisterTemplate("ball", BuildBall);
   }
-  // The client's ENet host is not exposed; its sent totals are read from the server's receive side.
-  std::uint64_t payloadBytes = 0, messages = 0, received = 0;
-  const auto start = SteadyTime::now();
-  auto nextSync = start, nextTap = start, nextGoal = start;
-  std::uint32_t tick = 0;
-  while (SteadyTime::now() - start < std::chrono::duration<double>(seconds)) {
+  engine::World world;
+  NetworkManager& net;
+  MatchCalls* match = nullptr;
+  EnetTransport* transport = nullptr;
+};
+
+// A ball's flight: side to side, with bounces.
+glm::vec3 Flight(double t, float side) {
+  return {side * 2.5F * static_cast<float>(std::sin(t)), 1.0F + 3.0F * static_cast<float>(std::abs(std::cos(1.7 * t))),
+          0.0F};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
+  engine::log::SetLevel(engine::log::Level::Warn);
+  Device host(1), player(2);
+
+  auto hostTransport = std::make_unique<EnetTransport>(EnetTransportSettings{.port = 0});
+  host.transport = hostTransport.get();
+  host.net.SetTransport(std::move(hostTransport));
+  if (!host.net.StartHost()) return 1;
+  auto playerTransport = std::make_unique<EnetTransport>(EnetTransportSettings{.port = host.transport->BoundPort()});
+  player.transport = playerTransport.get();
+  player.net.SetTransport(std::move(playerTransport));
+  if (!player.net.StartClient()) return 1;
+
+  // Frames of real length, so that the devices' clocks, and the rates they send at, are wall time.
+  auto lastFrame = SteadyTime::now();
+  auto frame = [&] {
+    std::this_thread::sleep_until(lastFrame + std::chrono::microseconds(16667));
     const auto now = SteadyTime::now();
-    auto send = [&](const NetMessage& message, Delivery delivery, std::uint8_t channel) {
-      const auto bytes = EncodeMessage(message);
-      payloadBytes += bytes.size();
-      ++messages;
-      client.Send(kServerPeerId, channel, bytes, delivery);
-    };
-    if (now >= nextSync) {
-      nextSync += std::chrono::microseconds(33333);
-      const float t = static_cast<float>(tick++) / 30.0f;
-      TransformSyncMessage sync;
-      sync.objectId = 12;
-      sync.sequence = tick;
-      sync.flags = TransformSyncMessage::kPosition | TransformSyncMessage::kRotation;
-      sync.position = {std::sin(t) * 2.5f, 1.0f + std::abs(std::cos(t * 1.7f)) * 3.0f, 0.0f};
-      sync.rotation = {0, 0, std::sin(t / 2), std::cos(t / 2)};
-      send(sync, Delivery::Unreliable, 1);
+    const float dt = std::chrono::duration<float>(now - lastFrame).count();
+    lastFrame = now;
+    host.world.Frame(dt);
+    player.world.Frame(dt);
+  };
+  const auto connectBy = SteadyTime::now() + std::chrono::seconds(5);
+  while (!player.net.IsConnectedClient() && SteadyTime::now() < connectBy) frame();
+  if (!player.net.IsConnectedClient()) {
+    std::fprintf(stderr, "the player could not connect\n");
+    return 1;
+  }
+  for (const std::uint64_t clientId : {kServerClientId, player.net.LocalClientId()}) {
+    host.net.InstantiateTemplate("ball")->GetComponent<NetworkObject>()->SpawnAsPlayerObject(clientId);
+  }
+  while (player.net.PlayerObjectOf(player.net.LocalClientId()) == nullptr) frame();
+  NetworkObject* hostBall = host.net.PlayerObjectOf(kServerClientId);
+  NetworkObject* playerBall = player.net.PlayerObjectOf(player.net.LocalClientId());
+
+  const std::uint64_t playerBytes0 = player.transport->SentBytes(), playerDatagrams0 = player.transport->SentDatagrams();
+  const std::uint64_t hostBytes0 = host.transport->SentBytes(), hostDatagrams0 = host.transport->SentDatagrams();
+  const std::uint64_t playerMessages0 = player.net.Stats().messagesSent, playerPayload0 = player.net.Stats().bytesSent;
+  const auto start = SteadyTime::now();
+  const int frames = static_cast<int>(seconds * 60.0);
+  for (int i = 0; i < frames; ++i) {
+    const double t = std::chrono::duration<double>(SteadyTime::now() - start).count();
+    // Moving and spinning, so that every update carries position and rotation.
+    playerBall->transform().SetWorldPosition(Flight(t, 1.0F));
+    playerBall->transform().SetWorldRotation(glm::angleAxis(static_cast<float>(t) * 4.0F, glm::vec3(0, 0, 1)));
+    hostBall->transform().SetWorldPosition(Flight(t + 0.5, -1.0F));
+    hostBall->transform().SetWorldRotation(glm::angleAxis(static_cast<float>(t) * -3.0F, glm::vec3(0, 0, 1)));
+    if (i % 60 == 0) {
+      playerBall->gameObject().GetComponent<BallCalls>()->BallTappedServerRPC(i % 120 == 0 ? -1 : 1);
+      hostBall->gameObject().GetComponent<BallCalls>()->BallTappedServerRPC(1);
+      host.match->UpdateTimerDisplayClientRPC(0, 59 - (i / 60) % 60);
     }
-    if (now >= nextTap) {
-      nextTap += std::chrono::seconds(1);
-      send(RpcMessage{12, 0, 5, {Value{std::int32_t{1}}}}, Delivery::Reliable, 0);
+    if (i % 180 == 90) {
+      MatchCalls& calls = *player.match;
+      calls.UpdateScoreServerRPC(player.net.LocalClientId(), 1);
+      calls.CheckRoundOneCompleteServerRPC();
+      calls.SetNewHoopPosServerRPC();
+      calls.DecideHazardOnServerRPC();
     }
-    if (now >= nextGoal) {
-      nextGoal += std::chrono::seconds(3);
-      send(RpcMessage{3, 0, 0, {Value{std::uint64_t{1}}, Value{std::int32_t{2}}}}, Delivery::Reliable, 0);
-      send(RpcMessage{4, 1, 0, {}}, Delivery::Reliable, 0);
-      send(RpcMessage{5, 0, 2, {}}, Delivery::Reliable, 0);
-      send(RpcMessage{6, 0, 0, {}}, Delivery::Reliable, 0);
-    }
-    while (auto e = client.Poll()) {}
-    while (auto e = server.Poll()) received += e->type == TransportEventType::Data;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    frame();
   }
   const double wall = std::chrono::duration<double>(SteadyTime::now() - start).count();
-  const std::uint64_t wireBytes = client.SentBytes();
-  const std::uint64_t datagrams = client.SentDatagrams();
-  std::printf("one player's upload in a match-like load, %.1f s over direct ENet\n", wall);
-  std::printf("  messages %llu (%llu received), their bytes %.0f B/s\n", static_cast<unsigned long long>(messages),
-              static_cast<unsigned long long>(received), static_cast<double>(payloadBytes) / wall);
-  std::printf("  on the wire: %.0f B/s ENet, %.0f B/s with IPv4+UDP headers, %.1f datagrams/s (target < 4096 B/s)\n",
-              static_cast<double>(wireBytes) / wall, static_cast<double>(wireBytes + 28 * datagrams) / wall,
-              static_cast<double>(datagrams) / wall);
+  auto rate = [wall](std::uint64_t bytes, std::uint64_t datagrams) {
+    return static_cast<double>(bytes + 28 * datagrams) / wall;
+  };
+  const std::uint64_t playerBytes = player.transport->SentBytes() - playerBytes0;
+  const std::uint64_t playerDatagrams = player.transport->SentDatagrams() - playerDatagrams0;
+  const std::uint64_t hostBytes = host.transport->SentBytes() - hostBytes0;
+  const std::uint64_t hostDatagrams = host.transport->SentDatagrams() - hostDatagrams0;
+  std::printf("match-like load over direct ENet through the networking manager, %.1f s\n", wall);
+  std::printf("  joining player's upload: %llu messages, %.0f B/s of messages, %.0f B/s on the wire with "
+              "IPv4+UDP headers, %.1f datagrams/s (target < 4096 B/s)\n",
+              static_cast<unsigned long long>(player.net.Stats().messagesSent - playerMessages0),
+              static_cast<double>(player.net.Stats().bytesSent - playerPayload0) / wall,
+              rate(playerBytes, playerDatagrams), static_cast<double>(playerDatagrams) / wall);
+  std::printf("  host's upload: %.0f B/s on the wire with IPv4+UDP headers, %.1f datagrams/s\n",
+              rate(hostBytes, hostDatagrams), static_cast<double>(hostDatagrams) / wall);
+  player.net.Shutdown();
+  host.net.Shutdown();
   return 0;
 }
