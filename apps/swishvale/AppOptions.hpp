@@ -16,6 +16,8 @@ namespace app {
 struct AppOptions {
   bool headless = false;
   bool console = false;
+  bool autoplay = false;
+  std::int32_t autoplayTaps = 100;
   bool showHelp = false;
   bool showVersion = false;
   std::optional<std::filesystem::path> dataDirectory;

@@ -7,6 +7,8 @@
 
 #include <unistd.h>
 
+#include "apps/swishvale/Autoplayer.hpp"
+#include "apps/swishvale/GameplayCommands.hpp"
 #include "apps/swishvale/ModeCommands.hpp"
 #include "apps/swishvale/NetworkCommands.hpp"
 #include "engine/core/Log.hpp"
@@ -15,6 +17,9 @@
 #include "game/core/GameManager.hpp"
 #include "game/core/GameSettings.hpp"
 #include "game/core/SceneLoader.hpp"
+#include "game/gameplay/BallController.hpp"
+#include "game/gameplay/BallManager.hpp"
+#include "game/save/SaveManager.hpp"
 #include "game/scenes/Scenes.hpp"
 
 namespace app {
@@ -103,6 +108,7 @@ void GameApp::RegisterCommands() {
     return Json{{"ok", true}, {"playerLevel", level}, {"levelXP", xp}};
   });
   AddModeCommands(console_, world_);
+  AddGameplayCommands(console_, world_, [this] { Step(); });
   RegisterNetworkCommands(console_, world_, [this] { Step(); });
   console_.Add("quit", "quit: end the program", [this](const engine::Console::Arguments&) {
     quit_ = true;
@@ -115,9 +121,37 @@ int GameApp::Run(std::istream& input, std::ostream& output) {
   if (!Boot()) return 1;
   // A window reads the console straight from standard input, so it can take events while it waits.
   if (options_.console && window_.hasWindow()) return window_.RunConsole(console_, STDIN_FILENO, output, [this] { return quit_; });
+  if (options_.autoplay) return RunAutoplay(output);
   if (options_.console) return RunConsole(input, output);
   if (window_.hasWindow()) return window_.Run([this] { return quit_; });
   return RunFree();
+}
+
+int GameApp::RunAutoplay(std::ostream& output) {
+  // The bot plays, it does not learn the taps: the tutorial is marked done before the game scene starts.
+  if (game::SaveManager::instance != nullptr) game::SaveManager::instance->SaveNewGameData("TutorialComplete", true);
+  for (int frame = 0; frame < 600 && (world_.activeScene() != game::kGameScene || game::BallController::instance == nullptr); ++frame) Step();
+  const game::BallManager* balls = game::BallManager::instance;
+  if (balls == nullptr || !balls->ballsDatabaseScriptableObj || game::BallController::instance == nullptr) {
+    engine::log::Error("Autoplay: the game scene has no ball to play with");
+    return 1;
+  }
+  std::int32_t totalTaps = 0;
+  std::int32_t totalGoals = 0;
+  for (const game::BallsDatabase& entry : balls->ballsDatabaseScriptableObj->ballsDatabase) {
+    game::BallManager::instance->NewBallEquipped(entry.ballName);
+    for (int frame = 0; frame < 30; ++frame) Step();
+    const AutoplayResult result = PlayPractice(world_, options_.autoplayTaps, [this] { Step(); });
+    totalTaps += result.taps;
+    totalGoals += result.goals;
+    const double per100 = result.taps > 0 ? 100.0 * result.goals / result.taps : 0.0;
+    output << Json{{"ball", entry.ballName}, {"taps", result.taps}, {"goals", result.goals}, {"cleanShots", result.cleanShots},
+                   {"goalsPer100Taps", per100}, {"seconds", result.seconds}}.dump() << '\n';
+  }
+  const double per100 = totalTaps > 0 ? 100.0 * totalGoals / totalTaps : 0.0;
+  output << Json{{"balls", balls->ballsDatabaseScriptableObj->ballsDatabase.size()}, {"taps", totalTaps}, {"goals", totalGoals}, {"goalsPer100Taps", per100}}.dump() << '\n'
+         << std::flush;
+  return 0;
 }
 
 int GameApp::RunConsole(std::istream& input, std::ostream& output) {

@@ -25,6 +25,8 @@ class GameApp {
   bool Boot();
   void RegisterCommands();
   int RunConsole(std::istream& input, std::ostream& output);
+  // Plays Practice with every ball through the bot and prints one JSON line per ball and a total.
+  int RunAutoplay(std::ostream& output);
   int RunFree();
 
   AppOptions options_;

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
+#include "game/gameplay/BallController.hpp"
 #include "game/save/SaveManager.hpp"
 
 namespace game {
@@ -44,6 +45,7 @@ void GameManager::Start() {
 
 void GameManager::LevelStarted() {
   isGameOver = false;
+  SetBallInputActive(true);
   LevelStartedBroadcast.Raise();
 }
 
@@ -51,11 +53,18 @@ void GameManager::LevelEnded() {
   engine::log::Info("Level ended");
   isGameOver = true;
   LevelEndedBroadcast.Raise();
+  // After the subscribers, so they still see the input as it was during the level.
+  SetBallInputActive(false);
 }
 
 void GameManager::LevelContinued() {
   isGameOver = false;
+  SetBallInputActive(true);
   LevelContinuedBroadcast.Raise();
+}
+
+void GameManager::SetBallInputActive(bool active) {
+  if (BallController::instance != nullptr) BallController::instance->isBallInputActive = active;
 }
 
 void GameManager::TotalCoinsCollected(std::int32_t value) {

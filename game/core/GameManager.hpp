@@ -47,6 +47,10 @@ class GameManager : public engine::Component {
   void Awake() override;
   void Start() override;
   void OnDestroy() override;
+
+ private:
+  // The ball in play takes taps only while a level runs.
+  static void SetBallInputActive(bool active);
 };
 
 }  // namespace game

@@ -1,15 +1,25 @@
+// Objects of the play field, for dressing by name or tag:
+//   "Main Camera" (tag "MainCamera": Camera, CameraFollow)
+//   "Stage" with "ground" (tag "Stage"), "wall_LT", "wall_RT", "roof"
+//   "ScoreManager", "HoopRingCoins" (the bonus coin; its first MeshRenderer shows and hides with it)
+//   "BallManager", which creates "Ball" (tag "Ball") from the equipped catalogue entry
+//   "HoopManager" with "hoopController" (the moving anchor) and its child "hoopLeg" (the post, a unit
+//   length hanging down from its origin, scaled in y); it creates "Hoop" (tag "Hoop") from the
+//   equipped backboard, with "Backboard", "torusColliderSet" (the rim, ring radius 0.8 in the x-z
+//   plane at the model's origin), "goalBlocker", "rayTarget" and "goalTrigger"
 #include "game/scenes/GameScene.hpp"
 
 #include "game/scenes/GameFeedback.hpp"
 #include "game/scenes/GameHud.hpp"
 #include "game/scenes/Managers.hpp"
+#include "game/scenes/Playfield.hpp"
 
 namespace game::scenes {
 
 void BuildGameScene(engine::World& world) {
   AddInitManagers(world);
-  world.CreateObject("Main Camera").tag = "MainCamera";
   const HudRefs hud = BuildGameHud(world);
+  BuildPlayfield(world, hud);
   AddGameFeedback(world, hud);
 }
 

@@ -29,6 +29,8 @@ void BuildSplashScene(engine::World& world) {
 
   engine::GameObject& black = world.CreateObject("blackScreen", &root.transform());
   auto& blackImage = black.AddComponent<engine::Image>();
+  // Only a fade; the splash panel blocks input while it shows, and once faded this must let taps through.
+  blackImage.raycastTarget = false;
 
   auto& splash = root.AddComponent<SplashManager>();
   splash.cg_splash = world.MakeRef(group);

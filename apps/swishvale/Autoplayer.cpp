@@ -1,0 +1,127 @@
+#include "apps/swishvale/Autoplayer.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.hpp"
+#include "engine/input/Input.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
+#include "engine/render/Camera.hpp"
+#include "game/core/GameManager.hpp"
+#include "game/gameplay/BallController.hpp"
+#include "game/gameplay/Hoop.hpp"
+#include "game/scenes/Playfield.hpp"
+
+namespace app {
+namespace {
+
+using Tuning = game::scenes::PlayfieldTuning;
+
+// Height above the ring at which the ball's bottom clears the rim.
+constexpr float kClearAbove = Tuning::kBallRadius + Tuning::kRimTube + 0.05F;
+// How far beside the ring's centre the ball may rise without touching the rim from below.
+constexpr float kBesideRing = Tuning::kRingRadius + Tuning::kBallRadius + 0.15F;
+// Where the bot waits beside the hoop while it climbs.
+constexpr float kStagingOffset = kBesideRing + 0.3F;
+// A drop that lands this close to the ring's centre goes in without touching the rim.
+constexpr float kDropTolerance = 0.18F;
+constexpr int kRestingFramesBeforeTap = 20;
+
+// Time until a body at height y moving up at vy under gravity g comes down to height target; none
+// when it never gets that high.
+std::optional<float> TimeDownTo(float y, float vy, float g, float target) {
+  const float disc = vy * vy + 2.0F * g * (y - target);
+  if (disc < 0.0F) return std::nullopt;
+  return (vy + std::sqrt(disc)) / g;
+}
+
+}  // namespace
+
+std::optional<glm::vec2> Autoplayer::Think() {
+  game::BallController* ball = game::BallController::instance;
+  const game::Hoop* hoop = game::Hoop::instance;
+  auto* input = world_->FindSystem<engine::Input>();
+  if (ball == nullptr || hoop == nullptr || input == nullptr || !ball->rb || !ball->isBallInputActive || hoop->isHoopMoving) return std::nullopt;
+  if (!hoop->gameObject().activeInHierarchy()) return std::nullopt;
+
+  const glm::vec3 p = ball->transform().WorldPosition();
+  const glm::vec3 v = ball->rb->velocity();
+  const glm::vec3 h = hoop->transform().WorldPosition();
+  const float g = std::max(-engine::PhysicsWorld::For(*world_).gravity().y, 0.1F);
+  const float mass = ball->rb->mass();
+  const float vy0 = ball->bounceAmount / mass;
+  const float vxMax = ball->forceAmount / mass;
+
+  restingFrames_ = glm::length(v) < 0.05F ? restingFrames_ + 1 : 0;
+  const bool resting = restingFrames_ > kRestingFramesBeforeTap;
+  if (v.y > 0.0F && !resting) return std::nullopt;  // still rising: a tap now would waste height
+
+  const bool above = p.y > h.y + kClearAbove;
+  if (above) {
+    if (const auto t = TimeDownTo(p.y, v.y, g, h.y); t && std::abs(p.x + v.x * *t - h.x) < kDropTolerance) return std::nullopt;
+  }
+
+  float wantedX = 0.0F;
+  const float apex = p.y + vy0 * vy0 / (2.0F * g);
+  const auto downTime = TimeDownTo(p.y, vy0, g, h.y);
+  bool aimAtRing = apex > h.y + kClearAbove + 0.2F && downTime.has_value();
+  if (aimAtRing && !above) {
+    // The ball passes the ring's height on the way up too; it must be clear of the rim then.
+    const float up = (vy0 - std::sqrt(std::max(vy0 * vy0 - 2.0F * g * (h.y + kClearAbove - p.y), 0.0F))) / g;
+    const float dx = h.x - p.x;
+    aimAtRing = std::abs(dx) * (1.0F - up / *downTime) > kBesideRing;
+  }
+  if (aimAtRing) {
+    wantedX = (h.x - p.x) / *downTime;
+  } else {
+    const engine::Camera* camera = engine::Camera::Main(*world_);
+    const float rightEdge = camera != nullptr ? camera->ScreenToWorldPoint({camera->pixelSize().x, 0.0F, 0.0F}).x : 3.0F;
+    const float halfWidth = rightEdge - Tuning::kBallRadius - 0.1F;
+    float side = p.x >= h.x ? 1.0F : -1.0F;
+    if (std::abs(h.x + side * kStagingOffset) > halfWidth) side = -side;
+    wantedX = (h.x + side * kStagingOffset - p.x) / (vy0 / g);
+  }
+
+  const float strength = std::clamp(std::abs(wantedX) / vxMax, 0.0F, 1.0F);
+  const float direction = (wantedX >= 0.0F ? 1.0F : -1.0F) * (ball->inputDirection < 0 ? -1.0F : 1.0F);
+  const glm::vec2 screen(input->screenSize());
+  float x = screen.x * 0.5F;
+  if (strength > 0.01F) x = screen.x * (0.5F + direction * strength * 0.25F);
+  if (direction < 0.0F) x = std::min(x, screen.x * 0.5F - 0.5F);
+  const glm::vec2 tap{std::clamp(x, 0.0F, screen.x - 1.0F), screen.y * 0.45F};
+  input->InjectTap(tap);
+  restingFrames_ = 0;
+  return tap;
+}
+
+AutoplayResult PlayPractice(engine::World& world, std::int32_t taps, const std::function<void()>& step) {
+  AutoplayResult result;
+  game::GameManager* game = game::GameManager::instance;
+  if (game == nullptr) return result;
+  const auto goalToken = game::Hoop::GoalSuccessBroadcast.Subscribe([&result](std::int32_t value) {
+    ++result.goals;
+    if (value > 1) ++result.cleanShots;
+  });
+  const auto tapToken = game::BallController::BallInputBroadcast.Subscribe([&result] { ++result.taps; });
+  game->gameModes = game::GameModes::Practice;
+  game->LevelStarted();
+
+  Autoplayer bot(world);
+  constexpr int kFramesAfterLastTap = 180;
+  const long frameLimit = static_cast<long>(taps) * 240;
+  long frames = 0;
+  int framesSinceLastTap = 0;
+  while (frames < frameLimit && (result.taps < taps || framesSinceLastTap < kFramesAfterLastTap)) {
+    if (result.taps < taps && bot.Think()) framesSinceLastTap = 0;
+    step();
+    ++frames;
+    ++framesSinceLastTap;
+  }
+  game->LevelEnded();
+  game::Hoop::GoalSuccessBroadcast.Unsubscribe(goalToken);
+  game::BallController::BallInputBroadcast.Unsubscribe(tapToken);
+  result.seconds = static_cast<double>(frames) / 60.0;
+  return result;
+}
+
+}  // namespace app

@@ -1,0 +1,49 @@
+#include "apps/swishvale/GameplayCommands.hpp"
+
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "engine/input/Input.hpp"
+#include "engine/ui/UiCommands.hpp"
+
+namespace app {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+engine::Input& RequireInput(const engine::World& world) {
+  auto* input = world.FindSystem<engine::Input>();
+  if (input == nullptr) throw engine::ConsoleError("the game has no input yet");
+  return *input;
+}
+
+float Coordinate(const engine::Console::Arguments& args, std::size_t index, const char* what, int limit) {
+  const double value = engine::ArgumentAsDouble(args, index, what);
+  if (!std::isfinite(value) || value < 0.0 || value >= static_cast<double>(limit)) {
+    throw engine::ConsoleError(std::string(what) + " must be 0 to " + std::to_string(limit - 1) + " pixels");
+  }
+  return static_cast<float>(value);
+}
+
+}  // namespace
+
+void AddGameplayCommands(engine::Console& console, engine::World& world, std::function<void()> step) {
+  console.Add("tap", "tap X Y: press and release the screen at pixel (X, Y), origin bottom-left, and run that frame",
+              [&world, step](const engine::Console::Arguments& args) {
+                engine::Input& input = RequireInput(world);
+                const glm::ivec2 screen = input.screenSize();
+                const float x = Coordinate(args, 0, "X", screen.x);
+                const float y = Coordinate(args, 1, "Y", screen.y);
+                input.InjectTap({x, y});
+                step();
+                return Json{{"ok", true}, {"frame", world.time().frameCount}};
+              });
+  console.Add("press", "press NAME: click the button on the object of that name or path", [&world](const engine::Console::Arguments& args) {
+    const engine::UiCommandResult result = engine::PressButton(world, engine::ArgumentAt(args, 0, "the button's name"));
+    if (!result.ok) throw engine::ConsoleError(result.error);
+    return Json{{"ok", true}, {"object", result.object}};
+  });
+}
+
+}  // namespace app

@@ -1,0 +1,113 @@
+#include "game/gameplay/BallController.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.hpp"
+#include "engine/input/Input.hpp"
+#include "engine/physics/Collision.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
+#include "engine/render/ParticleSystem.hpp"
+#include "engine/ui/EventSystem.hpp"
+#include "game/core/GameManager.hpp"
+#include "game/gameplay/Hoop.hpp"
+#include "game/save/SaveManager.hpp"
+
+namespace game {
+
+BallController* BallController::instance = nullptr;
+engine::Broadcast<> BallController::BallInputBroadcast;
+
+void BallController::Awake() {
+  instance = this;
+  if (auto* body = gameObject().GetComponent<engine::RigidBody>()) rb = world().MakeRef(*body);
+}
+
+void BallController::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void BallController::OnEnable() { Bind(GameManager::LevelStartedBroadcast, [this] { OnLevelStarted(); }); }
+
+void BallController::Start() {
+  engine::PhysicsWorld::For(world()).SetGravity({0.0F, kWorldGravity * gravityMultiplier, 0.0F});
+}
+
+void BallController::OnLevelStarted() {
+  const bool normal = SaveManager::instance != nullptr && SaveManager::instance->playerData.isInputNormal;
+  inputDirection = normal ? 1 : -1;
+}
+
+bool BallController::TapPassesTest() const {
+  const engine::Input* input = world().FindSystem<engine::Input>();
+  if (input == nullptr || !input->pointer().wasPressedThisFrame) return false;
+  const engine::EventSystem& ui = engine::EventSystem::For(world());
+  if (ui.IsPointerOverGameObject(input->pointer().position)) return false;
+  if (input->touchCount() > 0) {
+    const engine::Touch& first = input->touches().front();
+    if (first.phase == engine::TouchPhase::Began && ui.IsPointerOverGameObject(first.position)) return false;
+  }
+  return true;
+}
+
+void BallController::Update() {
+  if (TapPassesTest()) BallTapped();
+}
+
+void BallController::BallTapped() {
+  if (GameManager::instance == nullptr || GameManager::instance->isGamePaused || !isBallInputActive) return;
+  BallInputBroadcast.Raise();
+  isBallCollided = false;
+  ballHitGround = false;
+  const engine::Input* input = world().FindSystem<engine::Input>();
+  if (!rb || input == nullptr) return;
+  // Switching to kinematic and back stops the ball dead, so every tap starts from rest.
+  rb->SetKinematic(true);
+  rb->SetKinematic(false);
+
+  const float x = input->pointer().position.x;
+  const auto width = static_cast<float>(input->screenSize().x);
+  const bool leftHalf = x < width * 0.5F;
+  forceDirection = leftHalf ? -1.0F : 1.0F;
+  const float strength = std::min(std::abs((0.5F - x / width) * 4.0F), 1.0F);
+  rb->AddImpulse({strength * forceDirection * forceAmount * static_cast<float>(inputDirection), bounceAmount, 0.0F});
+  rb->AddTorque({0.0F, 0.0F, leftHalf ? torqueMultiplier : -torqueMultiplier});
+  PlayHitEffect(leftHalf);
+}
+
+void BallController::PlayHitEffect(bool leftHalf) const {
+  if (!ballHitEffects) return;
+  engine::GameObject& effect = ballHitEffects(world());
+  // The struck side: a push to the left comes from the ball's right.
+  effect.transform().SetWorldPosition(transform().WorldPosition() + (leftHalf ? rightEfxPos : leftEfxPos));
+  if (auto* particles = effect.GetComponentInChildren<engine::ParticleSystem>()) particles->Play();
+}
+
+void BallController::OnCollisionEnter(const engine::Collision& collision) {
+  if (collision.gameObject == nullptr) return;
+  if (collision.gameObject->tag == "Hoop") {
+    isBallCollided = true;
+    if (Hoop::instance != nullptr) Hoop::instance->clearShotMultiplier = 1;
+  }
+  if (collision.gameObject->tag == "Stage") ballHitGround = true;
+}
+
+void BallController::WriteState(nlohmann::ordered_json& state) const {
+  const glm::vec3 position = transform().WorldPosition();
+  const glm::vec3 velocity = rb ? rb->velocity() : glm::vec3(0.0F);
+  state["position"] = {position.x, position.y, position.z};
+  state["velocity"] = {velocity.x, velocity.y, velocity.z};
+  state["forceAmount"] = forceAmount;
+  state["bounceAmount"] = bounceAmount;
+  state["gravityMultiplier"] = gravityMultiplier;
+  state["torqueMultiplier"] = torqueMultiplier;
+  state["forceDirection"] = forceDirection;
+  state["inputDirection"] = inputDirection;
+  state["isBallInputActive"] = isBallInputActive;
+  state["isBallCollided"] = isBallCollided;
+  state["ballHitGround"] = ballHitGround;
+  state["windImpact"] = windImpact;
+  state["gravityImpact"] = gravityImpact;
+}
+
+}  // namespace game

@@ -1,0 +1,59 @@
+#pragma once
+// The ball in play: turns a tap into an upward-and-sideways kick with a spin and a hit effect,
+// remembers what it touched since the last tap, and announces every accepted tap.
+#include <cstdint>
+
+#include <glm/vec3.hpp>
+
+#include "engine/core/Broadcast.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/Handle.hpp"
+#include "engine/core/World.hpp"
+#include "engine/physics/RigidBody.hpp"
+
+namespace game {
+
+class BallController : public engine::Component {
+ public:
+  static BallController* instance;
+  static engine::Broadcast<> BallInputBroadcast;
+
+  static constexpr float kWorldGravity = -9.81F;
+
+  engine::Ref<engine::RigidBody> rb;
+  float forceAmount = 5.0F;
+  float forceDirection = 0.0F;
+  float bounceAmount = 7.0F;
+  float gravityMultiplier = 1.5F;
+  float torqueMultiplier = 1.0F;
+  engine::Prefab ballHitEffects;
+  // Offsets from the ball's centre, in world axes: where the tap effect shows on each side.
+  glm::vec3 leftEfxPos{-0.4F, 0.0F, 0.0F};
+  glm::vec3 rightEfxPos{0.4F, 0.0F, 0.0F};
+  std::int32_t inputDirection = 0;
+  bool isBallInputActive = false;
+  bool isBallCollided = false;
+  bool ballHitGround = false;
+  float windImpact = 1.0F;
+  float gravityImpact = 1.0F;
+
+  // Applies one tap at the pointer's position; only the tap test calls it.
+  void BallTapped();
+  void OnLevelStarted();
+
+  void WriteState(nlohmann::ordered_json& state) const override;
+
+ protected:
+  void Awake() override;
+  void OnEnable() override;
+  void Start() override;
+  void Update() override;
+  void OnCollisionEnter(const engine::Collision& collision) override;
+  void OnDestroy() override;
+
+ private:
+  [[nodiscard]] bool TapPassesTest() const;
+  void PlayHitEffect(bool leftHalf) const;
+};
+
+}  // namespace game

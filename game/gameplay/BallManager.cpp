@@ -1,0 +1,76 @@
+#include "game/gameplay/BallManager.hpp"
+
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/World.hpp"
+#include "game/gameplay/CameraFollow.hpp"
+#include "game/save/SaveManager.hpp"
+#include "game/shop/BallListScroller.hpp"
+
+namespace game {
+
+BallManager* BallManager::instance = nullptr;
+
+void BallManager::Awake() {
+  if (instance == nullptr) instance = this;
+}
+
+void BallManager::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void BallManager::OnEnable() {
+  Bind(BallListScroller::NewBallEquipedBroadcast, [this](const std::string& ballName) { NewBallEquipped(ballName); });
+}
+
+void BallManager::Start() {
+  if (!ballsDatabaseScriptableObj || ballsDatabaseScriptableObj->ballsDatabase.empty()) {
+    engine::log::Error("BallManager has no ball catalogue; the game has no ball");
+    return;
+  }
+  const std::string saved = SaveManager::instance != nullptr ? SaveManager::instance->playerData.activeBall : std::string();
+  if (!saved.empty()) {
+    if (ballsDatabaseScriptableObj->Find(saved) != nullptr) {
+      NewBallEquipped(saved);
+      return;
+    }
+    // Without this fallback the game would start with no ball at all.
+    engine::log::Warn("The saved ball '{}' is not in the catalogue; equipping '{}'", saved, ballsDatabaseScriptableObj->ballsDatabase.front().ballName);
+  }
+  CreateBall(ballsDatabaseScriptableObj->ballsDatabase.front());
+  if (SaveManager::instance != nullptr) SaveManager::instance->SaveNewGameData("ActiveBall", activeBallName);
+}
+
+void BallManager::NewBallEquipped(const std::string& equippedBallName) {
+  const BallsDatabase* entry = ballsDatabaseScriptableObj ? ballsDatabaseScriptableObj->Find(equippedBallName) : nullptr;
+  if (entry == nullptr) {
+    engine::log::Warn("No ball named '{}' in the catalogue; keeping '{}'", equippedBallName, activeBallName);
+    return;
+  }
+  CreateBall(*entry);
+}
+
+void BallManager::CreateBall(const BallsDatabase& entry) {
+  if (engine::GameObject* old = world().Resolve(activeBall)) world().Destroy(*old);
+  activeBall = {};
+  if (!entry.playingBall) {
+    engine::log::Error("The ball '{}' has no playing template", entry.ballName);
+    return;
+  }
+  activeBall = entry.playingBall(world()).handle();
+  activeBallName = entry.ballName;
+  // The following camera keeps to whichever ball is in play.
+  if (auto* follow = world().FindFirst<CameraFollow>()) follow->target = activeBall;
+}
+
+void BallManager::DisbaleActiveBall() {
+  if (engine::GameObject* ball = world().Resolve(activeBall)) ball->SetActive(false);
+}
+
+void BallManager::WriteState(nlohmann::ordered_json& state) const {
+  const engine::GameObject* ball = world().Resolve(activeBall);
+  state["activeBallName"] = activeBallName;
+  state["activeBallShown"] = ball != nullptr && ball->activeInHierarchy();
+}
+
+}  // namespace game

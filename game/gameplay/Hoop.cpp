@@ -1,0 +1,87 @@
+#include "game/gameplay/Hoop.hpp"
+
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/World.hpp"
+#include "game/core/GameManager.hpp"
+#include "game/gameplay/BallController.hpp"
+
+namespace game {
+
+Hoop* Hoop::instance = nullptr;
+engine::Broadcast<std::int32_t> Hoop::GoalSuccessBroadcast;
+
+void Hoop::Awake() { instance = this; }
+
+void Hoop::Start() {
+  if (!hoopMaterials.empty()) return;
+  // Without a list from the scene, every renderer of the model fades.
+  std::vector<const engine::Transform*> pending{&transform()};
+  while (!pending.empty()) {
+    const engine::Transform* next = pending.back();
+    pending.pop_back();
+    if (auto* renderer = next->gameObject().GetComponent<engine::MeshRenderer>()) hoopMaterials.push_back(world().MakeRef(*renderer));
+    for (const engine::Transform* child : next->children()) pending.push_back(child);
+  }
+}
+
+void Hoop::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void Hoop::OpenRing(bool open) {
+  if (goalBlocker) goalBlocker->SetEnabled(!open);
+  if (goalTrigger) goalTrigger->SetEnabled(open);
+}
+
+void Hoop::Update() {
+  OpenRing(world().Resolve(goalScorer) != nullptr);
+  if (world().Resolve(lastGoalScorer) == nullptr) return;
+  goalResetTimer += time().deltaTime;
+  if (goalResetTimer < kGoalHoldSeconds) return;
+  goalResetTimer = 0.0F;
+  lastGoalScorer = {};
+}
+
+void Hoop::OnGoalTriggerEnter(engine::Collider& other) {
+  if (other.gameObject().tag != "Ball") return;
+  if (lastGoalScorer == goalScorer) return;
+  engine::log::Info("Player goal");
+  BroadcastGoal();
+  lastGoalScorer = goalScorer;
+}
+
+void Hoop::BroadcastGoal() {
+  const bool levelRunning = GameManager::instance != nullptr && !GameManager::instance->isGameOver;
+  if (GoalSuccessBroadcast.SubscriberCount() == 0 && !levelRunning) return;
+  DoGoalParticleEfx();
+  const bool clean = BallController::instance != nullptr && !BallController::instance->isBallCollided;
+  if (clean) {
+    ++clearShotMultiplier;
+    GoalSuccessBroadcast.Raise(clearShotMultiplier);
+    return;
+  }
+  clearShotMultiplier = 1;
+  GoalSuccessBroadcast.Raise(1);
+}
+
+void Hoop::DoGoalParticleEfx() {
+  for (const auto& particles : goalParticleSystem) {
+    if (particles) particles->Play();
+  }
+}
+
+void Hoop::SetRingCollidersActive(bool active) {
+  if (engine::GameObject* ring = world().Resolve(torusColliderSet)) ring->SetActive(active);
+}
+
+void Hoop::WriteState(nlohmann::ordered_json& state) const {
+  const glm::vec3 position = transform().WorldPosition();
+  state["position"] = {position.x, position.y, position.z};
+  state["clearShotMultiplier"] = clearShotMultiplier;
+  state["isHoopMoving"] = isHoopMoving;
+  state["ringOpen"] = goalTrigger && goalTrigger->enabled();
+  state["hasGoalScorer"] = world().Resolve(goalScorer) != nullptr;
+}
+
+}  // namespace game

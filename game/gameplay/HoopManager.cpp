@@ -1,0 +1,285 @@
+#include "game/gameplay/HoopManager.hpp"
+
+#include <algorithm>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/World.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/tween/TweenManager.hpp"
+#include "engine/ui/UiTweens.hpp"
+#include "game/core/GameManager.hpp"
+#include "game/gameplay/Hoop.hpp"
+#include "game/gameplay/TutorialManager.hpp"
+#include "game/save/SaveManager.hpp"
+#include "game/shop/BackboardListScroller.hpp"
+
+namespace game {
+namespace {
+
+constexpr const char* kLegTween = "HoopLegScale";
+constexpr const char* kFeedbackTween = "ScoreTween";
+// The model's pop-in and pop-out replace each other, so a late pop-out never hides a shown hoop.
+constexpr const char* kModelScaleTween = "HoopModelScale";
+constexpr float kPopSeconds = 0.25F;
+constexpr float kHiddenScale = 0.01F;
+constexpr float kFeedbackScaleSeconds = 0.5F;
+constexpr float kFeedbackFadeDelay = 1.0F;
+constexpr float kFeedbackFadeSeconds = 0.25F;
+constexpr float kMaterialFadeSeconds = 0.25F;
+constexpr float kMovingAlpha = 0.2F;
+
+bool LevelRunning() { return GameManager::instance != nullptr && !GameManager::instance->isGameOver; }
+
+}  // namespace
+
+HoopManager* HoopManager::instance = nullptr;
+
+void HoopManager::Awake() {
+  if (instance == nullptr) instance = this;
+  if (scoreFeedbackLabel) {
+    scoreFeedbackColorAtStart = scoreFeedbackLabel->color;
+    scoreFeedbackLabel->text = "+1";
+    scoreFeedbackLabel->color.a = 0.0F;
+  }
+  SetLegScaleY(0.0F, 0.0F);
+  if (cg_scoreFeedbackCanvas) cg_scoreFeedbackCanvas->alpha = 0.0F;
+}
+
+void HoopManager::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void HoopManager::OnEnable() {
+  Bind(Hoop::GoalSuccessBroadcast, [this](std::int32_t value) { OnGoalSuccess(value); });
+  Bind(GameManager::LevelStartedBroadcast, [this] { OnLevelStarted(); });
+  Bind(GameManager::LevelEndedBroadcast, [this] { OnLevelEnded(); });
+  Bind(GameManager::LevelContinuedBroadcast, [this] { OnLevelContinued(); });
+  Bind(TutorialManager::TutorialCompletedBroadcast, [this] { DisableHoop(); });
+  Bind(BackboardListScroller::NewBackboardEquipedBroadcast, [this](const std::string& name) { NewBackboardEquipped(name); });
+}
+
+void HoopManager::Start() { InitBackboard(); }
+
+engine::GameObject* HoopManager::Model() const { return world().Resolve(activeHoop); }
+
+void HoopManager::InitBackboard() {
+  if (!backboardDataScriptableObj || backboardDataScriptableObj->backboardDatabase.empty()) {
+    engine::log::Error("HoopManager has no backboard catalogue; the game has no hoop");
+    return;
+  }
+  const std::string saved = SaveManager::instance != nullptr ? SaveManager::instance->playerData.activeBackboard : std::string();
+  if (!saved.empty()) {
+    if (backboardDataScriptableObj->Find(saved) != nullptr) {
+      NewBackboardEquipped(saved);
+      return;
+    }
+    // Without this fallback the game would have no hoop at all.
+    engine::log::Warn("The saved backboard '{}' is not in the catalogue; equipping '{}'", saved,
+                      backboardDataScriptableObj->backboardDatabase.front().backboardName);
+  }
+  BuildModel(backboardDataScriptableObj->backboardDatabase.front());
+  if (SaveManager::instance != nullptr) SaveManager::instance->SaveNewGameData("ActiveBackboard", activeBackboardName);
+}
+
+void HoopManager::NewBackboardEquipped(const std::string& newBackboardName) {
+  const BackboardDatabase* entry = backboardDataScriptableObj ? backboardDataScriptableObj->Find(newBackboardName) : nullptr;
+  if (entry == nullptr) {
+    engine::log::Warn("No backboard named '{}' in the catalogue; keeping '{}'", newBackboardName, activeBackboardName);
+    return;
+  }
+  BuildModel(*entry);
+}
+
+void HoopManager::BuildModel(const BackboardDatabase& entry) {
+  if (!entry.playingBackboard || !hoopController) {
+    engine::log::Error("The backboard '{}' cannot be built: no playing template or no anchor", entry.backboardName);
+    return;
+  }
+  if (engine::GameObject* old = Model()) world().Destroy(*old);
+  engine::GameObject& model = entry.playingBackboard(world());
+  model.SetActive(false);
+  model.transform().SetParent(transform().parent(), false);
+  model.transform().SetWorldPosition(hoopController->transform().WorldPosition());
+  if (auto* joint = model.GetComponent<engine::ConfigurableJoint>()) joint->SetConnectedBody(hoopController.Get());
+  model.transform().localScale = glm::vec3(kHiddenScale);
+  activeHoop = model.handle();
+  activeBackboardName = entry.backboardName;
+}
+
+void HoopManager::OnLevelStarted() {
+  const TutorialManager* tutorial = TutorialManager::instance;
+  if (tutorial == nullptr || tutorial->isTutorialCompleted) {
+    engine::log::Info("tutorial is completed, enabling hoop");
+    EnableHoop();
+    return;
+  }
+  engine::log::Info("tutorial not complete");
+  StartSequence(WaitForTutorial(), "WaitForTutorial");
+}
+
+engine::Sequence HoopManager::WaitForTutorial() {
+  co_await engine::Until([] { return TutorialManager::instance == nullptr || TutorialManager::instance->enableHoop; });
+  EnableHoop();
+}
+
+void HoopManager::OnLevelEnded() {
+  engine::log::Info("on gameover called");
+  DisableHoop();
+}
+
+void HoopManager::OnLevelContinued() { EnableHoop(); }
+
+void HoopManager::EnableHoop() {
+  engine::GameObject* model = Model();
+  if (!LevelRunning() || model == nullptr || !hoopController) return;
+  model->transform().SetWorldPosition(hoopController->transform().WorldPosition());
+  model->transform().SetWorldRotation(glm::angleAxis(glm::radians(kEnableTiltDegrees), glm::vec3(1.0F, 0.0F, 0.0F)));
+  model->SetActive(true);
+  engine::TweenManager::For(world()).LocalScale(model->transform(), glm::vec3(1.0F),
+                                                {.duration = kPopSeconds, .ease = engine::Ease::OutBack, .realTime = true, .id = kModelScaleTween, .guard = activeHoop});
+  if (scoreFeedbackLabel) {
+    scoreFeedbackLabel->text = "+1";
+    scoreFeedbackLabel->color = engine::Color(1.0F, 1.0F, 1.0F, 0.0F);
+  }
+  if (cg_scoreFeedbackCanvas) cg_scoreFeedbackCanvas->alpha = 1.0F;
+  SetLegScaleY(kLegShownScale, 0.5F);
+  if (auto* hoop = model->GetComponent<Hoop>()) {
+    hoop->SetRingCollidersActive(true);
+    hoop->isHoopMoving = false;
+  }
+}
+
+void HoopManager::DisableHoop() {
+  if (!moveSequence.empty()) StopSequence(moveSequence);
+  engine::TweenManager& tweens = engine::TweenManager::For(world());
+  if (engine::GameObject* model = Model()) {
+    const engine::ObjectHandle handle = activeHoop;
+    tweens.LocalScale(model->transform(), glm::vec3(0.0F),
+                      {.duration = kPopSeconds, .ease = engine::Ease::InBack, .realTime = true, .id = kModelScaleTween, .guard = handle, .onComplete = [this, handle] {
+                         if (engine::GameObject* hidden = world().Resolve(handle)) hidden->SetActive(false);
+                       }});
+  }
+  SetLegScaleY(0.0F, 0.25F);
+  if (cg_scoreFeedbackCanvas) engine::ui::FadeGroup(*cg_scoreFeedbackCanvas, 0.0F, {.duration = 0.2F, .realTime = true});
+}
+
+void HoopManager::OnGoalSuccess(std::int32_t scoreValue) {
+  moveSequence = "HoopMove" + std::to_string(++movesStarted_);
+  StartSequence(MoveSequence(), moveSequence);
+  DoUIFeedback(scoreValue);
+}
+
+void HoopManager::SetSwingLimits(float degrees) {
+  engine::GameObject* model = Model();
+  auto* joint = model != nullptr ? model->GetComponent<engine::ConfigurableJoint>() : nullptr;
+  if (joint == nullptr) return;
+  engine::JointLimit low = angularXLimit;
+  low.limit = -degrees;
+  low.bounciness = 0.0F;
+  engine::JointLimit high = low;
+  high.limit = degrees;
+  joint->SetAngularXLimits(low, high);
+}
+
+void HoopManager::FadeMaterials(float alpha, float duration) {
+  engine::GameObject* model = Model();
+  Hoop* hoop = model != nullptr ? model->GetComponent<Hoop>() : nullptr;
+  if (hoop == nullptr) return;
+  engine::TweenManager& tweens = engine::TweenManager::For(world());
+  for (const auto& renderer : hoop->hoopMaterials) {
+    if (!renderer) continue;
+    engine::Material& material = renderer->material();
+    tweens.Number(material.baseColor.a, alpha, {.duration = duration, .guard = renderer->gameObject().handle()},
+                  [&material](float value) { material.baseColor.a = value; });
+  }
+}
+
+engine::Sequence HoopManager::MoveSequence() {
+  engine::GameObject* model = Model();
+  Hoop* hoop = model != nullptr ? model->GetComponent<Hoop>() : nullptr;
+  if (hoop == nullptr || !hoopController) co_return;
+  const engine::ObjectHandle movedModel = activeHoop;
+  hoop->SetRingCollidersActive(false);
+  hoop->isHoopMoving = true;
+  FadeMaterials(kMovingAlpha, kMaterialFadeSeconds);
+  auto* joint = model->GetComponent<engine::ConfigurableJoint>();
+  if (joint != nullptr) joint->SetMotion(engine::JointAxis::Y, engine::JointMotion::Locked);
+  SetSwingLimits(kMovingLimitDegrees);
+  const glm::vec3 target = GetRandomHoopPositions();
+  engine::TweenManager::For(world()).Position(hoopController->transform(), {target.x, target.y, 0.0F},
+                                              {.duration = kMoveSeconds, .ease = engine::Ease::OutQuint, .realTime = true});
+  SetLegScaleY(0.0F, 0.0F);
+
+  co_await engine::RealSeconds(kMoveHoldSeconds);
+
+  // A backboard swapped during the move has its own state; leave it alone.
+  if (activeHoop != movedModel) co_return;
+  if (joint != nullptr) joint->SetMotion(engine::JointAxis::Y, engine::JointMotion::Limited);
+  SetSwingLimits(kSwingLimitDegrees);
+  FadeMaterials(1.0F, kMaterialFadeSeconds);
+  hoop->SetRingCollidersActive(true);
+  hoop->isHoopMoving = false;
+  SetLegScaleY(kLegShownScale, 0.5F);
+}
+
+glm::vec3 HoopManager::GetRandomHoopPositions() {
+  const engine::Camera* camera = engine::Camera::Main(world());
+  if (camera == nullptr) return transform().WorldPosition();
+  const glm::vec2 screen = camera->pixelSize();
+  const glm::vec3 corner = camera->ScreenToWorldPoint({screen.x, screen.y, camera->transform().WorldPosition().z});
+  engine::Random& random = world().random();
+  const float x = random.Range(-corner.x * 0.5F, corner.x * 0.5F);
+  const float y = random.Range(-corner.y * 0.5F, corner.y * 0.5F);
+  return {x, y, transform().WorldPosition().z};
+}
+
+void HoopManager::SetLegScaleY(float yValue, float duration) {
+  engine::TweenManager& tweens = engine::TweenManager::For(world());
+  tweens.Kill(kLegTween);
+  engine::GameObject* leg = world().Resolve(hoopLeg);
+  if (leg == nullptr) return;
+  engine::Transform& legTransform = leg->transform();
+  if (duration <= 0.0F) {
+    legTransform.localScale.y = yValue;
+    return;
+  }
+  const float from = legTransform.localScale.y;
+  tweens.Number(from, yValue, {.duration = duration, .ease = engine::Ease::OutSine, .realTime = true, .id = kLegTween, .guard = hoopLeg},
+                [&legTransform](float value) { legTransform.localScale.y = value; });
+}
+
+void HoopManager::DoUIFeedback(std::int32_t scoreValue) {
+  engine::TweenManager& tweens = engine::TweenManager::For(world());
+  tweens.Kill(kFeedbackTween);
+  if (!scoreFeedbackLabel) return;
+  engine::Label& label = *scoreFeedbackLabel;
+  label.text = "+" + std::to_string(scoreValue);
+  label.transform().localScale = glm::vec3(0.0F);
+  label.color = scoreFeedbackColorAtStart;
+  const float startAlpha = scoreFeedbackColorAtStart.a;
+  const float total = kFeedbackFadeDelay + kFeedbackFadeSeconds;
+  // One tween carries the pop (back-out over 0.5 s) and the later fade, so "ScoreTween" stops both.
+  tweens.Start({.duration = total, .id = kFeedbackTween, .guard = label.gameObject().handle()}, nullptr, [&label, startAlpha, total](float progress) {
+    const float seconds = progress * total;
+    const float pop = std::min(seconds / kFeedbackScaleSeconds, 1.0F);
+    label.transform().localScale = glm::vec3(engine::Evaluate(engine::Ease::OutBack, pop));
+    const float fade = std::clamp((seconds - kFeedbackFadeDelay) / kFeedbackFadeSeconds, 0.0F, 1.0F);
+    label.color.a = startAlpha * (1.0F - fade);
+  });
+}
+
+void HoopManager::WriteState(nlohmann::ordered_json& state) const {
+  state["activeBackboardName"] = activeBackboardName;
+  const engine::GameObject* model = Model();
+  state["hoopShown"] = model != nullptr && model->activeInHierarchy();
+  if (hoopController) {
+    const glm::vec3 anchor = hoopController->transform().WorldPosition();
+    state["hoopControllerPosition"] = {anchor.x, anchor.y, anchor.z};
+  }
+  state["scoreFeedbackLabel"] = scoreFeedbackLabel ? scoreFeedbackLabel->text : "";
+}
+
+}  // namespace game

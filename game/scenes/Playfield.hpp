@@ -1,0 +1,32 @@
+#pragma once
+// The single-player play field of the scene "Game": camera, stage, ball and hoop managers, the bonus
+// coin and the score, with their tuned values; and the templates of the playing ball and backboard.
+#include "engine/core/World.hpp"
+#include "game/scenes/GameHud.hpp"
+#include "game/shop/BackboardDatabase.hpp"
+#include "game/shop/BallsDatabase.hpp"
+
+namespace game::scenes {
+
+// Tuned values the bot, the tests and the benchmark share with the scene.
+struct PlayfieldTuning {
+  static constexpr float kCameraSize = 6.0F;  // half the view's height in world units
+  static constexpr float kCameraZ = 10.0F;
+  static constexpr float kGroundTop = -5.5F;
+  static constexpr float kBallRadius = 0.4F;
+  static constexpr float kBallStartY = -4.0F;
+  static constexpr float kRingRadius = 0.8F;  // centre line of the rim's tube
+  static constexpr float kRimTube = 0.07F;
+  static constexpr int kRimPieces = 16;
+  static constexpr float kRayDistance = 1.3F;
+  static constexpr int kHoopRayLayer = 8;
+};
+
+// The playing ball of a catalogue entry: "Ball", tagged "Ball", at the start point.
+engine::GameObject& CreatePlayingBall(engine::World& world, const BallsDatabase& entry);
+// The playing backboard of a catalogue entry: "Hoop" with its ring, blocker, triggers and post mount.
+engine::GameObject& CreatePlayingBackboard(engine::World& world, const BackboardDatabase& entry);
+
+void BuildPlayfield(engine::World& world, const HudRefs& hud);
+
+}  // namespace game::scenes
