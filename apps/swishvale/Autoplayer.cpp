@@ -57,8 +57,9 @@ std::optional<glm::vec2> Autoplayer::Think() {
   if (v.y > 0.0F && !resting) return std::nullopt;  // still rising: a tap now would waste height
 
   const bool above = p.y > h.y + kClearAbove;
-  if (above) {
-    if (const auto t = TimeDownTo(p.y, v.y, g, h.y); t && std::abs(p.x + v.x * *t - h.x) < kDropTolerance) return std::nullopt;
+  // Coming down into the ring already: leave it be.
+  if (p.y > h.y - Tuning::kBallRadius) {
+    if (const auto t = TimeDownTo(p.y, v.y, g, h.y - Tuning::kBallRadius); t && std::abs(p.x + v.x * *t - h.x) < kDropTolerance) return std::nullopt;
   }
 
   float wantedX = 0.0F;
@@ -99,7 +100,7 @@ AutoplayResult PlayPractice(engine::World& world, std::int32_t taps, const std::
   game::GameManager* game = game::GameManager::instance;
   if (game == nullptr) return result;
   const auto goalToken = game::Hoop::GoalSuccessBroadcast.Subscribe([&result](std::int32_t value) {
-    ++result.goals;
+      ++result.goals;
     if (value > 1) ++result.cleanShots;
   });
   const auto tapToken = game::BallController::BallInputBroadcast.Subscribe([&result] { ++result.taps; });

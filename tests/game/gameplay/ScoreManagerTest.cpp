@@ -1,0 +1,84 @@
+#include <string>
+
+#include "GameSceneFixture.hpp"
+#include "engine/ui/Label.hpp"
+#include "game/gameplay/HoopRingCoins.hpp"
+#include "game/gameplay/ScoreManager.hpp"
+
+namespace {
+
+using game::BestScores;
+using game::GameModes;
+using game::ScoreManager;
+
+using Scores = testsupport::GameSceneTest;
+
+struct BestCase {
+  GameModes mode;
+  BestScores before;
+  std::int32_t score;
+  BestScores after;
+  std::string label;
+};
+
+TEST_F(Scores, BestScoreIsSavedOnlyWhenBeatenAndOnlyForItsMode) {
+  const BestCase cases[] = {
+      {GameModes::Challenge, {4, 9}, 5, {5, 9}, "New Highscore: 5"},
+      {GameModes::TimeTrail, {4, 9}, 12, {4, 12}, "New Highscore: 12"},
+      {GameModes::Challenge, {5, 0}, 5, {5, 0}, "Highscore: 5"},
+      {GameModes::TimeTrail, {0, 7}, 0, {0, 7}, "Highscore: 7"},
+      {GameModes::Practice, {3, 3}, 40, {3, 3}, "Highscore: --"},
+  };
+  Boot();
+  ScoreManager& score = *ScoreManager::instance;
+  engine::Label& best = world_->CreateObject("bestScoreLabel").AddComponent<engine::Label>();
+  score.bestScoreLabel = world_->MakeRef(best);
+  for (const BestCase& c : cases) {
+    SCOPED_TRACE(std::string(game::ToString(c.mode)) + " score " + std::to_string(c.score));
+    game::SaveManager::instance->SaveNewGameData("NewBestScore", c.before);
+    StartLevel(c.mode);
+    score.currentSessionScore = c.score;
+    game::GameManager::instance->LevelEnded();
+    score.DisplayGameOverStat();
+    EXPECT_EQ(game::SaveManager::instance->playerData.bestScores, c.after);
+    EXPECT_EQ(best.text, c.label);
+  }
+}
+
+TEST_F(Scores, GoalsAddTheirValueAndALevelStartResetsTheScore) {
+  Boot();
+  StartLevel(GameModes::Challenge);
+  ScoreManager& score = *ScoreManager::instance;
+  score.IncrementScore(1);
+  score.IncrementScore(3);
+  EXPECT_EQ(score.currentSessionScore, 4);
+  EXPECT_EQ(score.scoreLabel->text, "4");
+  game::GameManager::instance->LevelEnded();
+  game::GameManager::instance->LevelContinued();
+  EXPECT_EQ(score.currentSessionScore, 4) << "a continued level keeps its score";
+  StartLevel(GameModes::Challenge);
+  EXPECT_EQ(score.currentSessionScore, 0);
+  EXPECT_EQ(score.scoreLabel->text, "0");
+}
+
+TEST_F(Scores, TheCoinComesOutWhenTheGoalBringsTheScoreToAMultipleOfFive) {
+  Boot();
+  StartLevel(GameModes::Challenge);
+  ScoreManager& score = *ScoreManager::instance;
+  score.currentSessionScore = 3;
+  game::Hoop::GoalSuccessBroadcast.Raise(1);
+  auto* coin = world_->FindFirst<game::HoopRingCoins>();
+  ASSERT_NE(coin, nullptr);
+  EXPECT_FALSE(coin->isActivate) << "4 is no multiple of 5";
+  game::Hoop::GoalSuccessBroadcast.Raise(1);
+  EXPECT_TRUE(coin->isActivate) << "the score counted the goal before the coin read it";
+
+  game::GameManager::instance->LevelEnded();
+  EXPECT_FALSE(coin->isActivate);
+  StartLevel(GameModes::Practice);
+  score.currentSessionScore = 4;
+  game::Hoop::GoalSuccessBroadcast.Raise(1);
+  EXPECT_FALSE(coin->isActivate) << "never in Practice";
+}
+
+}  // namespace
