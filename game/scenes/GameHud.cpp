@@ -70,7 +70,7 @@ void DropShadow(GameObject& object, float depth) {
 
 // The top bar: tap counter, score and timer share one row.
 constexpr float kTopRow = -190.0F;
-constexpr float kLineTopGap = 420.0F;
+constexpr float kLineTopGap = 520.0F;
 constexpr float kLineBottomGap = 120.0F;
 
 // A one-texel-wide strip of dashes, stretched along the line between the two tap halves.

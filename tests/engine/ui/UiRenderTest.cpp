@@ -92,6 +92,7 @@ TEST_F(UiRender, ShapesFillsAndPanelAlpha) {
   auto& panel = world_.CreateObject("panel", &canvas_->transform());
   panel.AddComponent<engine::CanvasGroup>().alpha = 0.5F;
   Box("faded", {540, 1000}, {200, 200}, kWhiteInk, &panel);
+  Box("pressedButton", {200, 1000}, {200, 200}, kWhiteInk).tint = {0.5F, 0.5F, 0.5F, 1.0F};
 
   const engine::Texture image = Frame();
   const struct {
@@ -108,6 +109,7 @@ TEST_F(UiRender, ShapesFillsAndPanelAlpha) {
       {{300, 1300}, kRed, "the bar's filled left half"},
       {{800, 1300}, kBackground, "the bar's empty right half"},
       {{540, 1000}, glm::mix(kBackground, kWhiteInk, 0.5F), "a half-faded panel blends"},
+      {{200, 1000}, {0.5F, 0.5F, 0.5F, 1.0F}, "a button's state tint darkens its image"},
   };
   for (const auto& c : cases) EXPECT_TRUE(Near(At(image, c.point), c.expected, 8.0F / 255.0F)) << c.what << ": " << Describe(At(image, c.point));
   const auto* pass = render_->FindPass<engine::UiRenderPass>();
