@@ -27,20 +27,26 @@ SynthLayer Noise(NoiseFilter filter, float frequency, float q, float decay, floa
 }
 
 SoundRecipe Tap() {
-  // A finger flick on a ball: a short falling thump with a little air on top.
-  SynthLayer body = Tone(330.0F, {{1.0F, 1.0F, 1.0F}, {2.01F, 0.25F, 0.5F}}, 0.045F);
-  body.endFrequency = 180.0F;
-  body.glideTime = 0.04F;
+  // A finger flick on a ball: a soft pop that falls in pitch, a touch of warmth under it and a little
+  // air on top. Pitched high enough that a phone's small speaker still plays most of it.
+  SynthLayer body = Tone(560.0F, {{1.0F, 1.0F, 1.0F}, {2.02F, 0.3F, 0.5F}, {3.1F, 0.1F, 0.3F}}, 0.035F);
+  body.endFrequency = 320.0F;
+  body.glideTime = 0.03F;
   body.attack = 0.001F;
-  return {"tap", {body, Tone(90.0F, {{1.0F, 1.0F, 1.0F}}, 0.06F, 0.5F), Noise(NoiseFilter::BandPass, 2200.0F, 0.9F, 0.008F, 0.35F)}, 0.7F, 1.0F, 11};
+  SynthLayer warmth = Tone(170.0F, {{1.0F, 1.0F, 1.0F}}, 0.04F, 0.35F);
+  warmth.attack = 0.002F;
+  return {"tap", {body, warmth, Noise(NoiseFilter::BandPass, 1800.0F, 0.8F, 0.012F, 0.45F)}, 0.7F, 1.0F, 11};
 }
 
 SoundRecipe Bounce() {
-  // A hollow rubber ball on a wooden floor: a low boom that drops in pitch, a muffled slap, a faint ring.
-  SynthLayer boom = Tone(140.0F, {{1.0F, 1.0F, 1.0F}, {1.52F, 0.35F, 0.6F}, {2.3F, 0.15F, 0.4F}}, 0.11F);
-  boom.endFrequency = 95.0F;
-  boom.glideTime = 0.08F;
-  return {"bounce", {boom, Noise(NoiseFilter::LowPass, 700.0F, 0.7F, 0.025F, 0.5F), Tone(420.0F, {{1.0F, 1.0F, 1.0F}}, 0.05F, 0.12F)}, 0.8F, 1.5F, 23};
+  // A hollow rubber ball on a wooden floor: a boom that drops in pitch, a slap of the skin on the boards
+  // and the floor's short knock; the boom sits high enough to be heard on a phone.
+  SynthLayer boom = Tone(340.0F, {{1.0F, 1.0F, 1.0F}, {1.52F, 0.7F, 0.6F}, {2.3F, 0.4F, 0.4F}, {3.4F, 0.15F, 0.3F}}, 0.08F);
+  boom.endFrequency = 250.0F;
+  boom.glideTime = 0.06F;
+  SynthLayer knock = Tone(640.0F, {{1.0F, 1.0F, 1.0F}, {1.8F, 0.4F, 0.5F}}, 0.03F, 0.45F);
+  knock.attack = 0.0008F;
+  return {"bounce", {boom, Noise(NoiseFilter::LowPass, 1500.0F, 0.7F, 0.02F, 0.6F), knock}, 0.8F, 1.5F, 23};
 }
 
 SoundRecipe RimHit() {

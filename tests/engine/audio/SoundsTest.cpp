@@ -36,6 +36,38 @@ TEST(SoundRecipes, EachSoundIsShortAudibleAndStartsAndEndsQuietly) {
   }
 }
 
+// The share of a sound's energy above `cutoff` Hz, through a second-order high-pass filter.
+float EnergyAbove(const std::vector<float>& samples, float cutoff, float rate) {
+  const float w = 6.2831853F * cutoff / rate;
+  const float alpha = std::sin(w) / (2.0F * 0.7071F);
+  const float a0 = 1.0F + alpha;
+  const float b0 = (1.0F + std::cos(w)) * 0.5F / a0;
+  const float b1 = -(1.0F + std::cos(w)) / a0;
+  const float a1 = -2.0F * std::cos(w) / a0;
+  const float a2 = (1.0F - alpha) / a0;
+  float x1 = 0.0F, x2 = 0.0F, y1 = 0.0F, y2 = 0.0F;
+  double all = 0.0;
+  double high = 0.0;
+  for (const float x : samples) {
+    const float y = b0 * x + b1 * x1 + b0 * x2 - a1 * y1 - a2 * y2;
+    x2 = x1;
+    x1 = x;
+    y2 = y1;
+    y1 = y;
+    all += static_cast<double>(x) * x;
+    high += static_cast<double>(y) * y;
+  }
+  return all > 0.0 ? static_cast<float>(high / all) : 0.0F;
+}
+
+// A phone's small speaker plays little below about 300 Hz, so no sound may live only down there.
+TEST(SoundRecipes, EverySoundIsHeardOnAPhoneSpeaker) {
+  for (const engine::SoundRecipe& recipe : engine::StandardSoundRecipes()) {
+    const auto clip = engine::Synthesize(recipe, 48000);
+    EXPECT_GT(EnergyAbove(clip->samples(), 300.0F, 48000.0F), 0.25F) << recipe.name;
+  }
+}
+
 // A 16-bit mono PCM WAV of a 441 Hz sine at half scale.
 void WriteWav(const std::filesystem::path& path, int rate, int frames) {
   std::ofstream out(path, std::ios::binary);
