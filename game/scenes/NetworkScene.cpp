@@ -8,7 +8,6 @@
 #include "engine/ui/InputField.hpp"
 #include "engine/ui/Label.hpp"
 #include "engine/ui/RectTransform.hpp"
-#include "game/core/SceneLoader.hpp"
 #include "game/multiplayer/connection/ClientManager.hpp"
 #include "game/multiplayer/connection/ConnectionCheck_Network.hpp"
 #include "game/multiplayer/connection/HostManager.hpp"
@@ -84,7 +83,7 @@ MenuManager_Network& BuildLobby(engine::World& world, engine::Transform& canvas)
   return menu;
 }
 
-void BuildPopUp(engine::World& world, engine::Transform& canvas) {
+void BuildPopUp(engine::World& world, engine::Transform& canvas, MenuManager_Network& menu) {
   engine::GameObject& root = world.CreateObject("NotificationPopUp_Network", &canvas);
   root.AddComponent<engine::RectTransform>().Stretch();
   engine::GameObject& circle = UiObject(world, "popUpCircle", root.transform(), {0.5F, 0.5F}, {1000.0F, 1000.0F});
@@ -109,9 +108,7 @@ void BuildPopUp(engine::World& world, engine::Transform& canvas) {
   popUp.popUpSpeed = kPopUpSpeed;
   popUp.popUpEase = engine::Ease::OutBack;
   close.onClick.Subscribe([&popUp] { popUp.ClosePopUp(); });
-  home.onClick.Subscribe([] {
-    if (SceneLoader::instance != nullptr) SceneLoader::instance->LoadScene(kGameScene);
-  });
+  home.onClick.Subscribe([&menu] { menu.GoHome(); });
 }
 
 }  // namespace
@@ -127,7 +124,7 @@ void BuildNetworkScene(engine::World& world) {
   canvasObject.AddComponent<engine::Canvas>().sortingOrder = 10;
   MenuManager_Network& menu = BuildLobby(world, canvasObject.transform());
   engine::Label& ipText = AddLabel(world, "ipText", canvasObject.transform(), {0.5F, 0.04F}, {800.0F, 80.0F}, 40.0F);
-  BuildPopUp(world, canvasObject.transform());
+  BuildPopUp(world, canvasObject.transform(), menu);
 
   engine::GameObject& connection = world.CreateObject("NetworkConnection");
   connection.SetActive(false);

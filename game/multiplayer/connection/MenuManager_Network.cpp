@@ -3,6 +3,8 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/World.hpp"
 #include "engine/ui/UiTweens.hpp"
+#include "game/core/SceneLoader.hpp"
+#include "netcode/manager/NetworkManager.hpp"
 
 namespace game {
 
@@ -27,6 +29,11 @@ void MenuManager_Network::SetJoinCodeToHost(const std::string& joinCode) {
 
 void MenuManager_Network::EnableHostJoinCodePage() {
   if (cg_hostJoinCodePage) ShowPanel(*cg_hostJoinCodePage);
+}
+
+void MenuManager_Network::GoHome() {
+  if (auto* net = world().FindSystem<swish::netcode::NetworkManager>()) net->Shutdown();
+  if (SceneLoader::instance != nullptr) SceneLoader::instance->LoadScene(kGameScene);
 }
 
 }  // namespace game

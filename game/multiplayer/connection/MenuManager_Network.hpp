@@ -1,6 +1,6 @@
 #pragma once
-// The two-player lobby. So far it takes the host's join code when hosting has produced one: the busy
-// indicator goes, the code shows in its field and the host's code page opens.
+// The two-player lobby. So far it takes the host's join code when hosting has produced one (the busy
+// indicator goes, the code shows in its field and the host's code page opens) and leads home.
 #include <string>
 
 #include "engine/core/Component.hpp"
@@ -18,6 +18,8 @@ class MenuManager_Network : public engine::Component {
 
   void SetJoinCodeToHost(const std::string& joinCode);
   void EnableHostJoinCodePage();
+  // Shuts the networking layer down (its pending messages still go out), then loads the menu scene.
+  void GoHome();
 };
 
 }  // namespace game

@@ -84,6 +84,20 @@ TEST_F(RelayConnection, HostGetsAJoinCodeThatOpensTheLobbysCodePage) {
   EXPECT_TRUE(std::regex_search(log, std::regex("info: server: \\d+ \\d+\ninfo: server: [0-9a-f-]{36}\n"))) << log;
 }
 
+TEST_F(RelayConnection, ThePopUpsHomeControlLeavesTheMatchThenTheScene) {
+  BootWithRelay();
+  ASSERT_TRUE(SignIn());
+  ASSERT_FALSE(Host().empty());
+  auto* net = world_->FindSystem<swish::netcode::NetworkManager>();
+  ASSERT_TRUE(net->IsListening());
+  auto& popUp = Find<NotificationPopUp_Network>();
+  popUp.ShowNetworkMessagePopUp(true, "Server lost. Please try again");
+  ASSERT_TRUE(popUp.homeButton->Click());
+  EXPECT_FALSE(net->IsListening());
+  Frames(1);
+  EXPECT_EQ(world_->activeScene(), kGameScene);
+}
+
 TEST_F(RelayConnection, JoinSendsTheCodeAsTypedAndAWrongOneShowsANotice) {
   BootWithRelay();
   ASSERT_TRUE(SignIn());
