@@ -485,7 +485,7 @@ bool NetworkManager::RouteServerRpc(RpcBase& rpc, std::vector<Value> args, std::
     localSender = localClientId_;
     return true;
   }
-  if (phase_ != Phase::Connected) {
+  if (!CanSendToHost()) {
     engine::log::Warn("{} ignored: not connected to the host yet", rpc.Name());
     return false;
   }
@@ -538,7 +538,7 @@ void NetworkManager::PublishVariable(NetworkVariableBase& variable) {
   }
   if (isServer_) {
     SendToClients(bytes, Delivery::Reliable, [&](std::uint64_t id) { return CanRead(variable, id); });
-  } else if (phase_ == Phase::Connected) {
+  } else if (CanSendToHost()) {
     SendBytes(kServerPeerId, bytes, Delivery::Reliable);
   }
 }
@@ -549,7 +549,7 @@ void NetworkManager::SendTransform(NetworkObject& object, const TransformSyncMes
   if (bytes.empty()) return;
   if (isServer_) {
     SendToClients(bytes, delivery, [](std::uint64_t) { return true; });
-  } else if (phase_ == Phase::Connected) {
+  } else if (CanSendToHost()) {
     SendBytes(kServerPeerId, bytes, delivery);
   }
 }

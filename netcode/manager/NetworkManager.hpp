@@ -183,6 +183,8 @@ class NetworkManager final : public engine::System {
   [[nodiscard]] std::string Describe(std::uint64_t clientId) const;
   [[nodiscard]] std::optional<PeerId> PeerOf(std::uint64_t clientId) const;
   NetworkClient* MutableClient(std::uint64_t clientId);
+  // From the host's accept on: objects spawning during the first sync may already call the host.
+  [[nodiscard]] bool CanSendToHost() const { return phase_ == Phase::Syncing || phase_ == Phase::Connected; }
 
   engine::World& world_;
   NetworkConfig config_;

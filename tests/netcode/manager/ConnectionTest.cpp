@@ -73,6 +73,33 @@ TEST(NetworkManagerConnection, CallsFromTheConnectedNoticeReachTheNewClient) {
   EXPECT_EQ(hostMatch.counted, (std::vector<std::int32_t>{5}));
 }
 
+// Sends its stage size to the host as soon as it is networked, as the hoop manager does.
+class StageReporter final : public NetworkBehaviour {
+ public:
+  std::vector<std::uint64_t> reportsFrom;
+  ServerRpc<glm::vec2> SetClientStageSizeServerRPC{
+      this, "SetClientStageSizeServerRPC",
+      [this](glm::vec2, const RpcContext& context) { reportsFrom.push_back(context.senderClientId); },
+      RpcOwnership::Anyone};
+  void OnNetworkSpawn() override {
+    if (!IsServer()) SetClientStageSizeServerRPC(glm::vec2(-4.0F, 4.0F));
+  }
+};
+
+TEST(NetworkManagerConnection, ObjectsMayCallTheHostAsTheyAreSpawnedOnAJoiningClient) {
+  NetPair pair;
+  StageReporter* reporters[2] = {};
+  engine::World* worlds[2] = {&pair.host.world, &pair.client.world};
+  for (int i = 0; i < 2; ++i) {
+    engine::GameObject& object = worlds[i]->CreateObject("HoopManager");
+    object.AddComponent<NetworkObject>().SetSceneObjectId(21);
+    reporters[i] = &object.AddComponent<StageReporter>();
+  }
+  pair.Connect();
+  pair.StepUntil([&] { return !reporters[0]->reportsFrom.empty(); }, 5.0);
+  EXPECT_EQ(reporters[0]->reportsFrom, (std::vector<std::uint64_t>{1}));
+}
+
 TEST(NetworkManagerConnection, DepartingClientIsStillListedWithItsPlayerObjectWhenReported) {
   NetPair pair;
   BuildMatchScene(pair.host.world);
