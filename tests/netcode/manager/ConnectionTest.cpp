@@ -151,6 +151,42 @@ TEST(NetworkManagerConnection, LosingTheHostReportsADisconnectThenAStop) {
   EXPECT_TRUE(clientMatch.IsSpawned());
 }
 
+TEST(NetworkManagerConnection, TransportFailureIsReportedThenTheClientStops) {
+  NetPair pair;
+  Notices clientNotices;
+  clientNotices.Watch(pair.client.net);
+  ASSERT_TRUE(pair.StartClient());  // nobody hosts
+  ASSERT_TRUE(pair.StepUntil([&] { return !pair.client.net.IsListening(); }, 10.0));
+  EXPECT_EQ(clientNotices.events, (std::vector<std::string>{"transport failure", "client stopped"}));
+}
+
+TEST(NetworkManagerConnection, PeersThatNeverIntroduceThemselvesAreDisconnected) {
+  NetPair pair;
+  ASSERT_TRUE(pair.StartHost());
+  MemoryTransport silent(pair.network, {.address = "silent", .serverAddress = "host"});
+  ASSERT_TRUE(silent.StartClient());
+  bool dropped = false;
+  for (int i = 0; i < 60 * 15 && !dropped; ++i) {
+    pair.Step();
+    while (auto event = silent.Poll()) dropped = dropped || event->type == TransportEventType::Disconnected;
+  }
+  EXPECT_TRUE(dropped);
+  EXPECT_EQ(pair.host.net.ConnectedClientsList().size(), 1U);
+}
+
+TEST(NetworkManagerConnection, HostEndingAClientsConnectionReportsItAsLeaving) {
+  NetPair pair;
+  Notices hostNotices, clientNotices;
+  pair.Connect();
+  hostNotices.Watch(pair.host.net);
+  clientNotices.Watch(pair.client.net);
+  pair.host.net.DisconnectClient(1);
+  ASSERT_TRUE(pair.StepUntil([&] { return !pair.client.net.IsListening(); }, 10.0));
+  pair.Step(10);
+  EXPECT_EQ(hostNotices.events, (std::vector<std::string>{"disconnected 1"}));
+  EXPECT_EQ(clientNotices.events, (std::vector<std::string>{"disconnected 1", "client stopped"}));
+}
+
 TEST(NetworkManagerConnection, StartFailuresAreRefusedWithAReason) {
   NetPair pair;
   engine::log::ClearRecent();
