@@ -131,6 +131,9 @@ TEST(NetworkMatch, TwoGamesMeetThroughTheRelayAndHearEachOther) {
     EXPECT_EQ(state["NotificationPopUp_Network"]["popUpMessage"], "Join code is invalid") << typed;
     EXPECT_EQ(state["NotificationPopUp_Network"]["isError"], false);
     EXPECT_EQ(state["NetworkStatus"]["role"], "none");
+    // Closed, so that the next code's answer must show the pop-up afresh.
+    EXPECT_EQ(client.Ask("press closeNotificationButton")["ok"], true) << typed;
+    EXPECT_EQ(client.Ask("state")["NotificationPopUp_Network"]["isShown"], false);
   }
 
   client.Ask("join " + code);
