@@ -11,6 +11,7 @@
 #include "apps/swishvale/GameplayCommands.hpp"
 #include "apps/swishvale/ModeCommands.hpp"
 #include "apps/swishvale/NetworkCommands.hpp"
+#include "engine/audio/AudioSystem.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/platform/DataDirectory.hpp"
 #include "engine/tween/TweenManager.hpp"
@@ -56,6 +57,7 @@ bool GameApp::Boot() {
   settings.relayAddress = options_.relayAddress;
   settings.headless = options_.headless;
   engine::TweenManager::For(world_);
+  engine::AudioSystem::For(world_, options_.headless ? engine::AudioOutput::Null : engine::AudioOutput::Device);
   if (!window_.Open(options_)) return false;
 
   game::scenes::RegisterAll(world_);
