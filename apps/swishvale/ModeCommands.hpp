@@ -1,6 +1,6 @@
 #pragma once
-// Console commands that choose a single-player mode and start its level, and pause or resume the
-// game, so scripts can play a level before the menus exist.
+// Console commands that choose a single-player mode and start its level, pause or resume the game
+// and start a hazard, so scripts can play a level before the menus exist.
 #include "engine/core/Console.hpp"
 #include "engine/core/World.hpp"
 

@@ -62,4 +62,44 @@ TEST_F(ModesConsole, PauseStopsTheGameClockAndResumeRestartsIt) {
   EXPECT_EQ(state["GameManager"]["isGamePaused"], false);
 }
 
+TEST_F(ModesConsole, ATimeTrialRunsItsMinuteInGameTimeAndEndsAtZero) {
+  Ask("mode TimeTrail");
+  Json timer = Ask("state")["Timer"];
+  EXPECT_EQ(timer["totalTime"], 60.0);
+  EXPECT_EQ(timer["isCounting"], true);
+  EXPECT_EQ(timer["timerText"], "01 : 00");
+
+  Ask("advance 20");
+  Ask("pause");
+  const double left = Ask("state")["Timer"]["totalTime"];
+  EXPECT_NEAR(left, 40.0, 1e-3);
+  Ask("advance 300");
+  EXPECT_EQ(Ask("state")["Timer"]["totalTime"], left) << "a pause of any length costs no time";
+  Ask("resume");
+
+  Ask("step 2399");
+  Json state = Ask("state");
+  EXPECT_EQ(state["GameManager"]["isGameOver"], false) << "one frame of the minute is left";
+  Ask("step 1");
+  state = Ask("state");
+  EXPECT_EQ(state["GameManager"]["isGameOver"], true);
+  EXPECT_EQ(state["Timer"]["totalTime"], 0.0);
+  EXPECT_EQ(state["Timer"]["timerText"], "00 : 00");
+  EXPECT_EQ(state["Timer"]["isCounting"], false);
+}
+
+TEST_F(ModesConsole, HazardsCanBeStartedByNameAndShowInTheState) {
+  EXPECT_TRUE(Ask("hazard Tornado").contains("error"));
+  Ask("mode Practice");
+  EXPECT_EQ(Ask("hazard Asteroid")["hazardType"], "Asteroid");
+  Json hazards = Ask("state")["HazardManager"];
+  EXPECT_EQ(hazards["hazardType"], "Asteroid");
+  EXPECT_EQ(hazards["isHazardActive"], true);
+  Ask("level 2 1");
+  Ask("advance 10.5");
+  hazards = Ask("state")["HazardManager"];
+  EXPECT_EQ(hazards["hazardType"], "None") << "a hazard lasts ten seconds";
+  EXPECT_NEAR(hazards["hazardDeactiveDuration"].get<double>(), 0.5, 0.05);
+}
+
 }  // namespace

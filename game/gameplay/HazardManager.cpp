@@ -1,0 +1,185 @@
+#include "game/gameplay/HazardManager.hpp"
+
+#include <optional>
+#include <string>
+
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/core/World.hpp"
+#include "engine/physics/ConstantForce.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
+#include "engine/render/ParticleSystem.hpp"
+#include "engine/ui/Animator.hpp"
+#include "game/core/GameManager.hpp"
+#include "game/gameplay/BallController.hpp"
+#include "game/gameplay/CheerPrompts.hpp"
+#include "game/gameplay/Hoop.hpp"
+#include "game/gameplay/HoopManager.hpp"
+
+namespace game {
+namespace {
+
+void Cheer(std::string text) {
+  if (CheerPrompts::instance != nullptr) CheerPrompts::instance->ShowCheerPrompt(std::move(text));
+}
+
+}  // namespace
+
+HazardManager* HazardManager::instance = nullptr;
+
+void HazardManager::Awake() {
+  if (instance != nullptr && instance != this) {
+    world().Destroy(gameObject());
+    return;
+  }
+  instance = this;
+  Bind(Hoop::GoalSuccessBroadcast, [this](std::int32_t goalValue) { DecideOnHazard(goalValue); });
+  Bind(GameManager::LevelStartedBroadcast, [this] { OnLevelStart(); });
+  Bind(GameManager::LevelEndedBroadcast, [this] { DeactivateHazard(); });
+}
+
+void HazardManager::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void HazardManager::Update() {
+  const GameManager* gm = GameManager::instance;
+  if (!levelStarted || gm == nullptr || gm->playerLevel <= 1) return;
+  const float dt = time().deltaTime;
+  if (!isHazardActive) {
+    hazardDeactiveDuration += dt;
+    return;
+  }
+  hazardActiveDuration += dt;
+  if (hazardActiveDuration > kHazardSeconds) DeactivateHazard();
+}
+
+void HazardManager::DecideOnHazard(int /*goalValue*/) {
+  if (isHazardActive || hazardDeactiveDuration < kHazardWaitSeconds) return;
+  engine::Random& random = world().random();
+  const int draw = random.Range(1, 13);
+  if (draw % 4 == 0) {
+    ActivateHazard(random.Range(0, 4));
+    return;
+  }
+  if (draw % 3 != 0) return;
+  if (const auto threat = BackboardThreat()) ActivateHazard(static_cast<int>(*threat));
+}
+
+std::optional<HazardTypes> HazardManager::BackboardThreat() const {
+  if (!hoopManager || backboardDataScriptableObj == nullptr) return std::nullopt;
+  const BackboardDatabase* entry = backboardDataScriptableObj->Find(hoopManager->activeBackboardName);
+  if (entry == nullptr) return std::nullopt;
+  return entry->hazardThreat;
+}
+
+void HazardManager::ActivateHazard(int hazardIndex) {
+  if (hazardIndex < static_cast<int>(HazardTypes::None) || hazardIndex > static_cast<int>(HazardTypes::Asteroid)) {
+    engine::log::Error("HazardManager: no hazard has the index {}", hazardIndex);
+    return;
+  }
+  // A hazard already in force is lifted first, so a surge never saves another surge's gravity as
+  // the one to restore.
+  if (isHazardActive) DeactivateHazard();
+  isHazardActive = true;
+  hazardActiveDuration = 0.0F;
+  engine::Random& random = world().random();
+  switch (static_cast<HazardTypes>(hazardIndex)) {
+    case HazardTypes::None:
+      hazardType = HazardTypes::None;
+      DeactivateHazard();
+      return;
+    case HazardTypes::Gravity:
+      hazardType = HazardTypes::Gravity;
+      ActivateGravitySurge(random.Range(0, 2) == 0);
+      return;
+    case HazardTypes::Wind:
+      hazardType = HazardTypes::Wind;
+      ActivateWindSurge(random.Range(0, 2) == 0);
+      return;
+    case HazardTypes::Asteroid:
+      hazardType = HazardTypes::Asteroid;
+      ActivateAsteroidShower();
+      return;
+  }
+}
+
+void HazardManager::ActivateGravitySurge(bool isLowGravity) {
+  engine::PhysicsWorld& physics = engine::PhysicsWorld::For(world());
+  currentGravityLevel = physics.gravity();
+  const float k = BallController::instance != nullptr ? BallController::instance->gravityImpact : 0.0F;
+  if (isLowGravity) {
+    if (k != 0.0F) physics.SetGravity({0.0F, kLowGravity * k, 0.0F});
+    Cheer("Low Gravity");
+    if (hazardAnimator) hazardAnimator->SetTrigger(kGravityLow);
+    return;
+  }
+  if (k != 0.0F) physics.SetGravity({0.0F, kSurgeGravity * k, 0.0F});
+  if (hazardAnimator) hazardAnimator->SetTrigger(kGravityHigh);
+  Cheer("Gravity Surge");
+}
+
+void HazardManager::ActivateWindSurge(bool windDirectionRight) {
+  Cheer("Wind!!");
+  const float impact = BallController::instance != nullptr ? BallController::instance->windImpact : 0.0F;
+  SetWindForce(windDirectionRight ? impact : -impact);
+  if (hazardAnimator) hazardAnimator->SetTrigger(windDirectionRight ? kWindRight : kWindLeft);
+}
+
+void HazardManager::ActivateAsteroidShower() {
+  if (asteroidEfx) asteroidEfx->Play();
+  Cheer("Asteroid Shower!!");
+}
+
+void HazardManager::DebugHazardFunction() { ActivateHazard(static_cast<int>(HazardTypes::Asteroid)); }
+
+void HazardManager::DeactivateHazard() {
+  isHazardActive = false;
+  hazardDeactiveDuration = 0.0F;
+  switch (hazardType) {
+    case HazardTypes::None:
+      break;
+    case HazardTypes::Gravity:
+      engine::PhysicsWorld::For(world()).SetGravity(currentGravityLevel);
+      Cheer("Gravity Stable");
+      if (hazardAnimator) hazardAnimator->SetTrigger(kStabilize);
+      break;
+    case HazardTypes::Wind:
+      SetWindForce(0.0F);
+      Cheer("Wind Stable");
+      if (hazardAnimator) hazardAnimator->SetTrigger(kStabilize);
+      break;
+    case HazardTypes::Asteroid:
+      if (asteroidEfx) asteroidEfx->Stop();
+      Cheer("Asteroids Ceased ");
+      break;
+  }
+  hazardType = HazardTypes::None;
+}
+
+void HazardManager::OnLevelStart() {
+  engine::log::Info("level started");
+  levelStarted = true;
+}
+
+void HazardManager::SetWindForce(float x) const {
+  if (BallController::instance == nullptr) return;
+  auto* force = BallController::instance->gameObject().GetComponent<engine::ConstantForce>();
+  if (force == nullptr) {
+    engine::log::Warn("HazardManager: the ball '{}' has no constant force for the wind", BallController::instance->gameObject().name());
+    return;
+  }
+  force->force = {x, 0.0F, 0.0F};
+}
+
+void HazardManager::WriteState(nlohmann::ordered_json& state) const {
+  state["hazardType"] = ToString(hazardType);
+  state["isHazardActive"] = isHazardActive;
+  state["hazardActiveDuration"] = hazardActiveDuration;
+  state["hazardDeactiveDuration"] = hazardDeactiveDuration;
+  state["levelStarted"] = levelStarted;
+  state["currentGravityLevel"] = {currentGravityLevel.x, currentGravityLevel.y, currentGravityLevel.z};
+}
+
+}  // namespace game

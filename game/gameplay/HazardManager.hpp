@@ -1,0 +1,76 @@
+#pragma once
+// Hazards that make the ball harder to control for a while: a gravity surge (low or high), a
+// sideways wind, or an asteroid shower whose rocks end the level when one hits the ball. After a goal
+// it may draw one (never for a level-1 player, never within 20 s of the last), keeps it for 10 s,
+// then lifts it, with a cheer prompt and a screen animation at each change.
+#include <memory>
+#include <optional>
+
+#include <glm/vec3.hpp>
+
+#include "engine/core/Component.hpp"
+#include "engine/core/Handle.hpp"
+#include "game/core/GameTypes.hpp"
+#include "game/shop/BackboardDatabase.hpp"
+
+namespace engine {
+class Animator;
+class ParticleSystem;
+}  // namespace engine
+
+namespace game {
+
+class HoopManager;
+
+class HazardManager : public engine::Component {
+ public:
+  static HazardManager* instance;
+
+  static constexpr float kHazardSeconds = 10.0F;
+  static constexpr float kHazardWaitSeconds = 20.0F;
+  static constexpr float kLowGravity = -6.5F;
+  static constexpr float kSurgeGravity = 6.0F * -9.81F;
+
+  // Screen animation triggers.
+  static constexpr const char* kGravityLow = "Gravity_Low";
+  static constexpr const char* kGravityHigh = "Gravity_High";
+  static constexpr const char* kWindLeft = "Wind_Left";
+  static constexpr const char* kWindRight = "Wind_Right";
+  static constexpr const char* kStabilize = "Stabilize_Gravity_Wind";
+
+  HazardTypes hazardType = HazardTypes::None;
+  bool isHazardActive = false;
+  glm::vec3 currentGravityLevel{0.0F};
+  float hazardActiveDuration = 0.0F;
+  float hazardDeactiveDuration = 0.0F;
+  bool levelStarted = false;
+  engine::Ref<engine::Animator> hazardAnimator;
+  engine::Ref<HoopManager> hoopManager;
+  std::shared_ptr<const BackboardCatalogue> backboardDataScriptableObj;
+  engine::Ref<engine::ParticleSystem> asteroidEfx;
+
+  void DecideOnHazard(int goalValue);
+  void OnLevelStart();
+  // Lifts the hazard in force and restarts the wait for the next one.
+  void DeactivateHazard();
+  // hazardIndex is a HazardTypes value; None only restarts the wait.
+  void ActivateHazard(int hazardIndex);
+  void ActivateGravitySurge(bool isLowGravity);
+  void ActivateWindSurge(bool windDirectionRight);
+  void ActivateAsteroidShower();
+  void DebugHazardFunction();
+
+  void WriteState(nlohmann::ordered_json& state) const override;
+
+ protected:
+  void Awake() override;
+  void Update() override;
+  void OnDestroy() override;
+
+ private:
+  // The equipped backboard's threat; none when the catalogue lacks it.
+  [[nodiscard]] std::optional<HazardTypes> BackboardThreat() const;
+  void SetWindForce(float x) const;
+};
+
+}  // namespace game

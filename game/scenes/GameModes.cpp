@@ -1,0 +1,209 @@
+#include "game/scenes/GameModes.hpp"
+
+#include <memory>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "engine/core/GameObject.hpp"
+#include "engine/render/ParticleSystem.hpp"
+#include "engine/ui/Animator.hpp"
+#include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/Label.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "game/gameplay/AsteroidCollision.hpp"
+#include "game/gameplay/GameModeManager.hpp"
+#include "game/gameplay/HazardManager.hpp"
+#include "game/gameplay/HoopManager.hpp"
+#include "game/gameplay/ParticleCollisionSender.hpp"
+#include "game/gameplay/Timer.hpp"
+
+namespace game::scenes {
+namespace {
+
+using engine::AnimatedProperty;
+using engine::AnimationClip;
+using engine::AnimationTrack;
+using engine::Color;
+using engine::GameObject;
+using engine::Keyframe;
+
+// Built inactive and woken once its fields are set, as a scene file would have them.
+template <class T, class Setup>
+T& AddConfigured(engine::World& world, const std::string& name, Setup setup) {
+  GameObject& object = world.CreateObject(name);
+  object.SetActive(false);
+  T& component = object.AddComponent<T>();
+  setup(component);
+  object.SetActive(true);
+  return component;
+}
+
+glm::vec4 Rgba(Color c) { return {c.r, c.g, c.b, c.a}; }
+
+AnimationTrack Track(std::string path, AnimatedProperty property, std::vector<Keyframe> keys) {
+  return AnimationTrack{.path = std::move(path), .property = property, .keys = std::move(keys)};
+}
+
+AnimationTrack Hold(std::string path, AnimatedProperty property, glm::vec4 value) { return Track(std::move(path), property, {{0.0F, value}}); }
+
+// The look of one hazard: the screen tint, the pulse ring's colour, each arrow row's alpha.
+struct HazardLook {
+  Color tint;
+  Color pulse;
+  float leftArrows = 0.0F;
+  float rightArrows = 0.0F;
+};
+
+std::vector<AnimationTrack> LookTracks(const HazardLook& look) {
+  return {
+      Hold("", AnimatedProperty::Alpha, glm::vec4(1.0F)),
+      Hold("tint", AnimatedProperty::Color, Rgba(look.tint)),
+      Hold("gravityPulse", AnimatedProperty::Color, Rgba(look.pulse)),
+      Hold("windLeft", AnimatedProperty::Alpha, glm::vec4(look.leftArrows)),
+      Hold("windRight", AnimatedProperty::Alpha, glm::vec4(look.rightArrows)),
+  };
+}
+
+// A ring that breathes out (light gravity) or is squeezed in (heavy gravity).
+AnimationClip GravityClip(const HazardLook& look, float period, float from, float to) {
+  AnimationClip clip{.length = period, .loop = true, .tracks = LookTracks(look)};
+  clip.tracks.push_back(Track("gravityPulse", AnimatedProperty::Scale,
+                              {{0.0F, glm::vec4(from, from, 1.0F, 0.0F)}, {period, glm::vec4(to, to, 1.0F, 0.0F)}}));
+  return clip;
+}
+
+// Rows of arrows drifting across the screen the way the wind blows.
+AnimationClip WindClip(const HazardLook& look, float direction) {
+  constexpr float kPeriod = 0.9F;
+  constexpr float kDrift = 260.0F;
+  AnimationClip clip{.length = kPeriod, .loop = true, .tracks = LookTracks(look)};
+  for (const char* row : {"windLeft", "windRight"}) {
+    clip.tracks.push_back(Track(row, AnimatedProperty::Position,
+                                {{0.0F, glm::vec4(-direction * kDrift, 0.0F, 0.0F, 0.0F)}, {kPeriod, glm::vec4(direction * kDrift, 0.0F, 0.0F, 0.0F)}}));
+  }
+  return clip;
+}
+
+engine::Animator& BuildHazardScreen(engine::World& world, const HudRefs& hud) {
+  constexpr Color kLowTint{0.35F, 0.62F, 1.0F, 0.16F};
+  constexpr Color kHighTint{1.0F, 0.32F, 0.16F, 0.2F};
+  constexpr Color kWindTint{0.72F, 0.96F, 1.0F, 0.12F};
+  constexpr Color kPulse{1.0F, 1.0F, 1.0F, 0.35F};
+
+  GameObject& screen = world.CreateObject("hazardScreen", &hud.canvas->gameObject().transform());
+  // Woken once its clips are in place, so the animator enters its idle state at once.
+  screen.SetActive(false);
+  screen.AddComponent<engine::RectTransform>().Stretch();
+  auto& group = screen.AddComponent<engine::CanvasGroup>();
+  group.alpha = 0.0F;
+  group.interactable = false;
+  group.blocksRaycasts = false;
+
+  const auto art = [&world, &screen](const std::string& name) -> GameObject& { return world.CreateObject(name, &screen.transform()); };
+  GameObject& tint = art("tint");
+  tint.AddComponent<engine::RectTransform>().Stretch();
+  auto& tintImage = tint.AddComponent<engine::Image>();
+  tintImage.color = engine::kClear;
+  tintImage.raycastTarget = false;
+
+  GameObject& pulse = art("gravityPulse");
+  pulse.AddComponent<engine::RectTransform>().Anchor({0.5F, 0.5F}, {720.0F, 720.0F});
+  auto& ring = pulse.AddComponent<engine::Image>();
+  ring.color = engine::kClear;
+  ring.cornerRadius = 360.0F;
+  ring.outlineWidth = 18.0F;
+  ring.raycastTarget = false;
+
+  for (const auto& [name, text, height] : {std::tuple{"windLeft", "<<<      <<<      <<<", 0.62F}, std::tuple{"windRight", ">>>      >>>      >>>", 0.38F}}) {
+    GameObject& row = art(name);
+    row.AddComponent<engine::RectTransform>().Anchor({0.5F, height}, {1400.0F, 120.0F});
+    auto& label = row.AddComponent<engine::Label>();
+    label.text = text;
+    label.fontSize = 96.0F;
+    label.wrap = false;
+    label.color = Color{1.0F, 1.0F, 1.0F, 0.0F};
+  }
+
+  auto& animator = screen.AddComponent<engine::Animator>();
+  const HazardLook low{.tint = kLowTint, .pulse = kPulse};
+  const HazardLook high{.tint = kHighTint, .pulse = kPulse};
+  AnimationClip calm{.length = 0.5F, .loop = false, .tracks = {Track("", AnimatedProperty::Alpha, {{0.0F, glm::vec4(1.0F)}, {0.5F, glm::vec4(0.0F)}})}};
+  animator.states = {
+      {.name = "Idle", .clip = {.length = 1.0F, .loop = true, .tracks = {Hold("", AnimatedProperty::Alpha, glm::vec4(0.0F))}}},
+      {.name = "GravityLow", .clip = GravityClip(low, 1.6F, 0.7F, 1.35F)},
+      {.name = "GravityHigh", .clip = GravityClip(high, 0.7F, 1.35F, 0.6F)},
+      {.name = "WindLeft", .clip = WindClip({.tint = kWindTint, .pulse = engine::kClear, .leftArrows = 0.8F}, -1.0F)},
+      {.name = "WindRight", .clip = WindClip({.tint = kWindTint, .pulse = engine::kClear, .rightArrows = 0.8F}, 1.0F)},
+      {.name = "Stabilize", .clip = std::move(calm)},
+  };
+  animator.transitions = {
+      {.to = "GravityLow", .trigger = HazardManager::kGravityLow},
+      {.to = "GravityHigh", .trigger = HazardManager::kGravityHigh},
+      {.to = "WindLeft", .trigger = HazardManager::kWindLeft},
+      {.to = "WindRight", .trigger = HazardManager::kWindRight},
+      {.to = "Stabilize", .trigger = HazardManager::kStabilize},
+      {.from = "Stabilize", .to = "Idle"},
+  };
+  screen.SetActive(true);
+  return animator;
+}
+
+engine::ParticleSystem& BuildAsteroidShower(engine::World& world) {
+  engine::ParticleSettings rocks;
+  rocks.maxParticles = 48;
+  rocks.playOnAwake = false;
+  rocks.looping = true;
+  rocks.duration = 2.0F;
+  rocks.rateOverTime = 2.5F;
+  rocks.bursts = {{.time = 0.0F, .count = 2}};
+  rocks.startLifetime = {3.5F, 4.5F};
+  rocks.startSpeed = {3.5F, 5.0F};
+  rocks.startSize = {0.35F, 0.65F};
+  rocks.startRotation = {0.0F, 6.28F};
+  rocks.angularVelocity = {-3.0F, 3.0F};
+  rocks.startColor = Color{0.55F, 0.42F, 0.33F, 1.0F};
+  rocks.colorOverLifetime = {{{0.0F, engine::kWhite}, {0.85F, engine::kWhite}, {1.0F, engine::kClear}}};
+  rocks.shape = engine::EmitterShape::Cone;
+  rocks.coneDirection = kAsteroidHeading;
+  rocks.coneAngleDegrees = 8.0F;
+  rocks.shapeRadius = 2.0F;
+  rocks.look = engine::ParticleLook::Square;
+
+  GameObject& shower = world.CreateObject("asteroidEfx");
+  shower.transform().localPosition = kAsteroidSpawn;
+  auto& system = shower.AddComponent<engine::ParticleSystem>(std::move(rocks));
+  // The rocks spread in depth for the look, but hit what they are seen to hit in the ball's plane.
+  shower.AddComponent<ParticleCollisionSender>().playPlaneZ = 0.0F;
+  shower.AddComponent<AsteroidCollision>();
+  return system;
+}
+
+}  // namespace
+
+void AddGameModes(engine::World& world, const HudRefs& hud) {
+  AddConfigured<GameModeManager>(world, "GameModeManager", [&hud](GameModeManager& modes) {
+    modes.cg_timer = hud.cg_timer;
+    modes.cg_challengeCount = hud.cg_challengeCount;
+    modes.tapLeftLabel = hud.tapLeftLabel;
+    modes.tapCountCircle = hud.tapCountCircle;
+  });
+  AddConfigured<Timer>(world, "Timer", [&hud](Timer& timer) {
+    timer.cg_timer = hud.cg_timer;
+    timer.timerText = hud.timerText;
+  });
+  engine::Animator& animator = BuildHazardScreen(world, hud);
+  engine::ParticleSystem& shower = BuildAsteroidShower(world);
+  AddConfigured<HazardManager>(world, "HazardManager", [&](HazardManager& hazards) {
+    hazards.hazardAnimator = world.MakeRef(animator);
+    hazards.asteroidEfx = world.MakeRef(shower);
+    if (auto* hoops = world.FindFirst<HoopManager>()) {
+      hazards.hoopManager = world.MakeRef(*hoops);
+      hazards.backboardDataScriptableObj = hoops->backboardDataScriptableObj;
+    }
+  });
+}
+
+}  // namespace game::scenes

@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/physics/ParticleCollisionListener.hpp"
+#include "engine/render/ParticleSystem.hpp"
+#include "ModesTestScene.hpp"
+
+namespace {
+
+using game::GameModes;
+using test_modes::ModesTestScene;
+
+// On the ball: counts the rocks that reach it.
+class RockCounter : public engine::Component, public engine::ParticleCollisionListener {
+ public:
+  int hits = 0;
+  void OnParticleCollision(engine::GameObject& /*other*/) override { ++hits; }
+};
+
+TEST(AsteroidCollision, ARockThatHitsTheBallEndsTheLevelUnlessItIsTheBowlingBall) {
+  for (const auto& [ballName, ends] : {std::pair{"Hardwood Classic", true}, std::pair{"Moon Rock", true}, std::pair{"Bowling Ball", false}}) {
+    SCOPED_TRACE(ballName);
+    ModesTestScene s(ballName);
+    auto& counter = s.ball->gameObject().AddComponent<RockCounter>();
+    s.Start(GameModes::Practice);
+    // Aim the shower straight along the ground at the resting ball, from 3 units to its left and, as
+    // the shower's rocks spread in depth, 1.5 units nearer the camera than the ball's plane.
+    engine::ParticleSystem& shower = *s.hazards->asteroidEfx;
+    shower.settings().shapeRadius = 0.0F;
+    shower.settings().coneAngleDegrees = 0.0F;
+    shower.settings().coneDirection = {1.0F, 0.0F, 0.0F};
+    shower.transform().localPosition = s.ball->transform().localPosition + glm::vec3(-3.0F, 0.0F, 1.5F);
+    s.hazards->DebugHazardFunction();
+
+    for (int frame = 0; frame < 120 && counter.hits == 0; ++frame) s.Frames(1);
+    ASSERT_GT(counter.hits, 0) << "a rock reached the ball";
+    s.Frames(1);
+    EXPECT_EQ(s.gm->isGameOver, ends);
+    EXPECT_EQ(shower.isEmitting(), !ends) << "the level's end stops the shower";
+  }
+}
+
+TEST(AsteroidCollision, RocksThatHitAnythingButTheBallLeaveTheLevelRunning) {
+  ModesTestScene s;
+  s.Start(GameModes::Practice);
+  engine::ParticleSystem& shower = *s.hazards->asteroidEfx;
+  shower.settings().shapeRadius = 0.0F;
+  shower.settings().coneAngleDegrees = 0.0F;
+  shower.settings().coneDirection = {0.0F, -1.0F, 0.0F};
+  shower.transform().localPosition = s.ball->transform().localPosition + glm::vec3(3.0F, 2.0F, 0.0F);  // onto the ground beside it
+  s.hazards->DebugHazardFunction();
+  s.Seconds(3.0);
+  EXPECT_FALSE(s.gm->isGameOver);
+  EXPECT_GT(shower.particleCount(), 0);
+}
+
+}  // namespace
