@@ -112,11 +112,11 @@ void HazardManager::ActivateGravitySurge(bool isLowGravity) {
   if (isLowGravity) {
     if (k != 0.0F) physics.SetGravity({0.0F, kLowGravity * k, 0.0F});
     Cheer("Low Gravity");
-    if (hazardAnimator) hazardAnimator->SetTrigger(kGravityLow);
+    Animate(kGravityLow);
     return;
   }
   if (k != 0.0F) physics.SetGravity({0.0F, kSurgeGravity * k, 0.0F});
-  if (hazardAnimator) hazardAnimator->SetTrigger(kGravityHigh);
+  Animate(kGravityHigh);
   Cheer("Gravity Surge");
 }
 
@@ -124,7 +124,7 @@ void HazardManager::ActivateWindSurge(bool windDirectionRight) {
   Cheer("Wind!!");
   const float impact = BallController::instance != nullptr ? BallController::instance->windImpact : 0.0F;
   SetWindForce(windDirectionRight ? impact : -impact);
-  if (hazardAnimator) hazardAnimator->SetTrigger(windDirectionRight ? kWindRight : kWindLeft);
+  Animate(windDirectionRight ? kWindRight : kWindLeft);
 }
 
 void HazardManager::ActivateAsteroidShower() {
@@ -143,12 +143,12 @@ void HazardManager::DeactivateHazard() {
     case HazardTypes::Gravity:
       engine::PhysicsWorld::For(world()).SetGravity(currentGravityLevel);
       Cheer("Gravity Stable");
-      if (hazardAnimator) hazardAnimator->SetTrigger(kStabilize);
+      Animate(kStabilize);
       break;
     case HazardTypes::Wind:
       SetWindForce(0.0F);
       Cheer("Wind Stable");
-      if (hazardAnimator) hazardAnimator->SetTrigger(kStabilize);
+      Animate(kStabilize);
       break;
     case HazardTypes::Asteroid:
       if (asteroidEfx) asteroidEfx->Stop();
@@ -161,6 +161,14 @@ void HazardManager::DeactivateHazard() {
 void HazardManager::OnLevelStart() {
   engine::log::Info("level started");
   levelStarted = true;
+}
+
+// Only the latest change shows: a trigger left over from a change in the same frame would take the
+// animation straight on to a stale state.
+void HazardManager::Animate(const char* trigger) const {
+  if (!hazardAnimator) return;
+  for (const char* other : {kGravityLow, kGravityHigh, kWindLeft, kWindRight, kStabilize}) hazardAnimator->ResetTrigger(other);
+  hazardAnimator->SetTrigger(trigger);
 }
 
 void HazardManager::SetWindForce(float x) const {

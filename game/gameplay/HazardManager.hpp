@@ -71,6 +71,7 @@ class HazardManager : public engine::Component {
   // The equipped backboard's threat; none when the catalogue lacks it.
   [[nodiscard]] std::optional<HazardTypes> BackboardThreat() const;
   void SetWindForce(float x) const;
+  void Animate(const char* trigger) const;
 };
 
 }  // namespace game

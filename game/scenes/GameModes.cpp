@@ -1,6 +1,5 @@
 #include "game/scenes/GameModes.hpp"
 
-#include <memory>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -9,6 +8,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "engine/ui/Animator.hpp"
+#include "engine/ui/Canvas.hpp"
 #include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Label.hpp"
@@ -88,12 +88,17 @@ AnimationClip WindClip(const HazardLook& look, float direction) {
 }
 
 engine::Animator& BuildHazardScreen(engine::World& world, const HudRefs& hud) {
-  constexpr Color kLowTint{0.35F, 0.62F, 1.0F, 0.16F};
-  constexpr Color kHighTint{1.0F, 0.32F, 0.16F, 0.2F};
+  constexpr Color kLowTint{0.45F, 0.3F, 1.0F, 0.22F};
+  constexpr Color kHighTint{1.0F, 0.3F, 0.12F, 0.26F};
   constexpr Color kWindTint{0.72F, 0.96F, 1.0F, 0.12F};
-  constexpr Color kPulse{1.0F, 1.0F, 1.0F, 0.35F};
+  constexpr Color kPulse{1.0F, 1.0F, 1.0F, 0.6F};
 
-  GameObject& screen = world.CreateObject("hazardScreen", &hud.canvas->gameObject().transform());
+  // Its own canvas, drawn under the HUD's, so the tint colours the play field and not the score.
+  GameObject& canvasObject = world.CreateObject("HazardCanvas");
+  auto& canvas = canvasObject.AddComponent<engine::Canvas>();
+  canvas.matchWidthOrHeight = hud.canvas->matchWidthOrHeight;
+  canvas.sortingOrder = hud.canvas->sortingOrder - 1;
+  GameObject& screen = world.CreateObject("hazardScreen", &canvasObject.transform());
   // Woken once its clips are in place, so the animator enters its idle state at once.
   screen.SetActive(false);
   screen.AddComponent<engine::RectTransform>().Stretch();
@@ -114,7 +119,7 @@ engine::Animator& BuildHazardScreen(engine::World& world, const HudRefs& hud) {
   auto& ring = pulse.AddComponent<engine::Image>();
   ring.color = engine::kClear;
   ring.cornerRadius = 360.0F;
-  ring.outlineWidth = 18.0F;
+  ring.outlineWidth = 26.0F;
   ring.raycastTarget = false;
 
   for (const auto& [name, text, height] : {std::tuple{"windLeft", "<<<      <<<      <<<", 0.62F}, std::tuple{"windRight", ">>>      >>>      >>>", 0.38F}}) {
