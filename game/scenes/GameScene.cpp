@@ -11,6 +11,7 @@
 
 #include "game/scenes/GameFeedback.hpp"
 #include "game/scenes/GameHud.hpp"
+#include "game/scenes/GameModes.hpp"
 #include "game/scenes/Managers.hpp"
 #include "game/scenes/Playfield.hpp"
 
@@ -21,6 +22,7 @@ void BuildGameScene(engine::World& world) {
   const HudRefs hud = BuildGameHud(world);
   BuildPlayfield(world, hud);
   AddGameFeedback(world, hud);
+  AddGameModes(world, hud);
 }
 
 }  // namespace game::scenes

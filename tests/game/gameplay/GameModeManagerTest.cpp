@@ -99,7 +99,7 @@ TEST(GameModeManager, EachModeShowsItsOwnPanelAndAContinuedLevelHasAFullBudget) 
   SpendBudget(s);
   ASSERT_TRUE(s.gm->isGameOver);
 
-  s.Continue();
+  s.gm->LevelContinued();
   EXPECT_EQ(s.modes->tapCountLeft, 10);
   EXPECT_FLOAT_EQ(s.modes->tapCountCircle->fillAmount, 0.0F);
   s.Tap();

@@ -55,15 +55,9 @@ struct ModesTestScene {
   void Seconds(double seconds) { t.Seconds(seconds); }
   static void SetTutorialComplete(bool complete) { game::SaveManager::instance->playerData.isTutorialComplete = complete; }
 
-  // The level's start and continue switch the ball's input on, as the game manager's do.
   void Start(GameModes mode) const {
     gm->gameModes = mode;
     gm->LevelStarted();
-    ball->isBallInputActive = true;
-  }
-  void Continue() const {
-    gm->LevelContinued();
-    ball->isBallInputActive = true;
   }
   void Tap() {
     input->InjectTap({270.0F, 480.0F});
