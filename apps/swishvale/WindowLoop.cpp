@@ -11,6 +11,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/audio/AudioSystem.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/render/GlRenderBackend.hpp"
@@ -72,6 +73,10 @@ bool WindowLoop::Open(const AppOptions& options) {
     return false;
   }
   gl_ = backend.get();
+  // Sound stops while the window is in the background.
+  window_->focusChanged.Subscribe([this](bool focused) {
+    if (auto* audio = world_.FindSystem<engine::AudioSystem>()) audio->OnFocusChanged(focused);
+  });
   render_ = &world_.AddSystem<engine::RenderSystem>(world_, std::move(backend), options.screenSize);
   engine::UiRenderPass::For(world_, *render_);
   UpdateInputMapping();
