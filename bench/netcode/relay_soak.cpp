@@ -71,6 +71,8 @@ struct Group {
 
 std::atomic<bool> sending{false};
 std::atomic<bool> running{true};
+// Totals the workers keep as they go, so the drain can watch them.
+std::atomic<std::uint64_t> totalSent{0}, totalReceived{0};
 std::mutex latencyMutex;
 std::vector<double> latencies;
 
@@ -143,6 +145,7 @@ void OnData(Player& p, std::span<const std::uint8_t> bytes) {
   if (seq != p.expectedSeq) ++p.outOfOrder;
   p.expectedSeq = seq + 1;
   ++p.received;
+  totalReceived.fetch_add(1, std::memory_order_relaxed);
   if ((seq & 63) == 0) {
     const auto now = static_cast<std::uint64_t>(SteadyTime::now().time_since_epoch().count());
     std::lock_guard lock(latencyMutex);
@@ -187,6 +190,7 @@ void Work(std::vector<Group*> groups, double rate) {
           WriteRelayData(message, p.isHost ? p.peerOnHost : 0, payload);
           SendBytes(p.peer, 1, message.Bytes());
           ++p.sent;
+          totalSent.fetch_add(1, std::memory_order_relaxed);
         }
       }
       enet_host_flush(g->host);
@@ -343,7 +347,18 @@ int main(int argc, char** argv) {
   const double exchangeSeconds = std::chrono::duration<double>(SteadyTime::now() - exchangeStart).count();
   const double cpu = CpuSeconds(o.relayPid) - cpuStart;
   const std::string rss = StatusField(o.relayPid, "VmRSS"), peak = StatusField(o.relayPid, "VmHWM");
-  std::this_thread::sleep_for(std::chrono::seconds(3));  // drain
+  // Reliable messages still on their way are late, not lost: wait while they keep arriving.
+  const auto drainStart = SteadyTime::now();
+  auto lastProgress = drainStart;
+  std::uint64_t seen = totalReceived.load();
+  while (totalReceived.load() < totalSent.load() && SteadyTime::now() - lastProgress < std::chrono::seconds(5)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (totalReceived.load() != seen) {
+      seen = totalReceived.load();
+      lastProgress = SteadyTime::now();
+    }
+  }
+  const double drainSeconds = std::chrono::duration<double>(SteadyTime::now() - drainStart).count();
   running = false;
   for (auto& t : threads) t.join();
 
@@ -357,9 +372,10 @@ int main(int argc, char** argv) {
   }
   std::printf("exchange: %d allocations x 2 peers x %.0f msg/s for %.1f s (%zu-byte reliable payloads)\n",
               o.allocations, o.rate, exchangeSeconds, kPayloadBytes);
-  std::printf("  sent %llu, received %llu, lost %lld, out of order %llu\n", static_cast<unsigned long long>(sent),
-              static_cast<unsigned long long>(received), static_cast<long long>(sent) - static_cast<long long>(received),
-              static_cast<unsigned long long>(outOfOrder));
+  std::printf("  sent %llu, received %llu, lost %lld, out of order %llu (the last arrived %.1f s after sending stopped)\n",
+              static_cast<unsigned long long>(sent), static_cast<unsigned long long>(received),
+              static_cast<long long>(sent) - static_cast<long long>(received), static_cast<unsigned long long>(outOfOrder),
+              drainSeconds);
   std::sort(latencies.begin(), latencies.end());
   if (!latencies.empty()) {
     std::printf("  delivery latency: median %.2f ms, p99 %.2f ms, max %.2f ms (1 in 64 sampled)\n",
