@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include "apps/swishvale/AutoplayCommands.hpp"
 #include "apps/swishvale/Autoplayer.hpp"
 #include "apps/swishvale/GameplayCommands.hpp"
 #include "apps/swishvale/ModeCommands.hpp"
@@ -111,6 +112,7 @@ void GameApp::RegisterCommands() {
   });
   AddModeCommands(console_, world_);
   AddGameplayCommands(console_, world_, [this] { Step(); });
+  AddAutoplayCommands(console_, world_, [this] { Step(); });
   RegisterNetworkCommands(console_, world_, [this] { Step(); });
   console_.Add("quit", "quit: end the program", [this](const engine::Console::Arguments&) {
     quit_ = true;

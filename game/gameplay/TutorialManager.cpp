@@ -7,7 +7,9 @@
 #include "engine/tween/TweenManager.hpp"
 #include "engine/ui/UiTweens.hpp"
 #include "game/core/GameManager.hpp"
+#include "game/gameplay/BallController.hpp"
 #include "game/gameplay/CheerPrompts.hpp"
+#include "game/gameplay/Hoop.hpp"
 #include "game/save/SaveManager.hpp"
 
 namespace game {
@@ -42,6 +44,8 @@ void TutorialManager::Awake() {
   if (instance == nullptr) instance = this;
   Bind(GameManager::LevelStartedBroadcast, [this] { ShowTutorial(); });
   Bind(GameManager::LevelEndedBroadcast, [this] { CloseTutorial(); });
+  Bind(BallController::BallInputBroadcast, [this] { OnUserTap(); });
+  Bind(Hoop::GoalSuccessBroadcast, [this](std::int32_t goalValue) { TutorialComplete(goalValue); });
   SetFill(leftPanel, 0.0F);
   SetFill(rightPanel, 0.0F);
   SetFill(dashedLine, 0.0F);

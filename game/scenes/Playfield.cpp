@@ -21,6 +21,7 @@
 #include "game/gameplay/HoopRingCoins.hpp"
 #include "game/gameplay/ScoreManager.hpp"
 #include "game/gameplay/StageController.hpp"
+#include "game/scenes/GameFeedback.hpp"
 #include "game/shop/CatalogueLoader.hpp"
 
 namespace game::scenes {
@@ -171,6 +172,7 @@ GameObject& CreatePlayingBall(engine::World& world, const BallsDatabase& entry) 
   auto& raycaster = ball.AddComponent<BallGoalRaycaster>();
   raycaster.rayHitLayer = engine::LayerBit(T::kHoopRayLayer);
   raycaster.rayDistance = T::kRayDistance;
+  AddBallFeedback(ball);
   ball.SetActive(true);
   return ball;
 }
@@ -202,6 +204,7 @@ GameObject& CreatePlayingBackboard(engine::World& world, const BackboardDatabase
   hoop.goalTrigger = world.MakeRef<engine::Collider>(goalBox);
   goal.AddComponent<GoalTrigger>().hoop = world.MakeRef(hoop);
   goalBox.SetEnabled(false);
+  AddHoopFeedback(model);
   return model;
 }
 

@@ -33,6 +33,8 @@ struct GameplayTestWorld {
     audio.mixer().Render(out);
     return out;
   }
+  // The left sample a little way in, past the mixer's short gain ramp.
+  float Heard() { return Mix(128)[200]; }
 
   engine::World world;
   engine::RenderSystem& render;

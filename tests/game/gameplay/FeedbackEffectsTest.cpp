@@ -124,7 +124,7 @@ TEST(HoopAudio, HitVolumeFollowsTheImpulseHeldWithinHalfAndFull) {
     t.audio.mixer().StopAll();
     audio.OnCollisionEnter({.impulse = c.impulse});
     EXPECT_EQ(t.audio.mixer().activeVoiceCount(), 1);
-    EXPECT_NEAR(t.Mix(8)[0], 0.8F * c.volume, 1e-5F) << "impulse length " << glm::length(c.impulse);
+    EXPECT_NEAR(t.Heard(), 0.8F * c.volume, 1e-5F) << "impulse length " << glm::length(c.impulse);
   }
 }
 

@@ -11,7 +11,9 @@
 #include "engine/ui/RectTransform.hpp"
 #include "game/core/GameManager.hpp"
 #include "game/core/GameSettings.hpp"
+#include "game/gameplay/BallController.hpp"
 #include "game/gameplay/CheerPrompts.hpp"
+#include "game/gameplay/Hoop.hpp"
 #include "game/gameplay/TutorialManager.hpp"
 #include "game/save/SaveManager.hpp"
 #include "support/GameplayTestWorld.hpp"
@@ -58,10 +60,10 @@ class TutorialTest : public ::testing::Test {
   }
   void TearDown() override { TutorialManager::TutorialCompletedBroadcast.Unsubscribe(completedToken_); }
 
-  void Taps(int count) const {
-    for (int i = 0; i < count; ++i) tutorial_->OnUserTap();
+  static void Taps(int count) {
+    for (int i = 0; i < count; ++i) game::BallController::BallInputBroadcast.Raise();
   }
-  void Goal(std::int32_t value) const { tutorial_->TutorialComplete(value); }
+  static void Goal(std::int32_t value) { game::Hoop::GoalSuccessBroadcast.Raise(value); }
   [[nodiscard]] std::vector<std::string> Prompts() const {
     std::vector<std::string> all(prompts_->shownPrompts.begin(), prompts_->shownPrompts.end());
     all.insert(all.end(), prompts_->cheerPromptsStack.begin(), prompts_->cheerPromptsStack.end());

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "support/ChildProcess.hpp"
+#include "support/TempDir.hpp"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// A first start of the headless game on an empty data folder, driven through the console.
+class TutorialConsole : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    game_ = std::make_unique<testsupport::ChildProcess>(
+        std::vector<std::string>{SWISHVALE_BINARY, "--headless", "--console", "--seed", "7", "--data-dir", dir_.path().string()});
+    ASSERT_TRUE(game_->Started());
+    ASSERT_EQ(Ask("step 120")["ok"], true) << "past the splash into the scene 'Game'";
+  }
+  void TearDown() override {
+    Ask("quit");
+    game_->Wait();
+  }
+  Json Ask(const std::string& command) {
+    const auto line = game_->Ask(command);
+    return line ? Json::parse(*line) : Json{{"error", "no answer to " + command}};
+  }
+  Json Tutorial() { return Ask("state")["TutorialManager"]; }
+  // Every text the banner has shown or still has queued, in order.
+  std::vector<std::string> Prompts() {
+    const Json prompts = Ask("state")["CheerPrompts"];
+    std::vector<std::string> all = prompts["shownPrompts"].get<std::vector<std::string>>();
+    for (const auto& queued : prompts["cheerPromptsStack"]) all.push_back(queued.get<std::string>());
+    return all;
+  }
+  void Taps(int count, int x) {
+    for (int i = 0; i < count; ++i) {
+      ASSERT_EQ(Ask("tap " + std::to_string(x) + " 480")["ok"], true);
+      Ask("step 20");
+    }
+  }
+  [[nodiscard]] Json SavedFile() const {
+    std::ifstream in(dir_.path() / "Swishvale_PlayerData.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    return Json::parse(text.str());
+  }
+
+  testsupport::TempDir dir_;
+  std::unique_ptr<testsupport::ChildProcess> game_;
+};
+
+TEST_F(TutorialConsole, AFirstStartIsTaughtBothSidesAndEndsAtTheFirstGoal) {
+  Json tutorial = Tutorial();
+  EXPECT_EQ(tutorial["isTutorialCompleted"], false);
+  EXPECT_EQ(tutorial["tutorialObjShown"], true);
+
+  ASSERT_EQ(Ask("mode Practice")["ok"], true);
+  Ask("advance 0.6");
+  EXPECT_EQ(Prompts(), (std::vector<std::string>{"Tutorial Initiated"}));
+  EXPECT_EQ(Ask("state")["HoopManager"]["hoopShown"], false) << "the hoop waits for the tutorial";
+
+  Taps(1, 100);  // while the highlights fill: not one of the three
+  Ask("advance 1.8");
+  tutorial = Tutorial();
+  EXPECT_EQ(tutorial["dashedLine"], 1.0);
+  EXPECT_EQ(tutorial["leftPanel"], 1.0);
+  EXPECT_EQ(tutorial["userTap"], 0);
+
+  Taps(2, 100);
+  EXPECT_EQ(Tutorial()["userTap"], 2);
+  EXPECT_EQ(Tutorial()["rightPanel"], 0.0) << "the left side waits for its third tap";
+  Taps(1, 440);  // either half counts
+  Ask("advance 0.6");
+  tutorial = Tutorial();
+  EXPECT_EQ(tutorial["leftPanel"], 0.0);
+  EXPECT_EQ(tutorial["rightPanel"], 1.0);
+  EXPECT_EQ(tutorial["userTap"], 0);
+
+  Taps(3, 440);
+  Ask("advance 1.2");
+  tutorial = Tutorial();
+  EXPECT_EQ(tutorial["rightPanel"], 0.0);
+  EXPECT_EQ(tutorial["dashedLine"], 0.0);
+  EXPECT_EQ(Prompts(), (std::vector<std::string>{"Tutorial Initiated", "Reach for the hoop"}));
+  EXPECT_EQ(tutorial["enableHoop"], false);
+  Ask("advance 2.1");
+  EXPECT_EQ(Tutorial()["enableHoop"], true);
+  Ask("advance 1.5");
+  EXPECT_EQ(Ask("state")["HoopManager"]["hoopShown"], true) << "the hoop appears once the tutorial lets it";
+  EXPECT_EQ(SavedFile()["isTutorialComplete"], false);
+
+  const Json played = Ask("autoplay 120");
+  ASSERT_EQ(played["goals"], 1) << played.dump();
+  EXPECT_EQ(Tutorial()["isTutorialCompleted"], true);
+  EXPECT_EQ(SavedFile()["isTutorialComplete"], true) << "saved at the goal itself";
+  Ask("advance 0.6");
+  EXPECT_EQ(Prompts().back(), "Tutorial Completed");
+  Ask("advance 1.8");
+  EXPECT_EQ(Tutorial()["tutorialObjShown"], true) << "the overlay goes 2.5 s after the goal";
+  Ask("advance 0.5");
+  EXPECT_EQ(Tutorial()["tutorialObjShown"], false);
+  EXPECT_EQ(Ask("state")["HoopManager"]["hoopShown"], false) << "the hoop hides when the tutorial ends";
+}
+
+}  // namespace
