@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -14,11 +15,13 @@ using Json = nlohmann::ordered_json;
 
 class ModesConsole : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { Launch(); }
+  // Boots past the splash, whose fading panel takes taps until 3.5 s.
+  void Launch() {
     game_ = std::make_unique<testsupport::ChildProcess>(
         std::vector<std::string>{SWISHVALE_BINARY, "--headless", "--console", "--data-dir", dir_.path().string()});
     ASSERT_TRUE(game_->Started());
-    ASSERT_EQ(Ask("step 120")["ok"], true) << "past the splash into the scene 'Game'";
+    ASSERT_EQ(Ask("step 240")["ok"], true);
   }
   void TearDown() override {
     Ask("quit");
@@ -86,6 +89,25 @@ TEST_F(ModesConsole, ATimeTrialRunsItsMinuteInGameTimeAndEndsAtZero) {
   EXPECT_EQ(state["Timer"]["totalTime"], 0.0);
   EXPECT_EQ(state["Timer"]["timerText"], "00 : 00");
   EXPECT_EQ(state["Timer"]["isCounting"], false);
+}
+
+TEST_F(ModesConsole, AChallengeLevelEndsWhenTheBallLandsAfterTheTenthTap) {
+  Ask("quit");
+  game_->Wait();
+  std::ofstream(dir_.path() / "Swishvale_PlayerData.json") << R"({"isTutorialComplete": true})";
+  Launch();
+  Ask("mode Challenge");
+  for (int tap = 1; tap <= 10; ++tap) {
+    Ask("tap 270 480");  // the centre line: straight up
+    const Json state = Ask("state");
+    EXPECT_EQ(state["GameModeManager"]["tapCountLeft"], 10 - tap);
+    EXPECT_EQ(state["GameManager"]["isGameOver"], false) << "tap " << tap;
+    Ask("advance 2");
+  }
+  const Json state = Ask("state");
+  EXPECT_EQ(state["GameManager"]["isGameOver"], true) << "the ball landed after the last tap";
+  EXPECT_EQ(state["BallController"]["isBallInputActive"], false);
+  EXPECT_EQ(state["GameModeManager"]["waitForBallToGround"], false);
 }
 
 TEST_F(ModesConsole, HazardsCanBeStartedByNameAndShowInTheState) {
