@@ -16,78 +16,18 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
-#include "engine/render/BlobShadow.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/SphereCollider.hpp"
 #include "engine/render/Camera.hpp"
-#include "engine/render/DirectionalLight.hpp"
 #include "engine/render/GlRenderBackend.hpp"
-#include "engine/render/MeshRenderer.hpp"
 #include "engine/render/ParticleSystem.hpp"
-#include "engine/render/PostProcessVolume.hpp"
-#include "engine/render/Primitives.hpp"
 #include "engine/render/RenderSystem.hpp"
+#include "game/scenes/GameLook.hpp"
+#include "game/shop/CatalogueLoader.hpp"
 
 namespace {
 
 using engine::Color;
-
-std::shared_ptr<engine::Material> Solid(Color color, float specular = 0.2F) {
-  auto material = std::make_shared<engine::Material>();
-  material->baseColor = color;
-  material->specular = specular;
-  return material;
-}
-
-engine::GameObject& Place(engine::World& world, const char* name, std::shared_ptr<engine::Mesh> mesh,
-                          std::shared_ptr<engine::Material> material, glm::vec3 position) {
-  engine::GameObject& object = world.CreateObject(name);
-  object.transform().localPosition = position;
-  object.AddComponent<engine::MeshRenderer>(std::move(mesh), std::move(material));
-  return object;
-}
-
-// A hanging net: rings of vertices narrowing downwards, swaying each frame.
-class SwayingNet final : public engine::Component {
- public:
-  std::shared_ptr<engine::Mesh> mesh;
-
-  void Awake() override {
-    std::vector<engine::Vertex> vertices;
-    std::vector<std::uint32_t> indices;
-    for (int ring = 0; ring <= kRings; ++ring) {
-      for (int segment = 0; segment <= kSegments; ++segment) vertices.push_back({Point(ring, segment, 0.0F), {0, 0, 1}, {0, 0}});
-    }
-    for (int ring = 0; ring < kRings; ++ring) {
-      for (int segment = 0; segment < kSegments; ++segment) {
-        const auto a = static_cast<std::uint32_t>(ring * (kSegments + 1) + segment);
-        const auto below = a + kSegments + 1;
-        indices.insert(indices.end(), {a, below, below + 1, a, below + 1, a + 1});
-      }
-    }
-    mesh = std::make_shared<engine::Mesh>(std::move(vertices), std::move(indices));
-  }
-
-  void Update() override {
-    std::vector<engine::Vertex> vertices = mesh->vertices();
-    const auto phase = static_cast<float>(time().time) * 3.0F;
-    for (int ring = 0; ring <= kRings; ++ring) {
-      for (int segment = 0; segment <= kSegments; ++segment) {
-        vertices[static_cast<std::size_t>(ring * (kSegments + 1) + segment)].position = Point(ring, segment, phase);
-      }
-    }
-    mesh->SetVertices(std::move(vertices));
-  }
-
- private:
-  static constexpr int kRings = 6;
-  static constexpr int kSegments = 16;
-  static glm::vec3 Point(int ring, int segment, float phase) {
-    const float depth = static_cast<float>(ring) / kRings;
-    const float radius = 0.55F * (1.0F - 0.35F * depth);
-    const float angle = 6.2831853F * static_cast<float>(segment) / kSegments + (ring % 2 == 0 ? 0.0F : 0.2F);
-    const float sway = std::sin(phase + depth * 2.0F) * 0.08F * depth;
-    return {std::cos(angle) * radius + sway, -depth * 1.1F, std::sin(angle) * radius};
-  }
-};
 
 // A ball on a loop of taps: up, across, down, spinning.
 class FlyingBall final : public engine::Component {
@@ -97,14 +37,6 @@ class FlyingBall final : public engine::Component {
     const float cycle = std::fmod(t, 1.6F) / 1.6F;
     transform().localPosition = {std::sin(t * 0.7F) * 2.5F, -6.5F + 9.0F * cycle * (1.0F - cycle) * 4.0F * 0.6F, 0.0F};
     transform().localRotation = glm::angleAxis(t * 4.0F, glm::vec3(0.0F, 0.0F, 1.0F));
-  }
-};
-
-class SpinningCoin final : public engine::Component {
- public:
-  void Update() override {
-    transform().localRotation = glm::angleAxis(static_cast<float>(time().time) * 3.0F, glm::vec3(0.0F, 1.0F, 0.0F)) *
-                                glm::angleAxis(1.5707963F, glm::vec3(1.0F, 0.0F, 0.0F));
   }
 };
 
@@ -156,100 +88,55 @@ class HudPass final : public engine::RenderPass {
   std::vector<std::uint32_t> indices_;
 };
 
-void BuildLevel(engine::World& world, glm::vec2 screen) {
+// The field as the game builds it: camera, ground, walls and the ball and backboard with their
+// colliders, dressed by the game's look.
+void BuildLevel(engine::World& world) {
   engine::GameObject& cameraObject = world.CreateObject("Main Camera");
   cameraObject.tag = "MainCamera";
-  cameraObject.transform().localPosition = {0.0F, 0.5F, 20.0F};
-  cameraObject.transform().localRotation = glm::angleAxis(glm::radians(-5.0F), glm::vec3(1.0F, 0.0F, 0.0F));
-  auto& camera = cameraObject.AddComponent<engine::Camera>();
-  camera.orthographicSize = 8.0F;
-  camera.backgroundTop = {0.36F, 0.55F, 0.93F, 1.0F};
-  camera.backgroundBottom = {0.93F, 0.78F, 0.62F, 1.0F};
+  cameraObject.transform().localPosition = {0.0F, 0.0F, 10.0F};
+  cameraObject.AddComponent<engine::Camera>().orthographicSize = 8.0F;
 
-  engine::GameObject& sun = world.CreateObject("Sun");
-  sun.transform().localRotation = glm::angleAxis(glm::radians(-40.0F), glm::vec3(1, 0, 0)) *
-                                  glm::angleAxis(glm::radians(-25.0F), glm::vec3(0, 1, 0));
-  sun.AddComponent<engine::DirectionalLight>();
-  auto& post = world.CreateObject("Post").AddComponent<engine::PostProcessVolume>();
-  post.vignette.intensity = 0.35F;
-  post.grade.saturation = 1.1F;
-  post.grade.contrast = 1.05F;
-
-  Place(world, "Floor", engine::primitives::Box({14.0F, 2.0F, 6.0F}), Solid({0.86F, 0.58F, 0.34F, 1.0F}), {0.0F, -8.0F, 0.0F});
+  engine::GameObject& ground = world.CreateObject("ground");
+  ground.tag = "Stage";
+  ground.transform().localPosition = {0.0F, -7.5F, 0.0F};
+  ground.AddComponent<engine::BoxCollider>(glm::vec3(14.0F, 2.0F, 4.0F));
   for (const float side : {-1.0F, 1.0F}) {
-    Place(world, "Wall", engine::primitives::Box({0.4F, 18.0F, 6.0F}), Solid({0.95F, 0.92F, 0.88F, 1.0F}),
-          {side * (4.5F + 0.2F), 0.0F, 0.0F});
+    engine::GameObject& wall = world.CreateObject(side < 0.0F ? "wall_LT" : "wall_RT");
+    wall.transform().localPosition = {side * 4.5F, 0.0F, 0.0F};
+    wall.AddComponent<engine::BoxCollider>(glm::vec3(1.0F, 30.0F, 4.0F));
   }
-  Place(world, "Post", engine::primitives::Cylinder(0.12F, 9.0F), Solid({0.3F, 0.32F, 0.36F, 1.0F}, 0.5F), {2.4F, -1.0F, -1.2F});
-  Place(world, "Backboard", engine::primitives::Box({3.2F, 2.0F, 0.12F}), Solid({0.98F, 0.98F, 1.0F, 1.0F}), {1.2F, 3.6F, -0.8F});
-  for (const glm::vec3 bar : {glm::vec3(1.2F, 3.3F, -0.72F), glm::vec3(1.2F, 2.7F, -0.72F)}) {
-    Place(world, "Square", engine::primitives::Box({1.1F, 0.06F, 0.02F}), Solid({0.9F, 0.2F, 0.15F, 1.0F}), bar);
-  }
-  for (const float x : {0.67F, 1.73F}) {
-    Place(world, "Square", engine::primitives::Box({0.06F, 0.66F, 0.02F}), Solid({0.9F, 0.2F, 0.15F, 1.0F}), {x, 3.0F, -0.72F});
-  }
-  Place(world, "Rim", engine::primitives::Torus(0.6F, 0.05F), Solid({1.0F, 0.38F, 0.06F, 1.0F}, 0.7F), {1.2F, 2.6F, 0.0F});
-  engine::GameObject& net = world.CreateObject("Net");
-  net.transform().localPosition = {1.2F, 2.55F, 0.0F};
-  auto& sway = net.AddComponent<SwayingNet>();
-  auto netMaterial = Solid({1.0F, 1.0F, 1.0F, 0.8F});
-  netMaterial->blend = engine::BlendMode::Alpha;
-  netMaterial->doubleSided = true;
-  net.AddComponent<engine::MeshRenderer>(sway.mesh, netMaterial);
-
-  auto ballMaterial = Solid({0.93F, 0.45F, 0.12F, 1.0F}, 0.3F);
-  ballMaterial->pattern = engine::SurfacePattern::Seams;
-  ballMaterial->patternColor = {0.12F, 0.06F, 0.04F, 1.0F};
-  ballMaterial->patternWidth = 0.025F;
-  engine::GameObject& ball = Place(world, "Ball", engine::primitives::Sphere(0.5F), ballMaterial, {0.0F, 0.0F, 0.0F});
+  engine::GameObject& ball = world.CreateObject("Ball");
+  ball.tag = "Ball";
+  ball.AddComponent<engine::SphereCollider>(0.5F);
   ball.AddComponent<FlyingBall>();
-  auto& shadow = ball.AddComponent<engine::BlobShadow>();
-  shadow.floorHeight = -7.0F;
+  const game::BallCatalogue balls = game::LoadBallCatalogue();
+  const game::BackboardCatalogue backboards = game::LoadBackboardCatalogue();
+  engine::GameObject& ballLook = game::scenes::AddBallLook(world, ball, balls.ballsDatabase.front().look, 0.5F);
+  game::scenes::AddBallShadow(ballLook, 0.5F, -6.5F);
 
-  engine::GameObject& coin = Place(world, "Coin", engine::primitives::Cylinder(0.4F, 0.08F), Solid({1.0F, 0.8F, 0.2F, 1.0F}, 0.9F),
-                                   {-2.2F, 1.5F, 0.0F});
-  coin.AddComponent<SpinningCoin>();
-  engine::ParticleSettings sparkle;
-  sparkle.rateOverTime = 14.0F;
-  sparkle.startSpeed = {0.2F, 0.6F};
-  sparkle.startSize = {0.08F, 0.18F};
-  sparkle.shapeRadius = 0.5F;
-  sparkle.look = engine::ParticleLook::Star;
-  sparkle.blend = engine::BlendMode::Additive;
-  sparkle.startColor = {1.0F, 0.9F, 0.4F, 1.0F};
-  coin.AddComponent<engine::ParticleSystem>(sparkle);
+  engine::GameObject& model = world.CreateObject("Backboard");
+  model.transform().localPosition = {1.2F, 2.6F, 0.0F};
+  model.transform().localRotation = glm::angleAxis(glm::radians(-10.0F), glm::vec3(1.0F, 0.0F, 0.0F));
+  game::scenes::AddBackboardLook(world, model, backboards.backboardDatabase.front().look, glm::vec3(0.0F), 0.8F,
+                                 {0.0F, 0.7F, -1.0F});
+  engine::GameObject& leg = world.CreateObject("hoopLeg");
+  leg.transform().localPosition = {1.2F, 2.2F, -0.55F};
+  leg.transform().localScale = {1.0F, 10.0F, 1.0F};
+  game::scenes::AddPostLook(world, leg, 0.09F);
 
-  engine::ParticleSettings tapBurst;
-  tapBurst.playOnAwake = false;
-  tapBurst.looping = false;
-  tapBurst.rateOverTime = 0.0F;
-  tapBurst.bursts = {{0.0F, 24}};
-  tapBurst.startSpeed = {2.0F, 4.0F};
-  tapBurst.startLifetime = {0.3F, 0.5F};
-  tapBurst.drag = 3.0F;
-  tapBurst.sizeAtDeath = 0.2F;
-  auto& tap = ball.AddComponent<engine::ParticleSystem>(tapBurst);
+  engine::GameObject& coin = world.CreateObject("Coin");
+  coin.transform().localPosition = {-2.2F, 1.5F, 0.0F};
+  game::scenes::AddCoinLook(world, coin, 0.4F);
+  game::scenes::AddGroundLook(world, ground);
+  for (const char* name : {"wall_LT", "wall_RT"}) game::scenes::AddWallLook(world, *world.Find(name));
+  game::scenes::DressGameScene(world);
 
-  engine::ParticleSettings confetti;
-  confetti.playOnAwake = false;
-  confetti.looping = false;
-  confetti.rateOverTime = 0.0F;
-  confetti.bursts = {{0.0F, 80}};
-  confetti.shape = engine::EmitterShape::Cone;
-  confetti.coneAngleDegrees = 35.0F;
-  confetti.startSpeed = {4.0F, 8.0F};
-  confetti.startLifetime = {1.0F, 1.6F};
-  confetti.gravity = {0.0F, -9.0F, 0.0F};
-  confetti.angularVelocity = {-8.0F, 8.0F};
-  confetti.look = engine::ParticleLook::Square;
-  confetti.startColor = {0.4F, 0.9F, 1.0F, 1.0F};
-  engine::GameObject& goalFx = world.CreateObject("GoalFx");
-  goalFx.transform().localPosition = {1.2F, 2.0F, 0.5F};
-  auto& goal = goalFx.AddComponent<engine::ParticleSystem>(confetti);
+  engine::ParticleSystem& tap = ball.AddComponent<engine::ParticleSystem>(game::scenes::TapEffectSettings());
+  engine::GameObject& goalFx = world.CreateObject("GoalFx", &model.transform());
+  engine::ParticleSystem& goal = goalFx.AddComponent<engine::ParticleSystem>(game::scenes::GoalEffectSettings(0));
   auto& director = world.CreateObject("Director").AddComponent<EffectDirector>();
   director.tap = &tap;
   director.goal = &goal;
-  (void)screen;
 }
 
 struct Figures {
@@ -294,7 +181,7 @@ int main(int argc, char** argv) {
   engine::World world;
   auto& render = world.AddSystem<engine::RenderSystem>(world, std::move(backend), size);
   render.AddPass(std::make_unique<HudPass>(glm::vec2(size)));
-  BuildLevel(world, glm::vec2(size));
+  BuildLevel(world);
 
   std::printf("render cost of a running level at %dx%d on %s, %d frames each (ms, frame start to glFinish)\n", size.x,
               size.y, reinterpret_cast<const char*>(glGetString(GL_RENDERER)), frames);

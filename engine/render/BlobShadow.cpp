@@ -1,6 +1,9 @@
 #include "engine/render/BlobShadow.hpp"
 
 #include <algorithm>
+#include <cmath>
+
+#include <glm/trigonometric.hpp>
 
 #include "engine/core/Transform.hpp"
 
@@ -12,7 +15,10 @@ std::optional<ShadowDraw> BlobShadow::Shadow() const {
   if (height < -radius || height >= fadeHeight || fadeHeight <= 0.0F) return std::nullopt;
   const float rise = std::clamp(height / fadeHeight, 0.0F, 1.0F);
   ShadowDraw draw;
-  draw.center = {position.x, floorHeight, position.z};
+  const float tilt = glm::radians(floorTiltDegrees);
+  // The floor passes through floorHeight at z = 0 and climbs as it goes back (-z).
+  draw.center = {position.x, floorHeight - position.z * std::tan(tilt), position.z};
+  draw.axisV = {0.0F, std::sin(tilt), -std::cos(tilt)};
   draw.radius = radius * (1.0F + spread * rise);
   draw.color = color;
   draw.color.a *= (1.0F - rise) * (1.0F - rise);

@@ -14,6 +14,9 @@ class BlobShadow final : public Component {
   float fadeHeight = 6.0F;   // height above the floor at which the shadow is gone
   float spread = 0.6F;       // extra radius (fraction) at fadeHeight
   Color color{0.05F, 0.04F, 0.08F, 0.45F};
+  // The floor rises away from the camera by this much (degrees): a side-on camera sees a flat floor
+  // edge-on, so a field drawn for one slants its court and the shadow lies on the slant.
+  float floorTiltDegrees = 0.0F;
 
   // None when the object is at or above fadeHeight, or below the floor.
   [[nodiscard]] std::optional<ShadowDraw> Shadow() const;

@@ -273,6 +273,8 @@ void GlRenderBackend::DrawShadows(const SceneDrawList& scene) {
   for (const ShadowDraw& draw : scene.shadows) {
     shadow.Set("uCenter", draw.center);
     shadow.Set("uRadius", draw.radius);
+    shadow.Set("uAxisU", draw.axisU);
+    shadow.Set("uAxisV", draw.axisV);
     shadow.Set("uColor", draw.color);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     ++current_.shadowDraws;

@@ -71,6 +71,8 @@ struct ParticleSettings {
 
   ParticleLook look = ParticleLook::SoftCircle;
   BlendMode blend = BlendMode::Alpha;
+  // One-shot effects: the effect's object is destroyed once it has played and its last particle died.
+  bool destroyWhenDone = false;
 };
 
 struct Particle {

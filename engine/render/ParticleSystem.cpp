@@ -1,6 +1,8 @@
 #include "engine/render/ParticleSystem.hpp"
 
+#include "engine/core/GameObject.hpp"
 #include "engine/core/Transform.hpp"
+#include "engine/core/World.hpp"
 
 namespace engine {
 
@@ -14,6 +16,13 @@ void ParticleSystem::Awake() {
 
 void ParticleSystem::Emit(int count) { emitter_.Emit(count, transform().WorldMatrix()); }
 
-void ParticleSystem::Advance(float dt) { emitter_.Simulate(dt, transform().WorldMatrix()); }
+void ParticleSystem::Advance(float dt) {
+  emitter_.Simulate(dt, transform().WorldMatrix());
+  if (emitter_.isPlaying()) {
+    played_ = true;
+    return;
+  }
+  if (played_ && settings().destroyWhenDone && !gameObject().IsBeingDestroyed()) world().Destroy(gameObject());
+}
 
 }  // namespace engine

@@ -32,6 +32,7 @@ class ParticleSystem final : public Component {
 
  private:
   ParticleEmitter emitter_;
+  bool played_ = false;
 };
 
 }  // namespace engine

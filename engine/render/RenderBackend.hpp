@@ -29,10 +29,13 @@ struct MeshDraw {
   glm::mat4 model{1.0F};
 };
 
-// A soft dark disc lying on a horizontal plane (the blob shadow under a body).
+// A soft dark disc lying on the floor (the blob shadow under a body): across along axisU, in depth
+// along axisV (unit vectors; a floor that rises away from the camera tilts axisV up).
 struct ShadowDraw {
   glm::vec3 center{0.0F};
   float radius = 0.5F;
+  glm::vec3 axisU{1.0F, 0.0F, 0.0F};
+  glm::vec3 axisV{0.0F, 0.0F, -1.0F};
   Color color{0.0F, 0.0F, 0.0F, 0.35F};
 };
 

@@ -153,10 +153,12 @@ layout(location = 0) in vec2 aCorner;
 uniform mat4 uViewProjection;
 uniform vec3 uCenter;
 uniform float uRadius;
+uniform vec3 uAxisU;
+uniform vec3 uAxisV;
 out vec2 vLocal;
 void main() {
   vLocal = aCorner * 2.0;
-  gl_Position = uViewProjection * vec4(uCenter + vec3(vLocal.x, 0.0, -vLocal.y) * uRadius, 1.0);
+  gl_Position = uViewProjection * vec4(uCenter + (uAxisU * vLocal.x + uAxisV * vLocal.y) * uRadius, 1.0);
 }
 )";
 

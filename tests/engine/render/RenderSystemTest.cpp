@@ -8,6 +8,7 @@
 #include "engine/render/Camera.hpp"
 #include "engine/render/Letterbox.hpp"
 #include "engine/render/MeshRenderer.hpp"
+#include "engine/render/MeshSway.hpp"
 #include "engine/render/NullRenderBackend.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "engine/render/Primitives.hpp"
@@ -85,6 +86,56 @@ TEST_F(HeadlessRender, ParticlesAdvanceAfterLateUpdateEvenHeadless) {
   world_.Frame(1.0F / 60.0F);
   EXPECT_EQ(system.particleCount(), 7);
   EXPECT_EQ(render_.backend().lastFrameStats().particles, 7);
+}
+
+TEST_F(HeadlessRender, OneShotEffectsRemoveTheirObjectOnceTheirLastParticleDies) {
+  engine::ParticleSettings settings;
+  settings.playOnAwake = false;
+  settings.looping = false;
+  settings.duration = 0.1F;
+  settings.rateOverTime = 0.0F;
+  settings.bursts = {{0.0F, 5}};
+  settings.startLifetime = {0.2F, 0.2F};
+  settings.destroyWhenDone = true;
+  engine::GameObject& played = world_.CreateObject("played");
+  played.AddComponent<engine::ParticleSystem>(settings).Play();
+  const engine::ObjectHandle playedHandle = played.handle();
+  const engine::ObjectHandle waiting = world_.CreateObject("waiting").AddComponent<engine::ParticleSystem>(settings).gameObject().handle();
+  settings.destroyWhenDone = false;
+  engine::GameObject& kept = world_.CreateObject("kept");
+  kept.AddComponent<engine::ParticleSystem>(settings).Play();
+  const engine::ObjectHandle keptHandle = kept.handle();
+  for (int i = 0; i < 6; ++i) world_.Frame(1.0F / 60.0F);
+  EXPECT_NE(world_.Resolve(playedHandle), nullptr) << "still has live particles";
+  for (int i = 0; i < 30; ++i) world_.Frame(1.0F / 60.0F);
+  EXPECT_EQ(world_.Resolve(playedHandle), nullptr);
+  EXPECT_NE(world_.Resolve(waiting), nullptr) << "never played, so never done";
+  EXPECT_NE(world_.Resolve(keptHandle), nullptr) << "not asked to go";
+}
+
+TEST_F(HeadlessRender, HangingMeshSwaysAgainstItsAnchorsMotionAndSettles) {
+  engine::GameObject& net = world_.CreateObject("net");
+  std::vector<engine::Vertex> vertices{{{0.0F, 0.0F, 0.0F}}, {{0.0F, -1.0F, 0.0F}}, {{1.0F, -0.5F, 0.0F}}};
+  auto& renderer = net.AddComponent<engine::MeshRenderer>(std::make_shared<engine::Mesh>(vertices, std::vector<std::uint32_t>{0, 1, 2}),
+                                                          std::make_shared<engine::Material>());
+  auto& sway = net.AddComponent<engine::MeshSway>();
+  sway.idleAmplitude = 0.0F;
+  world_.Frame(1.0F / 60.0F);
+  world_.Frame(1.0F / 60.0F);
+  for (int i = 0; i < 10; ++i) {
+    net.transform().localPosition.x += 0.05F;  // the anchor sets off to the right
+    world_.Frame(1.0F / 60.0F);
+  }
+  const auto& bent = renderer.mesh->vertices();
+  EXPECT_EQ(bent[0].position, glm::vec3(0.0F)) << "the top stays on its anchor";
+  EXPECT_LT(bent[1].position.x, -0.01F) << "the hem trails behind";
+  EXPECT_GT(bent[1].position.x, -sway.maxSwing - 1e-4F);
+  EXPECT_LT(std::abs(bent[2].position.x - 1.0F), std::abs(bent[1].position.x)) << "half way down moves less";
+  for (int i = 0; i < 600; ++i) world_.Frame(1.0F / 60.0F);
+  EXPECT_NEAR(renderer.mesh->vertices()[1].position.x, 0.0F, 1e-3F) << "at rest again";
+  sway.Kick({0.0F, 0.0F, 0.0F}, 2.0F);
+  world_.Frame(1.0F / 60.0F);
+  EXPECT_LT(renderer.mesh->vertices()[1].position.y, -1.0F) << "a kick stretches it downwards";
 }
 
 TEST_F(HeadlessRender, MainCameraIsTheTaggedOne) {
