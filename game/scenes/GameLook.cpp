@@ -13,6 +13,8 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/RigidBody.hpp"
+#include "engine/physics/SphereCollider.hpp"
 #include "engine/render/BlobShadow.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/DirectionalLight.hpp"
@@ -22,6 +24,11 @@
 #include "engine/render/PostProcessVolume.hpp"
 #include "engine/render/Primitives.hpp"
 #include "engine/ui/Animator.hpp"
+#include "game/gameplay/BallController.hpp"
+#include "game/gameplay/BallManager.hpp"
+#include "game/gameplay/Hoop.hpp"
+#include "game/gameplay/HoopManager.hpp"
+#include "game/gameplay/HoopRingCoins.hpp"
 #include "game/shop/CatalogueLoader.hpp"
 
 namespace game::scenes {
@@ -171,6 +178,34 @@ void AddLoop(GameObject& object, engine::AnimationClip clip) {
   animator.states.push_back({"Idle", std::move(clip), 1.0F});
 }
 
+// World y of the top of the ground's collider.
+float GroundTop(const GameObject& ground) {
+  const auto* box = ground.GetComponent<engine::BoxCollider>();
+  const float localTop = box != nullptr ? box->center.y + box->size.y * 0.5F : 0.0F;
+  return ground.transform().WorldPosition().y + localTop * ground.transform().WorldScale().y;
+}
+
+struct Ring {
+  glm::vec3 center{0.0F};
+  float radius = 0.8F;
+};
+
+// The ring as its colliders lay it out, in the model's axes: the pieces' mean position and spread.
+Ring MeasureRing(const engine::World& world, const Hoop* hoop) {
+  Ring ring;
+  const GameObject* set = hoop != nullptr ? world.Resolve(hoop->torusColliderSet) : nullptr;
+  if (set == nullptr || set->transform().children().empty()) return ring;
+  const auto& pieces = set->transform().children();
+  glm::vec3 sum{0.0F};
+  for (const engine::Transform* piece : pieces) sum += piece->localPosition;
+  const glm::vec3 mean = sum / static_cast<float>(pieces.size());
+  float spread = 0.0F;
+  for (const engine::Transform* piece : pieces) spread += glm::length(piece->localPosition - mean);
+  ring.center = set->transform().localPosition + mean;
+  ring.radius = spread / static_cast<float>(pieces.size());
+  return ring;
+}
+
 }  // namespace
 
 GameObject& AddBallLook(engine::World& world, GameObject& ball, const BallLook& look, float radius) {
@@ -293,14 +328,18 @@ void AddWallLook(engine::World& world, GameObject& wall) {
   const auto* box = wall.GetComponent<engine::BoxCollider>();
   const glm::vec3 size = box != nullptr ? box->size : glm::vec3(1.0F, 30.0F, 4.0F);
   const glm::vec3 center = box != nullptr ? box->center : glm::vec3(0.0F);
+  // The collider stands just outside the screen; the pillar shows a strip of it on the screen's edge,
+  // drawn behind the ball so a ball against the wall is never cut by it.
+  const float outward = center.x >= 0.0F ? 1.0F : -1.0F;
+  const float inner = center.x - outward * size.x * 0.5F;
+  constexpr float kInset = 0.2F;
+  constexpr float kDepth = 1.2F;
+  constexpr float kBack = -1.0F;
   GameObject& root = world.CreateObject("WallLook", &wall.transform());
-  root.transform().localPosition = center;
-  AddPart(world, root, "Pillar", engine::primitives::Box(size), Lit(kWall, 0.15F, 16.0F, 0.08F), glm::vec3(0.0F));
-  // An accent stripe on each side face, so the inner edge reads at whichever screen edge the wall stands.
-  for (const float side : {-1.0F, 1.0F}) {
-    AddPart(world, root, "Stripe", engine::primitives::Box({size.x * 0.12F, size.y, size.z * 1.01F}), Lit(kWallAccent, 0.2F),
-            {side * size.x * 0.36F, 0.0F, 0.0F});
-  }
+  AddPart(world, root, "Pillar", engine::primitives::Box({size.x + kInset, size.y, kDepth}), Lit(kWall, 0.15F, 16.0F, 0.1F),
+          {inner + outward * (size.x - kInset) * 0.5F, center.y, kBack});
+  AddPart(world, root, "Stripe", engine::primitives::Box({0.07F, size.y, 0.02F}), Lit(kWallAccent, 0.2F),
+          {inner - outward * (kInset - 0.06F), center.y, kBack + kDepth * 0.5F + 0.01F});
 }
 
 void AddBallShadow(GameObject& ballLook, float radius, float floorHeight) {
@@ -332,7 +371,27 @@ engine::ParticleSettings TapEffectSettings() {
   tap.startColor = {1.0F, 0.85F, 0.45F, 1.0F};
   tap.colorOverLifetime = {{{0.0F, engine::kWhite}, {1.0F, {1.0F, 0.5F, 0.2F, 0.0F}}}};
   tap.maxParticles = 32;
+  tap.destroyWhenDone = true;
   return tap;
+}
+
+engine::ParticleSettings CoinBurstSettings() {
+  engine::ParticleSettings burst;
+  burst.playOnAwake = false;
+  burst.looping = false;
+  burst.duration = 0.6F;
+  burst.rateOverTime = 0.0F;
+  burst.bursts = {{0.0F, 18}};
+  burst.startLifetime = {0.35F, 0.6F};
+  burst.startSpeed = {2.0F, 4.0F};
+  burst.startSize = {0.14F, 0.26F};
+  burst.drag = 3.0F;
+  burst.sizeAtDeath = 0.3F;
+  burst.look = engine::ParticleLook::Star;
+  burst.blend = engine::BlendMode::Additive;
+  burst.startColor = {1.0F, 0.85F, 0.3F, 1.0F};
+  burst.maxParticles = 24;
+  return burst;
 }
 
 engine::ParticleSettings GoalEffectSettings(int variant) {
@@ -372,9 +431,13 @@ void DressGameScene(engine::World& world) {
   auto& look = object.AddComponent<GameLook>();
   look.balls = LoadBallCatalogue();
   look.backboards = LoadBackboardCatalogue();
+  // Now, not at the first frame: the coin picks its renderer up at its own first frame.
+  look.DressStage();
 }
 
-void GameLook::Start() { DressStage(); }
+void GameLook::OnEnable() {
+  Bind(Hoop::GoalSuccessBroadcast, [this](std::int32_t) { OnGoal(); });
+}
 
 void GameLook::DressStage() {
   engine::World& w = world();
@@ -452,9 +515,107 @@ void GameLook::DressStage() {
     }
     AddLoop(cloud, std::move(clip));
   }
+
+  if (GameObject* ground = w.Find("Stage/ground")) AddGroundLook(w, *ground);
+  for (const char* wall : {"Stage/wall_LT", "Stage/wall_RT"}) {
+    if (GameObject* found = w.Find(wall)) AddWallLook(w, *found);
+  }
+  if (GameObject* leg = w.Find("HoopManager/hoopController/hoopLeg")) AddPostLook(w, *leg, 0.08F);
+  if (GameObject* coin = w.Find("HoopRingCoins")) {
+    GameObject& look = AddCoinLook(w, *coin, 0.35F);
+    auto* coins = coin->GetComponent<HoopRingCoins>();
+    if (coins != nullptr && !coins->anim) coins->anim = w.MakeRef(*look.GetComponent<engine::Animator>());
+    if (coins != nullptr && !coins->disappearEfx) {
+      GameObject& burst = w.CreateObject("CoinBurst", &coin->transform());
+      coins->disappearEfx = w.MakeRef(burst.AddComponent<engine::ParticleSystem>(CoinBurstSettings()));
+    }
+    if (const engine::Transform* sparkle = coin->transform().Find("Sparkle")) coinSparkle_ = sparkle->gameObject().handle();
+  }
 }
 
-void GameLook::LateUpdate() {}
+void GameLook::LateUpdate() {
+  DressBall();
+  DressBackboard();
+  const GameObject* ground = world().Find("Stage/ground");
+  if (auto* ball = world().Resolve(dressedBall_); ball != nullptr && ground != nullptr) {
+    if (auto* shadow = ball->GetComponentInChildren<engine::BlobShadow>()) shadow->floorHeight = GroundTop(*ground);
+  }
+  // The sparkle shows only while the coin does.
+  auto* coins = world().FindFirst<HoopRingCoins>();
+  auto* sparkle = world().Resolve(coinSparkle_);
+  if (coins == nullptr || sparkle == nullptr) return;
+  auto* particles = sparkle->GetComponent<engine::ParticleSystem>();
+  const bool shown = coins->coinRenderer && coins->coinRenderer->enabled();
+  if (shown && !particles->isEmitting()) particles->Play();
+  if (!shown && particles->isEmitting()) particles->Stop(true);
+}
+
+void GameLook::DressBall() {
+  const BallManager* manager = BallManager::instance;
+  if (manager == nullptr) return;
+  GameObject* ball = world().Resolve(manager->activeBall);
+  if (ball == nullptr || ball->handle() == dressedBall_) return;
+  dressedBall_ = ball->handle();
+  const BallsDatabase* entry = balls.Find(manager->activeBallName);
+  if (entry == nullptr && !balls.ballsDatabase.empty()) entry = &balls.ballsDatabase.front();
+  if (entry == nullptr) return;
+  ballLookName_ = entry->ballName;
+  const auto* sphere = ball->GetComponent<engine::SphereCollider>();
+  const float radius = sphere != nullptr ? sphere->radius : 0.5F;
+  GameObject& look = AddBallLook(world(), *ball, entry->look, radius);
+  const GameObject* ground = world().Find("Stage/ground");
+  AddBallShadow(look, radius, ground != nullptr ? GroundTop(*ground) : ball->transform().WorldPosition().y - radius);
+  if (auto* controller = ball->GetComponent<BallController>(); controller != nullptr && !controller->ballHitEffects) {
+    controller->ballHitEffects = [](engine::World& w) -> GameObject& {
+      GameObject& effect = w.CreateObject("BallHitEffect");
+      effect.AddComponent<engine::ParticleSystem>(TapEffectSettings());
+      return effect;
+    };
+  }
+}
+
+void GameLook::DressBackboard() {
+  const HoopManager* manager = HoopManager::instance;
+  if (manager == nullptr) return;
+  GameObject* model = world().Resolve(manager->activeHoop);
+  if (model == nullptr || model->handle() == dressedBackboard_) return;
+  dressedBackboard_ = model->handle();
+  const BackboardDatabase* entry = backboards.Find(manager->activeBackboardName);
+  if (entry == nullptr && !backboards.backboardDatabase.empty()) entry = &backboards.backboardDatabase.front();
+  if (entry == nullptr) return;
+  backboardLookName_ = entry->backboardName;
+  auto* hoop = model->GetComponent<Hoop>();
+  const Ring ring = MeasureRing(world(), hoop);
+  const engine::Transform* board = model->transform().Find("Backboard");
+  const glm::vec3 boardCenter = board != nullptr ? board->localPosition : ring.center + glm::vec3(0.0F, ring.radius, -ring.radius * 1.25F);
+  GameObject& look = AddBackboardLook(world(), *model, entry->look, ring.center, ring.radius, boardCenter);
+  if (hoop == nullptr) return;
+  // The hoop fades its renderers while it travels; ours are its renderers.
+  std::vector<const engine::Transform*> pending{&look.transform()};
+  while (!pending.empty()) {
+    const engine::Transform* next = pending.back();
+    pending.pop_back();
+    if (auto* renderer = next->gameObject().GetComponent<engine::MeshRenderer>()) hoop->hoopMaterials.push_back(world().MakeRef(*renderer));
+    for (const engine::Transform* child : next->children()) pending.push_back(child);
+  }
+  if (!hoop->goalParticleSystem.empty()) return;
+  for (int variant = 0; variant < 3; ++variant) {
+    GameObject& confetti = world().CreateObject("GoalConfetti", &model->transform());
+    confetti.transform().localPosition = ring.center + glm::vec3(0.0F, ring.radius * 0.2F, ring.radius * 0.5F);
+    hoop->goalParticleSystem.push_back(world().MakeRef(confetti.AddComponent<engine::ParticleSystem>(GoalEffectSettings(variant))));
+  }
+}
+
+void GameLook::OnGoal() {
+  GameObject* model = world().Resolve(dressedBackboard_);
+  if (model == nullptr) return;
+  auto* net = model->GetComponentInChildren<engine::MeshSway>();
+  if (net == nullptr) return;
+  // The ball drops through: the net stretches down and swings a little the way the ball went.
+  const BallController* ball = BallController::instance;
+  const float sideways = ball != nullptr && ball->rb ? std::clamp(ball->rb->velocity().x * 0.25F, -1.0F, 1.0F) : 0.0F;
+  net->Kick({sideways, 0.0F, 0.0F}, 2.2F);
+}
 
 void GameLook::WriteState(nlohmann::ordered_json& state) const {
   state["ball"] = ballLookName_;

@@ -39,8 +39,10 @@ void AddWallLook(engine::World& world, engine::GameObject& wall);
 // The soft shadow on the floor at floorHeight (world y) under a ball of that radius.
 void AddBallShadow(engine::GameObject& ballLook, float radius, float floorHeight);
 
-// The burst at the struck side of the ball on a tap; it removes its object when done when asked.
+// The burst at the struck side of the ball on a tap; a one-shot that removes its object when done.
 [[nodiscard]] engine::ParticleSettings TapEffectSettings();
+// The coin's golden burst when the ball collects it.
+[[nodiscard]] engine::ParticleSettings CoinBurstSettings();
 // The goal's confetti; variants 0, 1, 2 differ in colour and shape so several can play together.
 [[nodiscard]] engine::ParticleSettings GoalEffectSettings(int variant);
 
@@ -49,21 +51,23 @@ class GameLook final : public engine::Component {
   BallCatalogue balls;
   BackboardCatalogue backboards;
 
+  // The sky, light, grade and scenery, the court, walls, post and coin: everything built with the scene.
+  void DressStage();
+
   void WriteState(nlohmann::ordered_json& state) const override;
 
  protected:
-  void Start() override;
+  void OnEnable() override;
   void LateUpdate() override;
 
  private:
-  void DressStage();
   void DressBall();
   void DressBackboard();
-  void DressCoin();
+  void OnGoal();
 
   engine::ObjectHandle dressedBall_;
   engine::ObjectHandle dressedBackboard_;
-  engine::ObjectHandle dressedCoin_;
+  engine::ObjectHandle coinSparkle_;
   std::string ballLookName_;
   std::string backboardLookName_;
 };

@@ -11,6 +11,7 @@
 
 #include "game/scenes/GameFeedback.hpp"
 #include "game/scenes/GameHud.hpp"
+#include "game/scenes/GameLook.hpp"
 #include "game/scenes/GameModes.hpp"
 #include "game/scenes/Managers.hpp"
 #include "game/scenes/Playfield.hpp"
@@ -21,6 +22,7 @@ void BuildGameScene(engine::World& world) {
   AddInitManagers(world);
   const HudRefs hud = BuildGameHud(world);
   BuildPlayfield(world, hud);
+  DressGameScene(world);
   AddGameFeedback(world, hud);
   AddGameModes(world, hud);
 }
