@@ -17,12 +17,11 @@ void ParticleSystem::Awake() {
 void ParticleSystem::Emit(int count) { emitter_.Emit(count, transform().WorldMatrix()); }
 
 void ParticleSystem::Advance(float dt) {
+  // Nothing to do for an effect at rest; one that was playing and stopped in this step is done.
+  if (!emitter_.isPlaying()) return;
   emitter_.Simulate(dt, transform().WorldMatrix());
-  if (emitter_.isPlaying()) {
-    played_ = true;
-    return;
-  }
-  if (played_ && settings().destroyWhenDone && !gameObject().IsBeingDestroyed()) world().Destroy(gameObject());
+  if (emitter_.isPlaying()) return;
+  if (settings().destroyWhenDone && !gameObject().IsBeingDestroyed()) world().Destroy(gameObject());
 }
 
 }  // namespace engine

@@ -32,7 +32,6 @@ class ParticleSystem final : public Component {
 
  private:
   ParticleEmitter emitter_;
-  bool played_ = false;
 };
 
 }  // namespace engine

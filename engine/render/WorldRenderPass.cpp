@@ -30,9 +30,12 @@ void WorldRenderPass::Render(RenderContext& context) {
   const DirectionalLight* light = context.world.FindFirst<DirectionalLight>();
   scene_.lighting = light != nullptr ? light->ToLighting() : Lighting{};
 
-  context.world.ForEach<MeshRenderer>([this](MeshRenderer& renderer) {
+  // Headless, nothing is drawn: the list is kept (it is what the frame would draw) without the
+  // matrices, which cost more than the rest of a headless frame.
+  const bool draws = context.backend.draws();
+  context.world.ForEach<MeshRenderer>([this, draws](MeshRenderer& renderer) {
     if (!renderer.mesh || !renderer.sharedMaterial) return;
-    scene_.meshes.push_back({renderer.mesh, renderer.sharedMaterial.get(), renderer.transform().WorldMatrix()});
+    scene_.meshes.push_back({renderer.mesh, renderer.sharedMaterial.get(), draws ? renderer.transform().WorldMatrix() : glm::mat4(1.0F)});
   });
   context.world.ForEach<BlobShadow>([this](BlobShadow& shadow) {
     if (const auto draw = shadow.Shadow()) scene_.shadows.push_back(*draw);

@@ -516,7 +516,10 @@ void GameLook::DressStage() {
     AddLoop(cloud, std::move(clip));
   }
 
-  if (GameObject* ground = w.Find("Stage/ground")) AddGroundLook(w, *ground);
+  if (GameObject* ground = w.Find("Stage/ground")) {
+    AddGroundLook(w, *ground);
+    ground_ = ground->handle();
+  }
   for (const char* wall : {"Stage/wall_LT", "Stage/wall_RT"}) {
     if (GameObject* found = w.Find(wall)) AddWallLook(w, *found);
   }
@@ -530,22 +533,22 @@ void GameLook::DressStage() {
       coins->disappearEfx = w.MakeRef(burst.AddComponent<engine::ParticleSystem>(CoinBurstSettings()));
     }
     if (const engine::Transform* sparkle = coin->transform().Find("Sparkle")) coinSparkle_ = sparkle->gameObject().handle();
+    if (coins != nullptr) coins_ = w.MakeRef(*coins);
   }
 }
 
 void GameLook::LateUpdate() {
   DressBall();
   DressBackboard();
-  const GameObject* ground = world().Find("Stage/ground");
+  const GameObject* ground = world().Resolve(ground_);
   if (auto* ball = world().Resolve(dressedBall_); ball != nullptr && ground != nullptr) {
     if (auto* shadow = ball->GetComponentInChildren<engine::BlobShadow>()) shadow->floorHeight = GroundTop(*ground);
   }
   // The sparkle shows only while the coin does.
-  auto* coins = world().FindFirst<HoopRingCoins>();
   auto* sparkle = world().Resolve(coinSparkle_);
-  if (coins == nullptr || sparkle == nullptr) return;
+  if (!coins_ || sparkle == nullptr) return;
   auto* particles = sparkle->GetComponent<engine::ParticleSystem>();
-  const bool shown = coins->coinRenderer && coins->coinRenderer->enabled();
+  const bool shown = coins_->coinRenderer && coins_->coinRenderer->enabled();
   if (shown && !particles->isEmitting()) particles->Play();
   if (!shown && particles->isEmitting()) particles->Stop(true);
 }
@@ -563,7 +566,7 @@ void GameLook::DressBall() {
   const auto* sphere = ball->GetComponent<engine::SphereCollider>();
   const float radius = sphere != nullptr ? sphere->radius : 0.5F;
   GameObject& look = AddBallLook(world(), *ball, entry->look, radius);
-  const GameObject* ground = world().Find("Stage/ground");
+  const GameObject* ground = world().Resolve(ground_);
   AddBallShadow(look, radius, ground != nullptr ? GroundTop(*ground) : ball->transform().WorldPosition().y - radius);
   if (auto* controller = ball->GetComponent<BallController>(); controller != nullptr && !controller->ballHitEffects) {
     controller->ballHitEffects = [](engine::World& w) -> GameObject& {

@@ -17,6 +17,10 @@ namespace engine {
 class GameObject;
 }
 
+namespace game {
+class HoopRingCoins;
+}
+
 namespace game::scenes {
 
 // Adds the object that dresses the "Game" scene; call once its objects are built.
@@ -68,6 +72,8 @@ class GameLook final : public engine::Component {
   engine::ObjectHandle dressedBall_;
   engine::ObjectHandle dressedBackboard_;
   engine::ObjectHandle coinSparkle_;
+  engine::ObjectHandle ground_;
+  engine::Ref<HoopRingCoins> coins_;
   std::string ballLookName_;
   std::string backboardLookName_;
 };
