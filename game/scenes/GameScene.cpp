@@ -15,6 +15,7 @@
 #include "game/scenes/GameModes.hpp"
 #include "game/scenes/Managers.hpp"
 #include "game/scenes/Playfield.hpp"
+#include "game/scenes/PostProcessFadeIn.hpp"
 
 namespace game::scenes {
 
@@ -25,6 +26,7 @@ void BuildGameScene(engine::World& world) {
   DressGameScene(world);
   AddGameFeedback(world, hud);
   AddGameModes(world, hud);
+  AddPostProcessFadeIn(world);
 }
 
 }  // namespace game::scenes
