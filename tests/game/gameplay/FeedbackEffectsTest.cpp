@@ -5,12 +5,15 @@
 #include "engine/audio/AudioSource.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/physics/Collision.hpp"
+#include "engine/render/Camera.hpp"
 #include "engine/render/ParticleSystem.hpp"
+#include "engine/ui/Canvas.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "game/core/GameSettings.hpp"
 #include "game/gameplay/AudioManager.hpp"
 #include "game/gameplay/DynamicRenderScale.hpp"
 #include "game/gameplay/HoopAudio.hpp"
+#include "game/gameplay/ParticlePositionController.hpp"
 #include "game/gameplay/ParticleSoundPlayer.hpp"
 #include "game/gameplay/SafeArea.hpp"
 #include "game/gameplay/VibrationTrigger.hpp"
@@ -185,6 +188,28 @@ TEST(ParticleSoundPlayer, PlaysOneClipForEachParticleBornThisFrame) {
   EXPECT_EQ(voices[5], 3) << "live particles do not play again";
   EXPECT_EQ(voices[20], 5) << "the second burst adds two";
   EXPECT_EQ(voices[39], 5);
+}
+
+TEST(ParticlePositionController, PutsTheEffectUnderItsUiElementInThePlaneOfPlay) {
+  GameplayTestWorld t({540, 960});
+  auto& camera = t.world.CreateObject("Main Camera");
+  camera.tag = "MainCamera";
+  camera.transform().localPosition = {1.0F, 2.0F, 10.0F};
+  camera.AddComponent<engine::Camera>().orthographicSize = 8.0F;
+  auto& canvas = t.world.CreateObject("Canvas");
+  canvas.AddComponent<engine::Canvas>().referenceResolution = {540.0F, 960.0F};
+  auto& label = t.world.CreateObject("scoreLabel", &canvas.transform());
+  auto& rect = label.AddComponent<engine::RectTransform>();
+  rect.Anchor({0.75F, 0.75F}, {100.0F, 50.0F});
+
+  auto& effect = t.world.CreateObject("sparkles", &camera.transform());
+  effect.AddComponent<game::ParticlePositionController>().startRect = t.world.MakeRef(rect);
+  t.Frames(1);
+  const glm::vec3 placed = effect.transform().WorldPosition();
+  EXPECT_NEAR(placed.z, 0.0F, 1e-4F) << "in the ball's plane, not the camera's";
+  const glm::vec3 onScreen = engine::Camera::Main(t.world)->WorldToScreenPoint(placed);
+  EXPECT_NEAR(onScreen.x, 405.0F, 0.01F);
+  EXPECT_NEAR(onScreen.y, 720.0F, 0.01F);
 }
 
 }  // namespace
