@@ -25,6 +25,9 @@ namespace game::scenes {
 
 // Adds the object that dresses the "Game" scene; call once its objects are built.
 void DressGameScene(engine::World& world);
+// Paints the splash's logo (a basketball over the game's name) when the game is drawn; call once the
+// "Splash" scene is built.
+void DressSplashScene(engine::World& world);
 
 // Meshes and materials for a ball of the given radius as a child "BallLook" of ball, with its shadow.
 engine::GameObject& AddBallLook(engine::World& world, engine::GameObject& ball, const BallLook& look, float radius);

@@ -5,6 +5,7 @@
 #include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/Image.hpp"
 #include "game/core/SplashManager.hpp"
+#include "game/scenes/GameLook.hpp"
 #include "game/scenes/Managers.hpp"
 
 namespace game::scenes {
@@ -37,6 +38,7 @@ void BuildSplashScene(engine::World& world) {
   splash.blackScreen = world.MakeRef(blackImage);
   splash.canvas = world.MakeRef(canvas);
   root.SetActive(true);
+  DressSplashScene(world);
 }
 
 }  // namespace game::scenes
