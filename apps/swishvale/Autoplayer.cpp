@@ -26,6 +26,8 @@ constexpr float kStagingOffset = kBesideRing + 0.3F;
 // A drop that lands this close to the ring's centre goes in without touching the rim.
 constexpr float kDropTolerance = 0.18F;
 constexpr int kRestingFramesBeforeTap = 20;
+constexpr float kReaimHeight = 0.35F;
+constexpr float kLidBelowRing = 0.15F;
 
 // Time until a body at height y moving up at vy under gravity g comes down to height target; none
 // when it never gets that high.
@@ -61,9 +63,17 @@ std::optional<glm::vec2> Autoplayer::Think() {
   if (p.y > h.y - Tuning::kBallRadius) {
     if (const auto t = TimeDownTo(p.y, v.y, g, h.y - Tuning::kBallRadius); t && std::abs(p.x + v.x * *t - h.x) < kDropTolerance) return std::nullopt;
   }
+  // High above and off target: let it come down to just over the ring, then aim from there, rather
+  // than hop ever higher (up to the roof).
+  if (above && p.y > h.y + kClearAbove + kReaimHeight) return std::nullopt;
+
+  // Just under the ring a tap only knocks the ball into the lid: let it drop clear first.
+  const float rise = vy0 * vy0 / (2.0F * g);
+  const bool underRing = std::abs(p.x - h.x) < kBesideRing && p.y < h.y;
+  if (underRing && !resting && p.y + rise + Tuning::kBallRadius > h.y - kLidBelowRing) return std::nullopt;
 
   float wantedX = 0.0F;
-  const float apex = p.y + vy0 * vy0 / (2.0F * g);
+  const float apex = p.y + rise;
   const auto downTime = TimeDownTo(p.y, vy0, g, h.y);
   bool aimAtRing = apex > h.y + kClearAbove + 0.2F && downTime.has_value();
   if (aimAtRing && !above) {

@@ -167,7 +167,7 @@ void HoopManager::DisableHoop() {
 }
 
 void HoopManager::OnGoalSuccess(std::int32_t scoreValue) {
-  moveSequence = "HoopMove" + std::to_string(++movesStarted_);
+  moveSequence = fmt::format("HoopMove{}", ++movesStarted_);
   StartSequence(MoveSequence(), moveSequence);
   DoUIFeedback(scoreValue);
 }
@@ -256,7 +256,7 @@ void HoopManager::DoUIFeedback(std::int32_t scoreValue) {
   tweens.Kill(kFeedbackTween);
   if (!scoreFeedbackLabel) return;
   engine::Label& label = *scoreFeedbackLabel;
-  label.text = "+" + std::to_string(scoreValue);
+  label.text = fmt::format("+{}", scoreValue);
   label.transform().localScale = glm::vec3(0.0F);
   label.color = scoreFeedbackColorAtStart;
   const float startAlpha = scoreFeedbackColorAtStart.a;

@@ -1,0 +1,76 @@
+// The cost of one frame of a running Practice level in the scene "Game": every game component, the
+// tweens, the timed sequences and the physics step, with the bot tapping as a player would. Rendering
+// and sound are left out. Prints the median and the 99th percentile of the frame's CPU time.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "apps/swishvale/Autoplayer.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/World.hpp"
+#include "engine/input/Input.hpp"
+#include "engine/tween/TweenManager.hpp"
+#include "game/core/GameManager.hpp"
+#include "game/core/GameSettings.hpp"
+#include "game/core/SceneLoader.hpp"
+#include "game/save/SaveManager.hpp"
+#include "game/scenes/Scenes.hpp"
+
+namespace {
+
+constexpr float kFrame = 1.0F / 60.0F;
+
+// This thread's own CPU time: the machine is shared, and time spent waiting for a core is not the frame's cost.
+double ThreadMicros() {
+  timespec now{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
+void BM_RunningLevelFrame(benchmark::State& state) {
+  engine::log::SetLevel(engine::log::Level::Error);
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("swish-bench-gameplay-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  std::vector<double> micros;
+  {
+    engine::World world(1);
+    world.AddSystem<game::GameSettings>().dataDirectory = folder;
+    world.AddSystem<engine::Input>(glm::ivec2(540, 960));
+    engine::TweenManager::For(world);
+    game::scenes::RegisterAll(world);
+    world.LoadScene(game::kGameScene);
+    world.Frame(kFrame);
+    game::SaveManager::instance->playerData.isTutorialComplete = true;
+    for (int i = 0; i < 10; ++i) world.Frame(kFrame);
+    game::GameManager::instance->gameModes = game::GameModes::Practice;
+    game::GameManager::instance->LevelStarted();
+    app::Autoplayer bot(world);
+    for (int i = 0; i < 120; ++i) {
+      bot.Think();
+      world.Frame(kFrame);
+    }
+    micros.reserve(static_cast<std::size_t>(state.max_iterations));
+    for (auto _ : state) {
+      state.PauseTiming();
+      bot.Think();
+      state.ResumeTiming();
+      const double start = ThreadMicros();
+      world.Frame(kFrame);
+      micros.push_back(ThreadMicros() - start);
+    }
+  }
+  std::filesystem::remove_all(folder);
+  std::sort(micros.begin(), micros.end());
+  const auto at = [&micros](double q) { return micros[static_cast<std::size_t>(q * static_cast<double>(micros.size() - 1))]; };
+  state.counters["p50_us"] = at(0.50);
+  state.counters["p99_us"] = at(0.99);
+  state.counters["max_us"] = micros.back();
+}
+BENCHMARK(BM_RunningLevelFrame)->Iterations(36000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
