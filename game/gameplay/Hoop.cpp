@@ -5,6 +5,7 @@
 #include "engine/core/World.hpp"
 #include "game/core/GameManager.hpp"
 #include "game/gameplay/BallController.hpp"
+#include "game/gameplay/CheerPrompts.hpp"
 
 namespace game {
 
@@ -58,6 +59,7 @@ void Hoop::BroadcastGoal() {
   const bool clean = BallController::instance != nullptr && !BallController::instance->isBallCollided;
   if (clean) {
     ++clearShotMultiplier;
+    if (CheerPrompts::instance != nullptr) CheerPrompts::instance->ShowCheerPrompt("Clean Shot");
     GoalSuccessBroadcast.Raise(clearShotMultiplier);
     return;
   }

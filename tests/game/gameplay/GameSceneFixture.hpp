@@ -49,6 +49,7 @@ class GameSceneTest : public ::testing::Test {
     data.isInputNormal = true;
     if (prepare) prepare(data);
     Frames(2);
+    if (goalToken_ != 0) game::Hoop::GoalSuccessBroadcast.Unsubscribe(goalToken_);
     goalToken_ = game::Hoop::GoalSuccessBroadcast.Subscribe([this](std::int32_t value) { goals.push_back(value); });
   }
   void StartLevel(game::GameModes mode = game::GameModes::Practice) {

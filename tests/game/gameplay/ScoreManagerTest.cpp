@@ -72,7 +72,17 @@ TEST_F(Scores, TheCoinComesOutWhenTheGoalBringsTheScoreToAMultipleOfFive) {
   EXPECT_FALSE(coin->isActivate) << "4 is no multiple of 5";
   game::Hoop::GoalSuccessBroadcast.Raise(1);
   EXPECT_TRUE(coin->isActivate) << "the score counted the goal before the coin read it";
+  const glm::vec3 spot = coin->transform().WorldPosition();
+  EXPECT_GE(spot.x, coin->leftEdgePosition + 0.5F);
+  EXPECT_LE(spot.y, coin->topEdgePosition - 1.0F);
+  Throw(spot + glm::vec3(0.0F, 1.0F, 0.0F), glm::vec3(0.0F));
+  Seconds(0.5F);
+  EXPECT_FALSE(coin->isActivate) << "the ball took it";
+  EXPECT_EQ(game::GameManager::instance->totalCoinsCollected, 1);
+  EXPECT_EQ(game::SaveManager::instance->playerData.totalCoinsCollected, 1);
+  game::Hoop::GoalSuccessBroadcast.Raise(5);
 
+  ASSERT_TRUE(coin->isActivate) << "score 10";
   game::GameManager::instance->LevelEnded();
   EXPECT_FALSE(coin->isActivate);
   StartLevel(GameModes::Practice);
