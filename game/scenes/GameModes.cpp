@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.hpp"
+#include "engine/physics/ParticleCollision.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "engine/ui/Animator.hpp"
 #include "engine/ui/Canvas.hpp"
@@ -17,7 +18,6 @@
 #include "game/gameplay/GameModeManager.hpp"
 #include "game/gameplay/HazardManager.hpp"
 #include "game/gameplay/HoopManager.hpp"
-#include "game/gameplay/ParticleCollisionSender.hpp"
 #include "game/gameplay/Timer.hpp"
 
 namespace game::scenes {
@@ -179,9 +179,11 @@ engine::ParticleSystem& BuildAsteroidShower(engine::World& world) {
 
   GameObject& shower = world.CreateObject("asteroidEfx");
   shower.transform().localPosition = kAsteroidSpawn;
+  // No depth: every rock starts and flies in the ball's plane, so under the camera, which looks along
+  // z, a rock hits exactly what it is seen to cross.
+  shower.transform().localScale = {1.0F, 1.0F, 0.0F};
   auto& system = shower.AddComponent<engine::ParticleSystem>(std::move(rocks));
-  // The rocks spread in depth for the look, but hit what they are seen to hit in the ball's plane.
-  shower.AddComponent<ParticleCollisionSender>().playPlaneZ = 0.0F;
+  shower.AddComponent<engine::ParticleCollision>();
   shower.AddComponent<AsteroidCollision>();
   return system;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "engine/physics/ParticleCollisionListener.hpp"
@@ -24,13 +25,12 @@ TEST(AsteroidCollision, ARockThatHitsTheBallEndsTheLevelUnlessItIsTheBowlingBall
     ModesTestScene s(ballName);
     auto& counter = s.ball->gameObject().AddComponent<RockCounter>();
     s.Start(GameModes::Practice);
-    // Aim the shower straight along the ground at the resting ball, from 3 units to its left and, as
-    // the shower's rocks spread in depth, 1.5 units nearer the camera than the ball's plane.
+    // Aim the shower straight along the ground at the resting ball, from 3 units to its left.
     engine::ParticleSystem& shower = *s.hazards->asteroidEfx;
     shower.settings().shapeRadius = 0.0F;
     shower.settings().coneAngleDegrees = 0.0F;
     shower.settings().coneDirection = {1.0F, 0.0F, 0.0F};
-    shower.transform().localPosition = s.ball->transform().localPosition + glm::vec3(-3.0F, 0.0F, 1.5F);
+    shower.transform().localPosition = s.ball->transform().localPosition - glm::vec3(3.0F, 0.0F, 0.0F);
     s.hazards->DebugHazardFunction();
 
     for (int frame = 0; frame < 120 && counter.hits == 0; ++frame) s.Frames(1);
@@ -39,6 +39,23 @@ TEST(AsteroidCollision, ARockThatHitsTheBallEndsTheLevelUnlessItIsTheBowlingBall
     EXPECT_EQ(s.gm->isGameOver, ends);
     EXPECT_EQ(shower.isEmitting(), !ends) << "the level's end stops the shower";
   }
+}
+
+TEST(AsteroidCollision, TheShowersRocksAllFlyAcrossTheBallsPlane) {
+  ModesTestScene s;
+  s.Start(GameModes::Practice);
+  s.hazards->DebugHazardFunction();
+  s.Seconds(3.0);
+  const engine::ParticleSystem& shower = *s.hazards->asteroidEfx;
+  ASSERT_GT(shower.particleCount(), 4);
+  float spanX = 0.0F;
+  for (const engine::Particle& rock : shower.particles()) {
+    EXPECT_EQ(rock.position.z, 0.0F);
+    EXPECT_EQ(rock.velocity.z, 0.0F);
+    EXPECT_GT(rock.velocity.x, 0.0F) << "left to right";
+    spanX = std::max(spanX, rock.position.x - game::scenes::kAsteroidSpawn.x);
+  }
+  EXPECT_GT(spanX, 5.0F) << "rocks get well into the play field";
 }
 
 TEST(AsteroidCollision, RocksThatHitAnythingButTheBallLeaveTheLevelRunning) {
