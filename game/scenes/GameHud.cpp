@@ -6,9 +6,9 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/render/Texture.hpp"
 #include "engine/ui/RectMask.hpp"
-#include "engine/ui/SafeArea.hpp"
 #include "engine/ui/Shadow.hpp"
 #include "engine/ui/SpriteLibrary.hpp"
+#include "game/gameplay/SafeArea.hpp"
 
 namespace game::scenes {
 namespace {
@@ -226,7 +226,7 @@ HudRefs BuildGameHud(engine::World& world) {
   // The tutorial's highlights cover the whole screen; everything else keeps clear of notches.
   BuildTutorial(world, canvasObject, hud);
   GameObject& safe = world.CreateObject("SafeArea", &canvasObject.transform());
-  safe.AddComponent<engine::SafeArea>();
+  safe.AddComponent<SafeArea>();
   BuildScore(world, safe, hud);
   BuildTapCounter(world, safe, hud);
   BuildTimer(world, safe, hud);
