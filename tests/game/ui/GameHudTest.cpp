@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/EventSystem.hpp"
+#include "engine/ui/UiLayout.hpp"
 #include "game/scenes/GameHud.hpp"
 
 namespace {
@@ -39,6 +40,33 @@ TEST(GameHud, NothingOnItStopsATap) {
   events.SetScreen(engine::UiScreen::Full({540.0F, 960.0F}));
   for (float x = 5.0F; x < 540.0F; x += 30.0F) {
     for (float y = 5.0F; y < 960.0F; y += 30.0F) EXPECT_FALSE(events.IsPointerOverGameObject({x, y})) << x << ", " << y;
+  }
+}
+
+TEST(GameHud, TheTopBarStaysOnScreenAndClearOfTheNotch) {
+  engine::World world;
+  const game::scenes::HudRefs hud = game::scenes::BuildGameHud(world);
+  hud.scoreLabel->text = "88";
+  struct Screen {
+    glm::vec2 size;
+    float notch;
+  };
+  for (const Screen screen : {Screen{{540, 960}, 0}, Screen{{540, 1200}, 50}, Screen{{1080, 2400}, 110}, Screen{{720, 1280}, 0}}) {
+    const engine::UiScreen ui{screen.size, glm::vec2(0.0F), screen.size - glm::vec2(0.0F, screen.notch)};
+    const engine::UiRect safe{ui.safeMin, ui.safeMax};
+    std::vector<engine::UiRect> boxes;
+    for (const engine::GameObject* piece : {&hud.scoreLabel->gameObject(), &hud.cg_challengeCount->gameObject(), &hud.cg_timer->gameObject()}) {
+      const auto placement = engine::Place(*piece, ui);
+      ASSERT_TRUE(placement.has_value());
+      const engine::UiRect box = placement->ScreenBounds();
+      EXPECT_TRUE(safe.Contains(box.min) && safe.Contains(box.max)) << piece->name() << " on " << screen.size.x << "x" << screen.size.y;
+      boxes.push_back(box);
+    }
+    // A two-digit score fits between the counter and the timer.
+    const auto score = engine::Place(hud.scoreLabel->gameObject(), ui);
+    const float halfInk = hud.scoreLabel->Layout(score->rect).size.x * 0.5F * score->PixelsPerUnit();
+    EXPECT_LT(boxes[1].max.x, boxes[0].center().x - halfInk);
+    EXPECT_GT(boxes[2].min.x, boxes[0].center().x + halfInk);
   }
 }
 
