@@ -56,7 +56,10 @@ void Input::HandleEvent(const SDL_Event& event) {
     }
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
-      if (event.key.repeat != 0) return;
+      if (event.key.repeat != 0) {
+        if (event.type == SDL_KEYDOWN && KeyFromSdl(event.key.keysym.sym) == Key::Backspace) queue_.emplace_back(BackspaceRepeat{});
+        return;
+      }
       if (const auto key = KeyFromSdl(event.key.keysym.sym)) queue_.emplace_back(KeyEvent{*key, event.type == SDL_KEYDOWN});
       return;
     }
@@ -120,6 +123,8 @@ void Input::Apply(const Event& event) {
   } else if (const auto* text = std::get_if<TextEvent>(&event)) {
     text_ += text->utf8;
     edits_.push_back({TextEdit::Kind::Text, text->utf8});
+  } else if (std::holds_alternative<BackspaceRepeat>(event)) {
+    edits_.push_back({TextEdit::Kind::Backspace, {}});
   }
 }
 

@@ -99,7 +99,8 @@ class Input final : public System {
   struct TouchEvent { std::int64_t fingerId; TouchPhase phase; glm::vec2 position; };
   struct KeyEvent { Key key; bool down; };
   struct TextEvent { std::string utf8; };
-  using Event = std::variant<PointerDown, PointerMove, PointerUp, TouchEvent, KeyEvent, TextEvent>;
+  struct BackspaceRepeat {};  // a held Backspace keeps deleting, though it is no new press
+  using Event = std::variant<PointerDown, PointerMove, PointerUp, TouchEvent, KeyEvent, TextEvent, BackspaceRepeat>;
 
   void Apply(const Event& event);
   void ApplyTouch(const TouchEvent& event);

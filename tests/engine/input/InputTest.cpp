@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <SDL_events.h>
 
 #include "engine/input/Input.hpp"
@@ -134,6 +136,30 @@ TEST(Input, FunctionKeysRequestScreenshotAndFullscreenForOneFrame) {
   input.BeginFrame();
   EXPECT_FALSE(input.screenshotRequested());
   EXPECT_FALSE(input.fullscreenToggleRequested());
+}
+
+TEST(Input, TypingKeepsItsOrderAndAHeldBackspaceRepeats) {
+  engine::Input input;
+  SDL_Event text{};
+  text.type = SDL_TEXTINPUT;
+  std::snprintf(text.text.text, sizeof(text.text.text), "%s", "ab");
+  input.HandleEvent(text);
+  input.HandleEvent(KeyEvent(SDLK_BACKSPACE, true));
+  input.HandleEvent(KeyEvent(SDLK_BACKSPACE, true, true));
+  input.HandleEvent(KeyEvent(SDLK_LEFT, true, true));  // other keys do not repeat
+  input.HandleEvent(KeyEvent(SDLK_RETURN, true));
+  input.BeginFrame();
+  using Kind = engine::TextEdit::Kind;
+  const auto& edits = input.textEditsThisFrame();
+  ASSERT_EQ(edits.size(), 4U);
+  EXPECT_EQ(edits[0].kind, Kind::Text);
+  EXPECT_EQ(edits[0].text, "ab");
+  EXPECT_EQ(edits[1].kind, Kind::Backspace);
+  EXPECT_EQ(edits[2].kind, Kind::Backspace);
+  EXPECT_EQ(edits[3].kind, Kind::Enter);
+  EXPECT_FALSE(input.GetKey(engine::Key::Left));
+  input.BeginFrame();
+  EXPECT_TRUE(input.textEditsThisFrame().empty()) << "typing lasts one frame";
 }
 
 }  // namespace
