@@ -71,7 +71,7 @@ void DropShadow(GameObject& object, float depth) {
 // The top bar: tap counter, score and timer share one row.
 constexpr float kTopRow = -190.0F;
 constexpr float kLineTopGap = 520.0F;
-constexpr float kLineBottomGap = 120.0F;
+constexpr float kLineBottomGap = 320.0F;
 
 // A one-texel-wide strip of dashes, stretched along the line between the two tap halves.
 void RegisterDashSprite(engine::World& world) {
@@ -198,7 +198,7 @@ void BuildTutorial(engine::World& world, GameObject& screen, HudRefs& hud) {
   hud.rightPanel = world.MakeRef(Highlight(overlay, "rightPanel", 0.5F, false));
 
   GameObject& line = Child(overlay, "dashedLine");
-  // It stops short of the top bar, so it never runs through the score.
+  // It stops short of the top bar and of the floor, so it never runs through the score or the ball at rest.
   auto& rect = line.AddComponent<RectTransform>();
   rect.anchorMin = {0.5F, 0.0F};
   rect.anchorMax = {0.5F, 1.0F};
