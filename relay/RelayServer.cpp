@@ -46,6 +46,8 @@ bool RelayServer::Start(std::string& error) {
   }
   // ENet would otherwise reassemble packets of up to 32 MB for anyone who asks.
   host_->maximumPacketSize = kMaxEnetPacket;
+  enet_socket_set_option(host_->socket, ENET_SOCKOPT_RCVBUF, settings_.socketBufferBytes);
+  enet_socket_set_option(host_->socket, ENET_SOCKOPT_SNDBUF, settings_.socketBufferBytes);
   ENetAddress bound{};
   enet_socket_get_address(host_->socket, &bound);
   port_ = bound.port;

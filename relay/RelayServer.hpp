@@ -23,6 +23,10 @@ struct RelayServerSettings {
   std::uint16_t port = kDefaultRelayPort;  // 0: any free port (see Port())
   std::size_t maxPeers = 4095;             // ENet's ceiling
   Duration peerTimeout = std::chrono::seconds(10);
+  // The one socket carries every player's traffic: a buffer this large rides out the relay's thread
+  // being descheduled for a while instead of dropping datagrams (ENet asks for 256 KB; the system's
+  // ceiling, net.core.rmem_max and wmem_max, caps it).
+  int socketBufferBytes = 4 * 1024 * 1024;
   // After traffic, Run() polls without sleeping for this long before it blocks again: a packet that
   // arrives meanwhile is forwarded without the wake-up delay of a blocked thread. 0 always blocks.
   Duration spinAfterTraffic{0};

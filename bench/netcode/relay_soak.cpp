@@ -361,6 +361,7 @@ int main(int argc, char** argv) {
   const double drainSeconds = std::chrono::duration<double>(SteadyTime::now() - drainStart).count();
   running = false;
   for (auto& t : threads) t.join();
+  const int disconnected = state.first - countReady().first;
 
   std::uint64_t sent = 0, received = 0, outOfOrder = 0;
   for (Group& g : groups) {
@@ -376,6 +377,7 @@ int main(int argc, char** argv) {
               static_cast<unsigned long long>(sent), static_cast<unsigned long long>(received),
               static_cast<long long>(sent) - static_cast<long long>(received), static_cast<unsigned long long>(outOfOrder),
               drainSeconds);
+  std::printf("  players disconnected during the exchange: %d (their messages in flight are among the lost)\n", disconnected);
   std::sort(latencies.begin(), latencies.end());
   if (!latencies.empty()) {
     std::printf("  delivery latency: median %.2f ms, p99 %.2f ms, max %.2f ms (1 in 64 sampled)\n",
