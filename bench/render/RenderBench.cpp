@@ -1,12 +1,14 @@
 // Render cost of a running level of the game at 720x1280 on whatever GL the offscreen driver gives
 // (llvmpipe here): the game's own "Game" scene with its look and HUD, a Practice level kept going by
 // taps on alternate sides. For each render setting: the time from the start of the frame's drawing to
-// glFinish (p50/p90/p99 over the frames), and the whole frame (game update included) for comparison.
+// glFinish (p50/p90/p99 over the frames), the whole frame (game update included) for comparison, and the
+// processor time the process spent per frame (all threads), which a busy machine does not inflate.
 //   bench_render [--frames N] [--size WxH] [--png FILE]
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <climits>
+#include <sys/resource.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -53,6 +55,14 @@ Figures Summarise(std::vector<double> ms) {
   std::sort(ms.begin(), ms.end());
   const auto at = [&ms](double q) { return ms[std::min(ms.size() - 1, static_cast<std::size_t>(q * static_cast<double>(ms.size())))]; };
   return {at(0.50), at(0.90), at(0.99), ms.back()};
+}
+
+// Processor time of the whole process (llvmpipe's rasteriser threads included), milliseconds.
+double ProcessCpuMs() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+  return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
 double Since(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
@@ -117,7 +127,8 @@ int main(int argc, char** argv) {
 
   std::printf("render cost of a running level at %dx%d on %s, %d frames each (ms)\n", options.screenSize.x, options.screenSize.y,
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)), frames);
-  std::printf("%-28s %8s %8s %8s %8s   %s\n", "settings", "p50", "p90", "p99", "max", "whole frame p50/p99");
+  std::printf("%-28s %8s %8s %8s %8s   %-20s %s\n", "settings", "p50", "p90", "p99", "max", "whole frame p50/p99",
+              "cpu ms/frame");
   struct Setting {
     const char* label;
     engine::RenderSettings settings;
@@ -130,6 +141,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 60; ++i) step();  // warm-up: uploads, targets
     std::vector<double> drawing;
     std::vector<double> whole;
+    const double cpuBefore = ProcessCpuMs();
     for (int i = 0; i < frames; ++i) {
       const auto start = Clock::now();
       step();
@@ -138,7 +150,8 @@ int main(int argc, char** argv) {
     }
     const Figures f = Summarise(drawing);
     const Figures w = Summarise(whole);
-    std::printf("%-28s %8.2f %8.2f %8.2f %8.2f   %.2f / %.2f\n", setting.label, f.p50, f.p90, f.p99, f.max, w.p50, w.p99);
+    const double cpu = (ProcessCpuMs() - cpuBefore) / frames;
+    std::printf("%-28s %8.2f %8.2f %8.2f %8.2f   %7.2f / %-10.2f %.2f\n", setting.label, f.p50, f.p90, f.p99, f.max, w.p50, w.p99, cpu);
   }
   const engine::FrameStats& stats = render.backend().lastFrameStats();
   std::printf("per frame: %d meshes, %d shadows, %d particles, %d overlay triangles\n", stats.meshDraws, stats.shadowDraws,

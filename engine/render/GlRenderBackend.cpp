@@ -72,17 +72,19 @@ std::unique_ptr<GlRenderBackend> GlRenderBackend::Create(std::shared_ptr<Window>
   window->MakeCurrent();
   const gl::GlslDialect dialect = window->dialect();
   auto lit = BuildProgram(shaders::kLit, dialect);
+  auto litPattern = BuildProgram(shaders::kLitPattern, dialect);
+  auto unlit = BuildProgram(shaders::kUnlit, dialect);
   auto background = BuildProgram(shaders::kBackground, dialect);
   auto shadow = BuildProgram(shaders::kShadow, dialect);
   auto particle = BuildProgram(shaders::kParticle, dialect);
   auto postProcess = BuildProgram(shaders::kPostProcess, dialect);
   auto overlay = BuildProgram(shaders::kOverlay, dialect);
-  if (!lit || !background || !shadow || !particle || !postProcess || !overlay) {
+  if (!lit || !litPattern || !unlit || !background || !shadow || !particle || !postProcess || !overlay) {
     log::Error("render: the GL backend is unusable because a shader failed to build");
     return nullptr;
   }
   return std::make_unique<GlRenderBackend>(
-      std::move(window), Programs{std::move(*lit), std::move(*background), std::move(*shadow), std::move(*particle),
+      std::move(window), Programs{std::move(*lit), std::move(*litPattern), std::move(*unlit), std::move(*background), std::move(*shadow), std::move(*particle),
                        std::move(*postProcess), std::move(*overlay)});
 }
 
@@ -213,23 +215,37 @@ void GlRenderBackend::DrawMeshes(const SceneDrawList& scene, bool transparent) {
       return glm::dot(glm::vec3(a->model[3]) - eye, forward) > glm::dot(glm::vec3(b->model[3]) - eye, forward);
     });
   }
-  gl::ShaderProgram& lit = programs_.lit;
-  lit.Use();
-  lit.Set("uViewProjection", scene.camera.ProjectionMatrix() * scene.camera.ViewMatrix());
-  lit.Set("uLightDirection", glm::normalize(scene.lighting.direction));
-  lit.Set("uLightColor", glm::vec3(scene.lighting.color) * scene.lighting.intensity);
-  lit.Set("uAmbient", glm::vec3(scene.lighting.ambient));
-  lit.Set("uViewDirection", scene.camera.forward());
-  lit.Set("uTexture", 0);
   glDepthMask(transparent ? GL_FALSE : GL_TRUE);
-  for (const MeshDraw* draw : draws) DrawMesh(*draw);
+  const gl::ShaderProgram* current = nullptr;
+  for (const MeshDraw* draw : draws) {
+    gl::ShaderProgram& program = SurfaceProgram(*draw->material);
+    if (&program != current) {
+      UseSurfaceProgram(program, scene);
+      current = &program;
+    }
+    DrawMesh(*draw, program);
+  }
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
 }
 
-void GlRenderBackend::DrawMesh(const MeshDraw& draw) {
+gl::ShaderProgram& GlRenderBackend::SurfaceProgram(const Material& material) {
+  if (!material.lit) return programs_.unlit;
+  return material.pattern == SurfacePattern::None ? programs_.lit : programs_.litPattern;
+}
+
+void GlRenderBackend::UseSurfaceProgram(gl::ShaderProgram& program, const SceneDrawList& scene) {
+  program.Use();
+  program.Set("uViewProjection", scene.camera.ProjectionMatrix() * scene.camera.ViewMatrix());
+  program.Set("uLightDirection", glm::normalize(scene.lighting.direction));
+  program.Set("uLightColor", glm::vec3(scene.lighting.color) * scene.lighting.intensity);
+  program.Set("uAmbient", glm::vec3(scene.lighting.ambient));
+  program.Set("uViewDirection", scene.camera.forward());
+  program.Set("uTexture", 0);
+}
+
+void GlRenderBackend::DrawMesh(const MeshDraw& draw, gl::ShaderProgram& lit) {
   const Material& material = *draw.material;
-  gl::ShaderProgram& lit = programs_.lit;
   SetBlend(EffectiveBlend(material));
   if (material.doubleSided) {
     glDisable(GL_CULL_FACE);
@@ -240,7 +256,6 @@ void GlRenderBackend::DrawMesh(const MeshDraw& draw) {
   lit.Set("uModel", draw.model);
   lit.Set("uNormalMatrix", NormalMatrix(draw.model));
   lit.Set("uBaseColor", material.baseColor);
-  lit.Set("uLit", material.lit ? 1 : 0);
   lit.Set("uSpecular", material.specular);
   lit.Set("uShininess", std::max(material.shininess, 1.0F));
   lit.Set("uRim", material.rim);

@@ -39,6 +39,8 @@ class GlRenderBackend final : public RenderBackend {
 
   struct Programs {
     gl::ShaderProgram lit;
+    gl::ShaderProgram litPattern;
+    gl::ShaderProgram unlit;
     gl::ShaderProgram background;
     gl::ShaderProgram shadow;
     gl::ShaderProgram particle;
@@ -62,7 +64,9 @@ class GlRenderBackend final : public RenderBackend {
   void EnsureTargets();
   void DrawBackground(const SceneDrawList& scene);
   void DrawMeshes(const SceneDrawList& scene, bool transparent);
-  void DrawMesh(const MeshDraw& draw);
+  gl::ShaderProgram& SurfaceProgram(const Material& material);
+  static void UseSurfaceProgram(gl::ShaderProgram& program, const SceneDrawList& scene);
+  void DrawMesh(const MeshDraw& draw, gl::ShaderProgram& program);
   void DrawShadows(const SceneDrawList& scene);
   void DrawParticles(const SceneDrawList& scene);
   static void SetBlend(BlendMode mode);

@@ -1,5 +1,9 @@
 #include "engine/render/ShaderSources.hpp"
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
+
 namespace engine::shaders {
 namespace {
 
@@ -31,7 +35,9 @@ void main() {
 }
 )";
 
-constexpr std::string_view kLitFragment = R"(
+// One body, three programs: a software rasteriser runs every branch of a shader under a mask, so
+// surfaces pay only for the lighting and patterns they use.
+constexpr std::string_view kSurfaceFragment = R"(
 in vec3 vWorldNormal;
 in vec3 vObjectPosition;
 in vec2 vUv;
@@ -39,7 +45,6 @@ layout(location = 0) out vec4 fragColor;
 uniform vec4 uBaseColor;
 uniform sampler2D uTexture;
 uniform int uHasTexture;
-uniform int uLit;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -48,6 +53,7 @@ uniform float uSpecular;
 uniform float uShininess;
 uniform float uRim;
 uniform vec4 uEmission;
+#ifdef SURFACE_PATTERNS
 uniform int uPattern;
 uniform vec4 uPatternColor;
 uniform float uPatternWidth;
@@ -106,16 +112,18 @@ vec4 ApplyPattern(vec4 base, vec3 d) {
   }
   return base;
 }
+#endif
 
 void main() {
   vec4 base = uBaseColor;
   if (uHasTexture == 1) base *= texture(uTexture, vUv);
-  if (uPattern != 0) {
-    float len = length(vObjectPosition);
-    base = ApplyPattern(base, len > 0.0 ? vObjectPosition / len : vec3(0.0, 1.0, 0.0));
-  }
+#ifdef SURFACE_PATTERNS
+  float len = length(vObjectPosition);
+  base = ApplyPattern(base, len > 0.0 ? vObjectPosition / len : vec3(0.0, 1.0, 0.0));
+#endif
   vec3 color = base.rgb;
-  if (uLit == 1) {
+#ifdef LIGHTING
+  {
     vec3 n = normalize(vWorldNormal);
     if (!gl_FrontFacing) n = -n;
     vec3 toLight = -uLightDirection;
@@ -127,10 +135,29 @@ void main() {
     vec3 ambient = uAmbient * (0.85 + 0.15 * n.y);
     color = base.rgb * (ambient + uLightColor * diffuse) + uLightColor * highlight + vec3(rim);
   }
+#endif
   color += uEmission.rgb * uEmission.a;
   fragColor = vec4(color, base.a);
 }
 )";
+
+// Two texts joined at compile time, so each program's text is a constant like the others.
+template <const std::string_view& kHead, const std::string_view& kBody>
+struct Joined {
+  static constexpr std::array<char, kHead.size() + kBody.size()> kText = [] {
+    std::array<char, kHead.size() + kBody.size()> text{};
+    std::copy(kHead.begin(), kHead.end(), text.begin());
+    std::copy(kBody.begin(), kBody.end(), text.begin() + static_cast<std::ptrdiff_t>(kHead.size()));
+    return text;
+  }();
+  static constexpr std::string_view kView{kText.data(), kText.size()};
+};
+
+constexpr std::string_view kLightingDefine = "#define LIGHTING\n";
+constexpr std::string_view kPatternDefines = "#define LIGHTING\n#define SURFACE_PATTERNS\n";
+constexpr std::string_view kUnlitFragment = kSurfaceFragment;
+constexpr std::string_view kLitFragment = Joined<kLightingDefine, kSurfaceFragment>::kView;
+constexpr std::string_view kPatternFragment = Joined<kPatternDefines, kSurfaceFragment>::kView;
 
 constexpr std::string_view kBackgroundFragment = R"(
 in vec2 vUv;
@@ -297,12 +324,16 @@ void main() {
 }  // namespace
 
 const Source kLit{"lit", kLitVertex, kLitFragment};
+const Source kLitPattern{"lit pattern", kLitVertex, kPatternFragment};
+const Source kUnlit{"unlit", kLitVertex, kUnlitFragment};
 const Source kBackground{"background", kFullScreenVertex, kBackgroundFragment};
 const Source kShadow{"shadow", kShadowVertex, kShadowFragment};
 const Source kParticle{"particle", kParticleVertex, kParticleFragment};
 const Source kPostProcess{"postprocess", kFullScreenVertex, kPostProcessFragment};
 const Source kOverlay{"overlay", kOverlayVertex, kOverlayFragment};
 
-std::array<const Source*, 6> All() { return {&kLit, &kBackground, &kShadow, &kParticle, &kPostProcess, &kOverlay}; }
+std::array<const Source*, 8> All() {
+  return {&kLit, &kLitPattern, &kUnlit, &kBackground, &kShadow, &kParticle, &kPostProcess, &kOverlay};
+}
 
 }  // namespace engine::shaders

@@ -12,7 +12,9 @@ struct Source {
   std::string_view fragment;
 };
 
-extern const Source kLit;
+extern const Source kLit;         // lit surfaces
+extern const Source kLitPattern;  // lit surfaces with a ball pattern
+extern const Source kUnlit;       // flat colour (or texture) surfaces
 extern const Source kBackground;
 extern const Source kShadow;
 extern const Source kParticle;
@@ -20,6 +22,6 @@ extern const Source kPostProcess;
 extern const Source kOverlay;
 
 // Every program, for checks that compile them all.
-[[nodiscard]] std::array<const Source*, 6> All();
+[[nodiscard]] std::array<const Source*, 8> All();
 
 }  // namespace engine::shaders
