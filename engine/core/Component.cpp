@@ -97,6 +97,7 @@ void Component::SetSubscribed(bool subscribed) {
       binding.unsubscribe(binding.token);
     }
   }
+  if (!subscribed) std::erase_if(bindings_, [](const Binding& b) { return b.untilDisable; });
 }
 
 }  // namespace engine

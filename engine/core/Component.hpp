@@ -57,10 +57,13 @@ class Component {
   [[nodiscard]] bool IsSequenceRunning(const std::string& name) const;
   [[nodiscard]] std::size_t RunningSequenceCount() const;
 
-  // Keeps the handler subscribed exactly while this component is enabled and active.
+  // Keeps the handler subscribed exactly while this component is enabled and active. Bound in Awake,
+  // it comes back with every enable; bound in OnEnable (already subscribed), it lasts until the next
+  // disable, so re-enabling never subscribes the same handler twice.
   template <class... Args, class F>
   void Bind(Broadcast<Args...>& broadcast, F&& handler) {
     Binding binding;
+    binding.untilDisable = subscribed_;
     binding.subscribe = [&broadcast, h = std::function<void(Args...)>(std::forward<F>(handler))] { return broadcast.Subscribe(h); };
     binding.unsubscribe = [&broadcast](SubscriptionToken token) { broadcast.Unsubscribe(token); };
     bindings_.push_back(std::move(binding));
@@ -85,6 +88,7 @@ class Component {
     std::function<SubscriptionToken()> subscribe;
     std::function<void(SubscriptionToken)> unsubscribe;
     SubscriptionToken token = 0;
+    bool untilDisable = false;
   };
   struct RunningSequence {
     std::string name;

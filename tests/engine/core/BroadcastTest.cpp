@@ -59,4 +59,25 @@ TEST(Broadcast, BoundHandlersFollowTheComponentsEnabledState) {
   EXPECT_EQ(broadcast.SubscriberCount(), 0U) << "no handler outlives its component";
 }
 
+struct EnableListener : engine::Component {
+  explicit EnableListener(engine::Broadcast<>& source) : source_(&source) {}
+  int heard = 0;
+  void OnEnable() override { Bind(*source_, [this] { ++heard; }); }
+  engine::Broadcast<>* source_;
+};
+
+TEST(Broadcast, HandlersBoundOnEnableAreNotDoubledByReenabling) {
+  engine::Broadcast<> broadcast;
+  engine::World world;
+  auto& listener = world.CreateObject("listener").AddComponent<EnableListener>(broadcast);
+  for (int i = 0; i < 3; ++i) {
+    listener.SetEnabled(false);
+    listener.SetEnabled(true);
+  }
+  broadcast.Raise();
+  EXPECT_EQ(listener.heard, 1);
+  listener.SetEnabled(false);
+  EXPECT_EQ(broadcast.SubscriberCount(), 0U);
+}
+
 }  // namespace
