@@ -119,7 +119,7 @@ void World::Frame(float dt) {
   time_.time += time_.deltaTime;
   ++time_.frameCount;
 
-  for (auto& system : systems_) system->OnPreFrame();
+  ForEachSystem([&](System& system) { system.OnPreFrame(); });
   RunStarts(Ordered());
   RunFixedSteps();
 
@@ -132,7 +132,7 @@ void World::Frame(float dt) {
     }
   }
   RunSequences(order);
-  for (auto& system : systems_) system->OnPostUpdate(time_.deltaTime, time_.unscaledDeltaTime);
+  ForEachSystem([&](System& system) { system.OnPostUpdate(time_.deltaTime, time_.unscaledDeltaTime); });
   for (GameObject* object : Ordered()) {
     if (object->pendingDestroy_) continue;
     for (std::size_t i = 0; i < object->components_.size(); ++i) {
@@ -140,8 +140,8 @@ void World::Frame(float dt) {
       if (component.enabledState_ && component.started_) component.LateUpdate();
     }
   }
-  for (auto& system : systems_) system->OnRender();
-  for (auto& system : systems_) system->OnAudio();
+  ForEachSystem([&](System& system) { system.OnRender(); });
+  ForEachSystem([&](System& system) { system.OnAudio(); });
   EndOfFrame();
   inFrame_ = false;
 }
@@ -172,7 +172,7 @@ void World::RunFixedSteps() {
         if (component.enabledState_ && component.started_) component.FixedUpdate();
       }
     }
-    for (auto& system : systems_) system->OnFixedStep(time_.fixedDeltaTime);
+    ForEachSystem([&](System& system) { system.OnFixedStep(time_.fixedDeltaTime); });
     time_.fixedTime += step;
     fixedAccumulator_ -= step;
     ++steps;
@@ -217,7 +217,7 @@ void World::DestroyNow(GameObject& object) {
     for (auto& component : doomed->components_) {
       if (component->awoken_) component->OnDestroy();
     }
-    for (auto& system : systems_) system->OnObjectDestroyed(*doomed);
+    ForEachSystem([&](System& system) { system.OnObjectDestroyed(*doomed); });
   }
   if (Transform* parent = object.transform().parent()) std::erase(parent->children_, &object.transform());
   object.transform().parent_ = nullptr;
@@ -247,7 +247,7 @@ void World::LoadPendingScene() {
   log::Info("Loading scene '{}'", name);
   activeScene_ = name;
   scenes_.at(name)(*this);
-  for (auto& system : systems_) system->OnSceneLoaded(name);
+  ForEachSystem([&](System& system) { system.OnSceneLoaded(name); });
   sceneLoaded.Raise(name);
 }
 

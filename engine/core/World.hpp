@@ -137,6 +137,12 @@ class World {
   std::map<std::string, SceneBuilder> scenes_;
   std::string activeScene_;
   std::string pendingScene_;
+  // By index: a system may add another while they are being visited; the newcomer joins at once.
+  template <class F>
+  void ForEachSystem(F&& visit) {
+    for (std::size_t i = 0; i < systems_.size(); ++i) visit(*systems_[i]);
+  }
+
   std::vector<std::unique_ptr<System>> systems_;
   std::unordered_map<std::type_index, System*> systemIndex_;
   double fixedAccumulator_ = 0.0;

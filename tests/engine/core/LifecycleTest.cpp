@@ -137,4 +137,26 @@ TEST(Scenes, LoadReplacesSceneObjectsKeepsSurvivorsAndThenNotifies) {
   EXPECT_EQ(loaded, (std::vector<std::string>{"A+a", "B"}));
 }
 
+// A system that adds another while the frame visits the systems, as a UI pass finding its helpers does.
+struct Late : engine::System {
+  int rendered = 0;
+  void OnRender() override { ++rendered; }
+};
+struct Spawner : engine::System {
+  explicit Spawner(World& world) : world_(&world) {}
+  void OnRender() override {
+    for (int i = 0; i < 8; ++i) world_->AddSystem<Late>();
+  }
+  World* world_;
+};
+
+TEST(Lifecycle, ASystemAddedWhileSystemsRunJoinsTheSameFrame) {
+  World world;
+  world.AddSystem<Spawner>(world);
+  world.Frame(1.0F / 60.0F);
+  const Late* late = world.FindSystem<Late>();
+  ASSERT_NE(late, nullptr);
+  EXPECT_EQ(late->rendered, 1);
+}
+
 }  // namespace
