@@ -147,10 +147,11 @@ TEST(RelayTransport, WhenTheHostLeavesTheClientIsDisconnected) {
   ASSERT_TRUE(pump.Until([&] { return client.State() == TransportState::Running && !hostEvents.empty(); }));
   host.Send(hostEvents[0].peer, 0, std::vector<std::uint8_t>{1, 2}, Delivery::Reliable);
   host.Shutdown();
-  ASSERT_TRUE(pump.Until([&] { return client.State() == TransportState::Closed; }));
+  // The host closes once its last reliable message is acknowledged, which can be after the client
+  // already heard the disconnection.
+  ASSERT_TRUE(pump.Until([&] { return client.State() == TransportState::Closed && host.State() == TransportState::Closed; }));
   EXPECT_EQ(CountData(clientEvents), 1u);
   EXPECT_EQ(clientEvents.back().type, TransportEventType::Disconnected);
-  EXPECT_EQ(host.State(), TransportState::Closed);
 }
 
 TEST(RelayTransport, HostCanDisconnectItsClient) {
