@@ -16,11 +16,12 @@ void WorldRenderPass::Render(RenderContext& context) {
   scene_.shadows.clear();
   scene_.particles.clear();
   if (context.camera == nullptr) {
-    // Nothing to look through: the frame shows the default background.
+    // Nothing to look through (the first frame, a menu without a 3D scene): black, as before any
+    // scene shows, so no stray sky flashes up under a splash that is about to appear.
     scene_.camera = CameraView{};
     scene_.camera.screenSize = glm::vec2(context.screen.resolution());
-    scene_.backgroundTop = SceneDrawList{}.backgroundTop;
-    scene_.backgroundBottom = SceneDrawList{}.backgroundBottom;
+    scene_.backgroundTop = kBlack;
+    scene_.backgroundBottom = kBlack;
     context.backend.DrawScene(scene_);
     return;
   }
