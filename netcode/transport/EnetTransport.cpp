@@ -2,7 +2,7 @@
 
 #include <enet/enet.h>
 
-#include <thread>
+#include "netcode/transport/EnetPeer.hpp"
 
 namespace swish::netcode {
 
@@ -12,25 +12,12 @@ PeerId IdOf(const ENetPeer* peer) { return static_cast<PeerId>(reinterpret_cast<
 
 void SetId(ENetPeer* peer, PeerId id) { peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id)); }
 
-std::uint32_t Millis(Duration d) {
-  return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
-}
-
 }  // namespace
 
 EnetTransport::EnetTransport(EnetTransportSettings settings, Clock& clock)
     : settings_(std::move(settings)), clock_(clock) {}
 
-EnetTransport::~EnetTransport() {
-  if (state_ == TransportState::Running || state_ == TransportState::Closing) {
-    Shutdown();
-    while (state_ != TransportState::Closed) {
-      Pump();
-      if (state_ != TransportState::Closed) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-  }
-  Close();
-}
+EnetTransport::~EnetTransport() { CloseGracefully(); }
 
 std::uint64_t EnetTransport::SentBytes() const { return host_ ? host_->totalSentData : 0; }
 std::uint64_t EnetTransport::SentDatagrams() const { return host_ ? host_->totalSentPackets : 0; }
@@ -84,7 +71,7 @@ bool EnetTransport::StartClient() {
     return false;
   }
   SetId(server, kServerPeerId);
-  enet_peer_timeout(server, 0, Millis(settings_.peerTimeout) / 2, Millis(settings_.peerTimeout));
+  SetPeerTimeout(server, settings_.peerTimeout);
   enet_host_flush(host_);
   isServer_ = false;
   connectStarted_ = clock_.Now();
@@ -99,22 +86,7 @@ bool EnetTransport::Send(PeerId peerId, std::uint8_t channel, std::span<const st
   }
   auto it = peers_.find(peerId);
   if (it == peers_.end()) return false;
-  ENetPacket* packet = enet_packet_create(payload.data(), payload.size(),
-                                          delivery == Delivery::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
-  if (!packet) return false;
-  if (enet_peer_send(it->second, channel, packet) != 0) {
-    enet_packet_destroy(packet);
-    return false;
-  }
-  return true;
-}
-
-std::optional<TransportEvent> EnetTransport::Poll() {
-  if (events_.empty()) Pump();
-  if (events_.empty()) return std::nullopt;
-  TransportEvent event = std::move(events_.front());
-  events_.pop_front();
-  return event;
+  return SendPacket(it->second, channel, payload, delivery);
 }
 
 void EnetTransport::Pump() {
@@ -130,7 +102,7 @@ void EnetTransport::Pump() {
           }
           const PeerId id = nextPeerId_++;
           SetId(event.peer, id);
-          enet_peer_timeout(event.peer, 0, Millis(settings_.peerTimeout) / 2, Millis(settings_.peerTimeout));
+          SetPeerTimeout(event.peer, settings_.peerTimeout);
           peers_[id] = event.peer;
           events_.push_back({TransportEventType::Connected, id, 0, {}, {}});
         } else if (state_ == TransportState::Connecting) {
@@ -181,27 +153,10 @@ void EnetTransport::DisconnectPeer(PeerId peerId) {
   enet_peer_disconnect_later(it->second, 0);
 }
 
-void EnetTransport::Shutdown() {
-  if (state_ == TransportState::Idle) {
-    state_ = TransportState::Closed;
-    return;
-  }
-  if (state_ == TransportState::Closing || state_ == TransportState::Closed) return;
-  if (state_ == TransportState::Connecting) {
-    Close();
-    return;
-  }
-  state_ = TransportState::Closing;
-  events_.clear();
+void EnetTransport::StartClosing() {
   closeDeadline_ = clock_.Now() + settings_.flushTimeout;
   for (auto& [id, peer] : peers_) enet_peer_disconnect_later(peer, 0);
   enet_host_flush(host_);
-}
-
-void EnetTransport::Fail(const std::string& message) {
-  lastError_ = message;
-  Close();
-  events_.push_back({TransportEventType::Failure, kServerPeerId, 0, {}, message});
 }
 
 void EnetTransport::Close() {

@@ -4,13 +4,12 @@
 
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <string>
 
 #include "netcode/codec/Clock.hpp"
 #include "netcode/transport/EnetLibrary.hpp"
-#include "netcode/transport/Transport.hpp"
+#include "netcode/transport/TransportBase.hpp"
 
 typedef struct _ENetHost ENetHost;
 typedef struct _ENetPeer ENetPeer;
@@ -30,7 +29,7 @@ struct EnetTransportSettings {
   Duration peerTimeout = std::chrono::seconds(10);
 };
 
-class EnetTransport final : public Transport {
+class EnetTransport final : public TransportBase {
  public:
   explicit EnetTransport(EnetTransportSettings settings = {}, Clock& clock = SteadyClock::Instance());
   // Closes at once if still open, waiting at most the flush time-out for pending reliable messages.
@@ -49,32 +48,23 @@ class EnetTransport final : public Transport {
   bool StartServer() override;
   bool StartClient() override;
   bool Send(PeerId peer, std::uint8_t channel, std::span<const std::uint8_t> payload, Delivery delivery) override;
-  std::optional<TransportEvent> Poll() override;
   void DisconnectPeer(PeerId peer) override;
-  void Shutdown() override;
-  TransportState State() const override { return state_; }
-  bool IsServer() const override { return isServer_; }
   std::uint8_t ChannelCount() const override { return settings_.channels; }
-  std::string LastError() const override { return lastError_; }
 
  private:
-  void Pump();
-  void Fail(const std::string& message);
-  void Close();
+  void Pump() override;
+  void StartClosing() override;
+  void Close() override;
 
   EnetLibrary library_;
   EnetTransportSettings settings_;
   Clock& clock_;
   ENetHost* host_ = nullptr;
-  TransportState state_ = TransportState::Idle;
-  bool isServer_ = false;
   std::uint16_t boundPort_ = 0;
   std::map<PeerId, ENetPeer*> peers_;
   PeerId nextPeerId_ = 1;
   TimePoint connectStarted_{};
   TimePoint closeDeadline_{};
-  std::deque<TransportEvent> events_;
-  std::string lastError_;
 };
 
 }  // namespace swish::netcode

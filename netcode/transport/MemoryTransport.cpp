@@ -84,14 +84,6 @@ bool MemoryTransport::Send(PeerId peerId, std::uint8_t channel, std::span<const 
   return true;
 }
 
-std::optional<TransportEvent> MemoryTransport::Poll() {
-  if (events_.empty()) Pump();
-  if (events_.empty()) return std::nullopt;
-  TransportEvent event = std::move(events_.front());
-  events_.pop_front();
-  return event;
-}
-
 void MemoryTransport::DisconnectPeer(PeerId peerId) {
   auto it = peers_.find(peerId);
   if (it == peers_.end() || it->second.closing) return;
@@ -100,18 +92,7 @@ void MemoryTransport::DisconnectPeer(PeerId peerId) {
   it->second.closeDeadline = network_.GetClock().Now() + settings_.flushTimeout;
 }
 
-void MemoryTransport::Shutdown() {
-  if (state_ == TransportState::Idle) {
-    state_ = TransportState::Closed;
-    return;
-  }
-  if (state_ == TransportState::Closing || state_ == TransportState::Closed) return;
-  if (state_ == TransportState::Connecting) {
-    Close();
-    return;
-  }
-  state_ = TransportState::Closing;
-  events_.clear();
+void MemoryTransport::StartClosing() {
   const TimePoint deadline = network_.GetClock().Now() + settings_.flushTimeout;
   for (auto& [id, peer] : peers_) {
     peer.closing = true;
@@ -343,12 +324,6 @@ MemoryTransport::Peer* MemoryTransport::FindByAddress(const std::string& address
     if (peer.address == address) return &peer;
   }
   return nullptr;
-}
-
-void MemoryTransport::Fail(const std::string& message) {
-  lastError_ = message;
-  Close();
-  events_.push_back({TransportEventType::Failure, kServerPeerId, 0, {}, message});
 }
 
 void MemoryTransport::Close() {

@@ -4,7 +4,6 @@
 // delivery, and reliable-ordered delivery (ReliableChannel) per channel. All timing follows the
 // network's clock, so a test steps time instead of sleeping.
 
-#include <deque>
 #include <map>
 #include <memory>
 #include <set>
@@ -13,7 +12,7 @@
 #include "netcode/codec/ByteReader.hpp"
 #include "netcode/transport/MemoryNetwork.hpp"
 #include "netcode/transport/ReliableChannel.hpp"
-#include "netcode/transport/Transport.hpp"
+#include "netcode/transport/TransportBase.hpp"
 
 namespace swish::netcode {
 
@@ -31,7 +30,7 @@ struct MemoryTransportSettings {
   std::size_t window = 256;
 };
 
-class MemoryTransport final : public Transport {
+class MemoryTransport final : public TransportBase {
  public:
   MemoryTransport(MemoryNetwork& network, MemoryTransportSettings settings);
   ~MemoryTransport() override;
@@ -39,13 +38,8 @@ class MemoryTransport final : public Transport {
   bool StartServer() override;
   bool StartClient() override;
   bool Send(PeerId peer, std::uint8_t channel, std::span<const std::uint8_t> payload, Delivery delivery) override;
-  std::optional<TransportEvent> Poll() override;
   void DisconnectPeer(PeerId peer) override;
-  void Shutdown() override;
-  TransportState State() const override { return state_; }
-  bool IsServer() const override { return isServer_; }
   std::uint8_t ChannelCount() const override { return settings_.channels; }
-  std::string LastError() const override { return lastError_; }
 
   std::uint64_t Retransmissions() const;
 
@@ -65,7 +59,8 @@ class MemoryTransport final : public Transport {
     TimePoint closeDeadline{};
   };
 
-  void Pump();
+  void Pump() override;
+  void StartClosing() override;
   void HandleDatagram(const std::string& from, std::span<const std::uint8_t> bytes);
   void HandlePeerPacket(Peer& peer, std::uint8_t type, ByteReader& reader);
   void ServiceClientConnect();
@@ -75,20 +70,15 @@ class MemoryTransport final : public Transport {
   Peer& AddPeer(PeerId id, const std::string& address, std::uint64_t nonce);
   void RemovePeer(PeerId id, bool notify, const std::string& reason);
   Peer* FindByAddress(const std::string& address);
-  void Fail(const std::string& message);
-  void Close();
+  void Close() override;
 
   MemoryNetwork& network_;
   MemoryTransportSettings settings_;
-  TransportState state_ = TransportState::Idle;
-  bool isServer_ = false;
   std::map<PeerId, Peer> peers_;
   PeerId nextPeerId_ = 1;
   std::uint64_t clientNonce_ = 0;
   TimePoint connectStarted_{};
   TimePoint lastConnectSent_{};
-  std::deque<TransportEvent> events_;
-  std::string lastError_;
   std::uint64_t closedRetransmissions_ = 0;
   std::set<std::uint64_t> closedNonces_;
 };

@@ -2,33 +2,17 @@
 
 #include <enet/enet.h>
 
-#include <thread>
-
 #include "netcode/codec/RelayMessages.hpp"
+#include "netcode/transport/EnetPeer.hpp"
 
 namespace swish::netcode {
-
-namespace {
-std::uint32_t Millis(Duration d) {
-  return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
-}
-}  // namespace
 
 RelayTransport::RelayTransport(RelayTransportSettings settings, Clock& clock)
     : settings_(settings), clock_(clock) {
   if (settings_.channels > kRelayMaxDataChannels) settings_.channels = kRelayMaxDataChannels;
 }
 
-RelayTransport::~RelayTransport() {
-  if (state_ == TransportState::Running || state_ == TransportState::Closing) {
-    Shutdown();
-    while (state_ != TransportState::Closed) {
-      Pump();
-      if (state_ != TransportState::Closed) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-  }
-  Close();
-}
+RelayTransport::~RelayTransport() { CloseGracefully(); }
 
 bool RelayTransport::StartServer() { return Start(true); }
 bool RelayTransport::StartClient() { return Start(false); }
@@ -60,7 +44,7 @@ bool RelayTransport::Start(bool asHost) {
     lastError_ = "cannot start connecting to the relay";
     return false;
   }
-  enet_peer_timeout(relay_, 0, Millis(settings_.peerTimeout) / 2, Millis(settings_.peerTimeout));
+  SetPeerTimeout(relay_, settings_.peerTimeout);
   enet_host_flush(host_);
   isServer_ = asHost;
   connectStarted_ = clock_.Now();
@@ -76,22 +60,7 @@ bool RelayTransport::Send(PeerId peer, std::uint8_t channel, std::span<const std
   if (isServer_ ? !peers_.count(peer) : peer != kServerPeerId) return false;
   ByteWriter writer(kMaxTransportPayload + 16);
   WriteRelayData(writer, isServer_ ? peer : 0, payload);
-  ENetPacket* packet = enet_packet_create(writer.Bytes().data(), writer.Size(),
-                                          delivery == Delivery::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
-  if (!packet) return false;
-  if (enet_peer_send(relay_, static_cast<std::uint8_t>(channel + 1), packet) != 0) {
-    enet_packet_destroy(packet);
-    return false;
-  }
-  return true;
-}
-
-std::optional<TransportEvent> RelayTransport::Poll() {
-  if (events_.empty()) Pump();
-  if (events_.empty()) return std::nullopt;
-  TransportEvent event = std::move(events_.front());
-  events_.pop_front();
-  return event;
+  return SendPacket(relay_, static_cast<std::uint8_t>(channel + 1), writer.Bytes(), delivery);
 }
 
 void RelayTransport::Pump() {
@@ -185,31 +154,13 @@ void RelayTransport::DisconnectPeer(PeerId peer) {
 
 void RelayTransport::SendControl(const std::vector<std::uint8_t>& bytes) {
   if (!relay_ || bytes.empty()) return;
-  ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
-  if (packet && enet_peer_send(relay_, kRelayControlChannel, packet) != 0) enet_packet_destroy(packet);
+  SendPacket(relay_, kRelayControlChannel, bytes, Delivery::Reliable);
 }
 
-void RelayTransport::Shutdown() {
-  if (state_ == TransportState::Idle) {
-    state_ = TransportState::Closed;
-    return;
-  }
-  if (state_ == TransportState::Closing || state_ == TransportState::Closed) return;
-  if (state_ == TransportState::Connecting) {
-    Close();
-    return;
-  }
-  state_ = TransportState::Closing;
-  events_.clear();
+void RelayTransport::StartClosing() {
   closeDeadline_ = clock_.Now() + settings_.flushTimeout;
   if (relay_) enet_peer_disconnect_later(relay_, 0);
   enet_host_flush(host_);
-}
-
-void RelayTransport::Fail(const std::string& message) {
-  lastError_ = message;
-  Close();
-  events_.push_back({TransportEventType::Failure, kServerPeerId, 0, {}, message});
 }
 
 void RelayTransport::Close() {

@@ -4,14 +4,13 @@
 // the allocation's joined clients. The host sees each client under the relay's peer id for it.
 // Channels and delivery are kept hop by hop, so reliable messages stay reliable and in order.
 
-#include <deque>
 #include <set>
 #include <string>
 
 #include "netcode/codec/Clock.hpp"
 #include "netcode/transport/EnetLibrary.hpp"
 #include "netcode/transport/RelayServerData.hpp"
-#include "netcode/transport/Transport.hpp"
+#include "netcode/transport/TransportBase.hpp"
 
 typedef struct _ENetHost ENetHost;
 typedef struct _ENetPeer ENetPeer;
@@ -29,7 +28,7 @@ struct RelayTransportSettings {
 inline constexpr std::uint8_t kRelayControlChannel = 0;
 inline constexpr std::uint8_t kRelayMaxDataChannels = 4;
 
-class RelayTransport final : public Transport {
+class RelayTransport final : public TransportBase {
  public:
   explicit RelayTransport(RelayTransportSettings settings = {}, Clock& clock = SteadyClock::Instance());
   ~RelayTransport() override;
@@ -42,22 +41,17 @@ class RelayTransport final : public Transport {
   bool StartServer() override;
   bool StartClient() override;
   bool Send(PeerId peer, std::uint8_t channel, std::span<const std::uint8_t> payload, Delivery delivery) override;
-  std::optional<TransportEvent> Poll() override;
   void DisconnectPeer(PeerId peer) override;
-  void Shutdown() override;
-  TransportState State() const override { return state_; }
-  bool IsServer() const override { return isServer_; }
   std::uint8_t ChannelCount() const override { return settings_.channels; }
-  std::string LastError() const override { return lastError_; }
 
  private:
   bool Start(bool asHost);
-  void Pump();
+  void Pump() override;
+  void StartClosing() override;
   void HandleControl(std::span<const std::uint8_t> bytes);
   void HandleData(std::uint8_t enetChannel, std::span<const std::uint8_t> bytes);
   void SendControl(const std::vector<std::uint8_t>& bytes);
-  void Fail(const std::string& message);
-  void Close();
+  void Close() override;
 
   EnetLibrary library_;
   RelayTransportSettings settings_;
@@ -66,13 +60,9 @@ class RelayTransport final : public Transport {
   ENetHost* host_ = nullptr;
   ENetPeer* relay_ = nullptr;
   bool connected_ = false;
-  TransportState state_ = TransportState::Idle;
-  bool isServer_ = false;
   std::set<PeerId> peers_;
   TimePoint connectStarted_{};
   TimePoint closeDeadline_{};
-  std::deque<TransportEvent> events_;
-  std::string lastError_;
 };
 
 }  // namespace swish::netcode
