@@ -1,15 +1,11 @@
 #include "netcode/codec/NetMessages.hpp"
 
+#include "netcode/codec/MessageFraming.hpp"
+#include "netcode/codec/Overloaded.hpp"
+
 namespace swish::netcode {
 
 namespace {
-
-template <class... Ts>
-struct Overloaded : Ts... {
-  using Ts::operator()...;
-};
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
 
 void WriteBody(ByteWriter& w, const HandshakeMessage& m) {
   w.WriteString(m.appVersion, 64);
@@ -168,28 +164,14 @@ MessageKind KindOf(const NetMessage& message) {
 }
 
 bool EncodeMessage(const NetMessage& message, ByteWriter& writer) {
-  WriteHeader(writer, KindOf(message));
-  std::visit([&](const auto& m) { WriteBody(writer, m); }, message);
-  return writer.Ok();
+  return WriteFramed(writer, KindOf(message), message, [&](const auto& m) { WriteBody(writer, m); });
 }
 
-std::vector<std::uint8_t> EncodeMessage(const NetMessage& message) {
-  ByteWriter writer;
-  if (!EncodeMessage(message, writer)) return {};
-  return writer.Take();
-}
+std::vector<std::uint8_t> EncodeMessage(const NetMessage& message) { return EncodeToBytes(message, EncodeMessage); }
 
+// A relay kind is refused as unknown here, where only game messages are read.
 Decoded<NetMessage> DecodeMessage(std::span<const std::uint8_t> bytes) {
-  ByteReader reader(bytes);
-  const MessageKind kind = ReadHeader(reader);
-  if (!reader.Ok()) return reader.Error();
-  if (static_cast<std::uint8_t>(kind) >= static_cast<std::uint8_t>(MessageKind::RelayRequest)) {
-    reader.Fail(CodecError::UnknownKind);
-    return reader.Error();
-  }
-  NetMessage message = ReadBody(reader, kind);
-  if (!reader.ExpectEnd()) return reader.Error();
-  return message;
+  return ReadFramed<NetMessage>(bytes, ReadBody);
 }
 
 }  // namespace swish::netcode

@@ -2,16 +2,12 @@
 
 #include <algorithm>
 
+#include "netcode/codec/MessageFraming.hpp"
+#include "netcode/codec/Overloaded.hpp"
+
 namespace swish::netcode {
 
 namespace {
-
-template <class... Ts>
-struct Overloaded : Ts... {
-  using Ts::operator()...;
-};
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
 
 bool IsRequestType(std::uint8_t raw) { return raw >= 1 && raw <= 4; }
 bool IsStatus(std::uint8_t raw) { return raw <= static_cast<std::uint8_t>(RelayStatus::Internal); }
@@ -169,38 +165,7 @@ RelayResponse ReadResponse(ByteReader& r) {
   return m;
 }
 
-}  // namespace
-
-std::string_view ToString(RelayStatus status) {
-  switch (status) {
-    case RelayStatus::Ok: return "ok";
-    case RelayStatus::Unauthorized: return "unauthorized";
-    case RelayStatus::NotFound: return "not found";
-    case RelayStatus::Full: return "allocation full";
-    case RelayStatus::LimitExceeded: return "limit exceeded";
-    case RelayStatus::InvalidArgument: return "invalid argument";
-    case RelayStatus::HostNotConnected: return "host not connected";
-    case RelayStatus::Internal: return "internal error";
-  }
-  return "unknown status";
-}
-
-bool EncodeRelayMessage(const RelayMessage& message, ByteWriter& writer) {
-  WriteHeader(writer, KindOf(message));
-  std::visit([&](const auto& m) { WriteBody(writer, m); }, message);
-  return writer.Ok();
-}
-
-std::vector<std::uint8_t> EncodeRelayMessage(const RelayMessage& message) {
-  ByteWriter writer;
-  if (!EncodeRelayMessage(message, writer)) return {};
-  return writer.Take();
-}
-
-Decoded<RelayMessage> DecodeRelayMessage(std::span<const std::uint8_t> bytes) {
-  ByteReader r(bytes);
-  const MessageKind kind = ReadHeader(r);
-  if (!r.Ok()) return r.Error();
+RelayMessage ReadBody(ByteReader& r, MessageKind kind) {
   RelayMessage message;
   switch (kind) {
     case MessageKind::RelayRequest: message = ReadRequest(r); break;
@@ -235,8 +200,35 @@ Decoded<RelayMessage> DecodeRelayMessage(std::span<const std::uint8_t> bytes) {
     case MessageKind::RelayPeerLeft: message = RelayPeerLeft{r.ReadVarU32()}; break;
     default: r.Fail(CodecError::UnknownKind); break;
   }
-  if (!r.ExpectEnd()) return r.Error();
   return message;
+}
+
+}  // namespace
+
+std::string_view ToString(RelayStatus status) {
+  switch (status) {
+    case RelayStatus::Ok: return "ok";
+    case RelayStatus::Unauthorized: return "unauthorized";
+    case RelayStatus::NotFound: return "not found";
+    case RelayStatus::Full: return "allocation full";
+    case RelayStatus::LimitExceeded: return "limit exceeded";
+    case RelayStatus::InvalidArgument: return "invalid argument";
+    case RelayStatus::HostNotConnected: return "host not connected";
+    case RelayStatus::Internal: return "internal error";
+  }
+  return "unknown status";
+}
+
+bool EncodeRelayMessage(const RelayMessage& message, ByteWriter& writer) {
+  return WriteFramed(writer, KindOf(message), message, [&](const auto& m) { WriteBody(writer, m); });
+}
+
+std::vector<std::uint8_t> EncodeRelayMessage(const RelayMessage& message) {
+  return EncodeToBytes(message, EncodeRelayMessage);
+}
+
+Decoded<RelayMessage> DecodeRelayMessage(std::span<const std::uint8_t> bytes) {
+  return ReadFramed<RelayMessage>(bytes, ReadBody);
 }
 
 void WriteRelayData(ByteWriter& writer, std::uint32_t peer, std::span<const std::uint8_t> payload) {

@@ -1,15 +1,8 @@
 #include "netcode/codec/Value.hpp"
 
-namespace swish::netcode {
+#include "netcode/codec/Overloaded.hpp"
 
-namespace {
-template <class... Ts>
-struct Overloaded : Ts... {
-  using Ts::operator()...;
-};
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
-}  // namespace
+namespace swish::netcode {
 
 void WriteValue(ByteWriter& writer, const Value& value) {
   writer.WriteU8(static_cast<std::uint8_t>(value.index()));
