@@ -4,10 +4,12 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
+#include "game/gameplay/SettingsManager.hpp"
 
 namespace game {
 
 void AudioManager::Awake() {
+  Bind(SettingsManager::AudioSettingChangedBroadcast, [this](bool isEnabled) { OnAudioSettingChanged(isEnabled); });
   if (audioMixer != nullptr) return;
   if (auto* audio = world().FindSystem<engine::AudioSystem>()) audioMixer = &audio->mixer();
 }

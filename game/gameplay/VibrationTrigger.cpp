@@ -2,10 +2,15 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/physics/Collision.hpp"
+#include "game/gameplay/SettingsManager.hpp"
 #include "game/save/SaveManager.hpp"
 #include "game/services/VibrationAndroid.hpp"
 
 namespace game {
+
+void VibrationTrigger::Awake() {
+  Bind(SettingsManager::VibrationSettingChangedBroadcast, [this](bool isEnabled) { SetVibration(isEnabled); });
+}
 
 void VibrationTrigger::OnEnable() { ReadSavedSetting(); }
 

@@ -19,6 +19,7 @@ class VibrationTrigger : public engine::Component {
   void WriteState(nlohmann::ordered_json& state) const override;
 
  protected:
+  void Awake() override;
   void OnEnable() override;
   void Start() override;
 

@@ -13,6 +13,7 @@
 #include "game/gameplay/CheerPrompts.hpp"
 #include "game/gameplay/CheerPromptsMusic.hpp"
 #include "game/gameplay/DynamicRenderScale.hpp"
+#include "game/gameplay/SettingsManager.hpp"
 #include "game/gameplay/HoopAudio.hpp"
 #include "game/gameplay/TutorialManager.hpp"
 #include "game/gameplay/VibrationTrigger.hpp"
@@ -98,6 +99,7 @@ void AddGameFeedback(engine::World& world, const HudRefs& hud) {
   AddTutorial(world, hud);
   AddStageVibration(world);
   world.CreateObject("AudioManager").AddComponent<AudioManager>();
+  world.CreateObject("SettingsManager").AddComponent<SettingsManager>();
   world.CreateObject("DynamicRenderScale").AddComponent<DynamicRenderScale>();
   world.CreateObject("VibrationIOS_Init").AddComponent<VibrationIOS_Init>();
 }

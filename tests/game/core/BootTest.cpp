@@ -91,9 +91,9 @@ TEST_F(Boot, FreshSaveStartsAtLevelOneAndWritesItAtOnce) {
 }
 
 TEST_F(Boot, SavedLevelIsTakenTruncatedAndNothingIsWritten) {
-  // With a ball and a backboard chosen, the scene has nothing of its own to save either.
+  // With a ball, a backboard and the settings chosen, the scene has nothing of its own to save either.
   const std::string saved =
-      R"({"playerLevelXP": {"x": 3.0, "y": 4.9}, "totalCoinsCollected": 250, "activeBall": "Hardwood Classic", "activeBackboard": "Schoolyard"})";
+      R"({"playerLevelXP": {"x": 3.0, "y": 4.9}, "totalCoinsCollected": 250, "hasCustomSettings": true, "activeBall": "Hardwood Classic", "activeBackboard": "Schoolyard"})";
   std::ofstream(File()) << saved;
   Start(game::kGameScene);
   Frames(1);

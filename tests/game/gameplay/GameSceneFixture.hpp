@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioSystem.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
@@ -40,6 +41,7 @@ class GameSceneTest : public ::testing::Test {
     world_ = std::make_unique<engine::World>(seed);
     world_->AddSystem<game::GameSettings>().dataDirectory = dir_.path();
     world_->AddSystem<engine::Input>(glm::ivec2(540, 960));
+    engine::AudioSystem::For(*world_, engine::AudioOutput::Null);
     engine::TweenManager::For(*world_);
     game::scenes::RegisterAll(*world_);
     world_->LoadScene(game::kGameScene);
