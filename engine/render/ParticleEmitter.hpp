@@ -61,7 +61,8 @@ struct ParticleSettings {
 
   glm::vec3 gravity{0.0F};  // world units a second squared
   float drag = 0.0F;        // fraction of speed lost a second
-  Gradient colorOverLifetime{{{0.0F, kWhite}, {1.0F, kClear}}};
+  // Fades out in the particle's own colour: the end key is a see-through white, not black.
+  Gradient colorOverLifetime{{{0.0F, kWhite}, {1.0F, {1.0F, 1.0F, 1.0F, 0.0F}}}};
   float sizeAtDeath = 1.0F;  // size multiplier reached at the end of life (1 keeps the start size)
 
   SimulationSpace space = SimulationSpace::World;

@@ -55,6 +55,8 @@ constexpr Color kWallAccent{1.0F, 0.52F, 0.16F, 1.0F};
 constexpr Color kPost{0.28F, 0.31F, 0.38F, 1.0F};
 constexpr Color kCoinGold{1.0F, 0.77F, 0.18F, 1.0F};
 constexpr Color kCoinFace{1.0F, 0.86F, 0.38F, 1.0F};
+// Particles fade out in their own colour, never through black.
+constexpr Color kFadedWhite{1.0F, 1.0F, 1.0F, 0.0F};
 // How far the court's top leans towards the camera, degrees.
 constexpr float kCourtTiltDegrees = 16.0F;
 
@@ -363,7 +365,7 @@ GameObject& AddCoinLook(engine::World& world, GameObject& coin, float radius) {
   sparkle.look = engine::ParticleLook::Star;
   sparkle.blend = engine::BlendMode::Additive;
   sparkle.startColor = {1.0F, 0.92F, 0.55F, 1.0F};
-  sparkle.colorOverLifetime = {{{0.0F, engine::kClear}, {0.3F, engine::kWhite}, {1.0F, engine::kClear}}};
+  sparkle.colorOverLifetime = {{{0.0F, kFadedWhite}, {0.3F, engine::kWhite}, {1.0F, kFadedWhite}}};
   sparkle.maxParticles = 16;
   world.CreateObject("Sparkle", &coin.transform()).AddComponent<engine::ParticleSystem>(sparkle);
   return look;
@@ -484,7 +486,7 @@ engine::ParticleSettings GoalEffectSettings(int variant) {
   goal.drag = 1.2F;
   goal.look = variant == 2 ? engine::ParticleLook::Star : engine::ParticleLook::Square;
   goal.startColor = kConfetti[static_cast<std::size_t>(std::clamp(variant, 0, 2))];
-  goal.colorOverLifetime = {{{0.0F, engine::kWhite}, {0.75F, engine::kWhite}, {1.0F, engine::kClear}}};
+  goal.colorOverLifetime = {{{0.0F, engine::kWhite}, {0.75F, engine::kWhite}, {1.0F, kFadedWhite}}};
   goal.maxParticles = 48;
   return goal;
 }
