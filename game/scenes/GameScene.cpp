@@ -12,6 +12,7 @@
 #include "game/scenes/GameFeedback.hpp"
 #include "game/scenes/GameHud.hpp"
 #include "game/scenes/GameLook.hpp"
+#include "game/scenes/GameMenu.hpp"
 #include "game/scenes/GameModes.hpp"
 #include "game/scenes/Managers.hpp"
 #include "game/scenes/Playfield.hpp"
@@ -26,6 +27,7 @@ void BuildGameScene(engine::World& world) {
   DressGameScene(world);
   AddGameFeedback(world, hud);
   AddGameModes(world, hud);
+  AddGameMenu(world, hud);
   AddPostProcessFadeIn(world);
 }
 

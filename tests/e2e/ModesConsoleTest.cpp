@@ -44,9 +44,25 @@ TEST_F(ModesConsole, ModeStartsALevelOfThatModeAndBadRequestsAreRefused) {
     const Json state = Ask("state");
     EXPECT_EQ(state["GameManager"]["gameModes"], mode);
     EXPECT_EQ(state["GameManager"]["isGameOver"], false);
+    EXPECT_EQ(state["MenuManager"]["isMenuShowing"], false) << "a level started from the console puts the menu away";
   }
   Ask("load Game_Network");
   EXPECT_TRUE(Ask("mode Practice").contains("error")) << "levels of these modes belong to the scene 'Game'";
+}
+
+TEST_F(ModesConsole, TheMenuShowsAtBootAndItsButtonsStartALevel) {
+  Json state = Ask("state");
+  EXPECT_EQ(state["MenuManager"]["isMenuShowing"], true);
+  EXPECT_EQ(state["GameManager"]["isGameOver"], true);
+  EXPECT_TRUE(Ask("press challengeButton").contains("error")) << "the mode page is hidden behind the first page";
+  ASSERT_EQ(Ask("press singlePlayerButton")["ok"], true);
+  Ask("step 20");
+  ASSERT_EQ(Ask("press challengeButton")["ok"], true);
+  state = Ask("state");
+  EXPECT_EQ(state["MenuManager"]["isMenuShowing"], false);
+  EXPECT_EQ(state["GameManager"]["isGameOver"], false) << "a new player's first choice starts the tutorial level at once";
+  EXPECT_EQ(state["GameManager"]["gameModes"], "Practice");
+  EXPECT_EQ(state["TutorialManager"]["userInitiatedGameMode"], "Challenge");
 }
 
 TEST_F(ModesConsole, PauseStopsTheGameClockAndResumeRestartsIt) {

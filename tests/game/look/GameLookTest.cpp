@@ -15,6 +15,7 @@
 #include "game/gameplay/BallManager.hpp"
 #include "game/gameplay/HoopManager.hpp"
 #include "game/save/SaveManager.hpp"
+#include "game/ui/MenuManager.hpp"
 #include "game/scenes/Scenes.hpp"
 #include "support/TempDir.hpp"
 
@@ -40,7 +41,9 @@ class GameLookRender : public ::testing::Test {
     world_.LoadScene(game::kGameScene);
     Step(1);
     game::SaveManager::instance->SaveNewGameData("TutorialComplete", true);
-    Step(1);
+    // The play field as a level shows it, with the main menu put away.
+    game::MenuManager::instance->HideMenu();
+    Step(20);
   }
 
   void Step(int frames) {

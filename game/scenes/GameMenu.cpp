@@ -1,0 +1,259 @@
+#include "game/scenes/GameMenu.hpp"
+
+#include <string>
+
+#include "engine/core/GameObject.hpp"
+#include "engine/ui/Animator.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/Label.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/Shadow.hpp"
+#include "game/gameplay/SafeArea.hpp"
+#include "game/gameplay/StageController.hpp"
+#include "game/ui/MenuManager.hpp"
+#include "game/ui/TitleFlicker.hpp"
+
+namespace game::scenes {
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Image;
+using engine::Label;
+
+// The HUD's palette: deep-blue glass, white type, warm orange and gold accents; each mode has its own hue.
+constexpr Color kVeilTop{0.03F, 0.07F, 0.2F, 0.62F};
+constexpr Color kVeilBottom{0.02F, 0.03F, 0.1F, 0.88F};
+constexpr Color kGlass{0.1F, 0.17F, 0.36F, 0.8F};
+constexpr Color kGlassEdge{1.0F, 1.0F, 1.0F, 0.22F};
+constexpr Color kAccent{1.0F, 0.56F, 0.18F, 1.0F};
+constexpr Color kAccentDeep{0.95F, 0.33F, 0.12F, 1.0F};
+constexpr Color kGold{1.0F, 0.84F, 0.25F, 1.0F};
+constexpr Color kSeam{0.3F, 0.1F, 0.04F, 0.85F};
+constexpr Color kSoftText{1.0F, 1.0F, 1.0F, 0.72F};
+constexpr Color kTextShadow{0.02F, 0.05F, 0.15F, 0.5F};
+
+GameObject& Child(GameObject& parent, const std::string& name) { return parent.world().CreateObject(name, &parent.transform()); }
+
+void Place(GameObject& object, glm::vec2 anchor, glm::vec2 size, glm::vec2 offset = glm::vec2(0.0F)) {
+  object.AddComponent<engine::RectTransform>().Anchor(anchor, size, offset);
+}
+
+void Fill(GameObject& object) { object.AddComponent<engine::RectTransform>().Stretch(); }
+
+Image& Art(GameObject& object, Color top, Color bottom, float cornerRadius, bool takesTaps = false) {
+  auto& image = object.AddComponent<Image>();
+  image.color = top;
+  image.bottomColor = bottom;
+  image.cornerRadius = cornerRadius;
+  image.raycastTarget = takesTaps;
+  return image;
+}
+
+Label& Text(GameObject& object, const std::string& text, float size, Color color = engine::kWhite) {
+  auto& label = object.AddComponent<Label>();
+  label.text = text;
+  label.fontSize = size;
+  label.color = color;
+  label.wrap = false;
+  return label;
+}
+
+void DropShadow(GameObject& object, float depth) {
+  auto& shadow = object.AddComponent<engine::Shadow>();
+  shadow.color = kTextShadow;
+  shadow.offset = {0.0F, -depth};
+}
+
+engine::CanvasGroup& Group(GameObject& object, float alpha) {
+  auto& group = object.AddComponent<engine::CanvasGroup>();
+  group.alpha = alpha;
+  group.interactable = group.blocksRaycasts = alpha != 0.0F;
+  return group;
+}
+
+// A basketball drawn from a disc, its dark rim and two seams.
+void BuildBall(GameObject& parent) {
+  constexpr float kDiameter = 190.0F;
+  GameObject& ball = Child(parent, "titleBall");
+  Place(ball, {0.5F, 0.5F}, glm::vec2(kDiameter), {0.0F, 200.0F});
+  Art(ball, kAccent, kAccentDeep, kDiameter * 0.5F);
+  DropShadow(ball, 12.0F);
+  const auto seam = [&ball](const char* name, glm::vec2 size) {
+    GameObject& line = Child(ball, name);
+    Place(line, {0.5F, 0.5F}, size);
+    Art(line, kSeam, kSeam, 0.0F);
+  };
+  seam("seamVertical", {10.0F, kDiameter});
+  seam("seamHorizontal", {kDiameter, 10.0F});
+  GameObject& rim = Child(ball, "seamRim");
+  Fill(rim);
+  Art(rim, kSeam, kSeam, kDiameter * 0.5F).outlineWidth = 8.0F;
+}
+
+// The title flickers in now and then; its animator plays "Flicker" once and falls back to rest.
+TitleFlicker& BuildTitle(engine::World& world, GameObject& page) {
+  GameObject& title = Child(page, "title");
+  Place(title, {0.5F, 0.68F}, {1000.0F, 560.0F});
+  title.SetActive(false);
+  Group(title, 1.0F).blocksRaycasts = false;
+  BuildBall(title);
+
+  GameObject& name = Child(title, "titleLabel");
+  Place(name, {0.5F, 0.5F}, {1000.0F, 200.0F}, {0.0F, -20.0F});
+  Text(name, "Swishvale", 176.0F, kGold);
+  DropShadow(name, 10.0F);
+  GameObject& tagline = Child(title, "taglineLabel");
+  Place(tagline, {0.5F, 0.5F}, {1000.0F, 70.0F}, {0.0F, -140.0F});
+  Text(tagline, "Tap. Bounce. Swish!", 52.0F, kSoftText).bold = false;
+
+  using engine::AnimatedProperty;
+  auto& animator = title.AddComponent<engine::Animator>();
+  const auto alpha = [](float value) { return glm::vec4(value); };
+  engine::AnimationClip flicker{.length = 0.7F, .loop = false, .tracks = {{.path = "", .property = AnimatedProperty::Alpha,
+                                                                            .keys = {{0.0F, alpha(1.0F)}, {0.08F, alpha(0.25F)}, {0.16F, alpha(1.0F)},
+                                                                                     {0.3F, alpha(0.45F)}, {0.42F, alpha(1.0F)}, {0.7F, alpha(1.0F)}}}}};
+  animator.states = {
+      {.name = "Idle", .clip = {.length = 1.0F, .loop = true, .tracks = {{.path = "", .property = AnimatedProperty::Alpha, .keys = {{0.0F, alpha(1.0F)}}}}}},
+      {.name = TitleFlicker::kFlickerState, .clip = std::move(flicker)},
+  };
+  animator.transitions = {{.from = TitleFlicker::kFlickerState, .to = "Idle"}};
+  auto& flickerComponent = title.AddComponent<TitleFlicker>();
+  flickerComponent.titleAnimator = world.MakeRef(animator);
+  title.SetActive(true);
+  return flickerComponent;
+}
+
+engine::Button& MakeButton(GameObject& object) {
+  auto& button = object.AddComponent<engine::Button>();
+  button.pressedColor = {0.85F, 0.85F, 0.85F, 1.0F};
+  return button;
+}
+
+// A big pill: the filled one is the main choice, the glass one the other.
+engine::Button& BigButton(GameObject& page, const std::string& name, const std::string& text, float height, bool filled) {
+  GameObject& object = Child(page, name);
+  Place(object, {0.5F, height}, {760.0F, 170.0F});
+  if (filled) {
+    Art(object, kAccent, kAccentDeep, 85.0F, true);
+  } else {
+    Art(object, kGlass, kGlass, 85.0F, true);
+    GameObject& edge = Child(object, "edge");
+    Fill(edge);
+    Art(edge, kGlassEdge, kGlassEdge, 85.0F).outlineWidth = 5.0F;
+  }
+  DropShadow(object, 10.0F);
+  GameObject& label = Child(object, "label");
+  Fill(label);
+  Text(label, text, 70.0F);
+  return MakeButton(object);
+}
+
+struct ModeLook {
+  const char* name;
+  const char* title;
+  const char* description;
+  Color hue;
+  Color hueDeep;
+  float height;
+};
+
+// A glass card with the mode's colour as a badge on its left and its rule beneath the name.
+engine::Button& ModeButton(GameObject& page, const ModeLook& look) {
+  constexpr glm::vec2 kSize{880.0F, 190.0F};
+  GameObject& card = Child(page, look.name);
+  Place(card, {0.5F, look.height}, kSize);
+  Art(card, kGlass, kGlass, 48.0F, true);
+  DropShadow(card, 10.0F);
+  GameObject& edge = Child(card, "edge");
+  Fill(edge);
+  Art(edge, kGlassEdge, kGlassEdge, 48.0F).outlineWidth = 4.0F;
+
+  GameObject& badge = Child(card, "badge");
+  Place(badge, {0.0F, 0.5F}, {140.0F, 140.0F}, {90.0F, 0.0F});
+  Art(badge, look.hue, look.hueDeep, 75.0F);
+  GameObject& initial = Child(badge, "initial");
+  Fill(initial);
+  Text(initial, std::string(1, look.title[0]), 80.0F);
+
+  GameObject& title = Child(card, "title");
+  Place(title, {0.0F, 0.5F}, {540.0F, 90.0F}, {290.0F, 34.0F});
+  Label& titleText = Text(title, look.title, 68.0F);
+  titleText.alignment = engine::HorizontalAlignment::Left;
+  GameObject& description = Child(card, "description");
+  Place(description, {0.0F, 0.5F}, {560.0F, 60.0F}, {290.0F, -40.0F});
+  Label& rule = Text(description, look.description, 35.0F, kSoftText);
+  rule.alignment = engine::HorizontalAlignment::Left;
+  rule.bold = false;
+  return MakeButton(card);
+}
+
+}  // namespace
+
+void AddGameMenu(engine::World& world, const HudRefs& hud) {
+  GameObject& canvasObject = world.CreateObject("MenuCanvas");
+  auto& canvas = canvasObject.AddComponent<engine::Canvas>();
+  canvas.matchWidthOrHeight = hud.canvas->matchWidthOrHeight;
+  canvas.sortingOrder = hud.canvas->sortingOrder + 1;
+
+  // Behind the level while the menu is away, under the HUD: a soft shade that keeps the score
+  // readable over a bright sky. It never takes a tap.
+  GameObject& backdropCanvas = world.CreateObject("MenuBackdropCanvas");
+  auto& backdrop = backdropCanvas.AddComponent<engine::Canvas>();
+  backdrop.matchWidthOrHeight = hud.canvas->matchWidthOrHeight;
+  backdrop.sortingOrder = hud.canvas->sortingOrder - 1;
+  GameObject& background = Child(backdropCanvas, "menuBackground");
+  auto& shadeRect = background.AddComponent<engine::RectTransform>();
+  shadeRect.anchorMin = {0.0F, 1.0F};
+  shadeRect.anchorMax = {1.0F, 1.0F};
+  shadeRect.pivot = {0.5F, 1.0F};
+  shadeRect.sizeDelta = {0.0F, 460.0F};
+  engine::CanvasGroup& cg_background = Group(background, 0.0F);
+  Art(background, Color{0.02F, 0.05F, 0.16F, 0.32F}, engine::kClear, 0.0F);
+
+  // The veil over the play field takes the taps the buttons miss, so none reaches the ball.
+  GameObject& foreground = Child(canvasObject, "menuForeground");
+  Fill(foreground);
+  engine::CanvasGroup& cg_foreground = Group(foreground, 1.0F);
+  Art(foreground, kVeilTop, kVeilBottom, 0.0F, true);
+  GameObject& safe = Child(foreground, "SafeArea");
+  safe.AddComponent<SafeArea>();
+  TitleFlicker& title = BuildTitle(world, safe);
+
+  GameObject& firstPage = Child(safe, "multiPlayerPage");
+  Fill(firstPage);
+  engine::CanvasGroup& cg_multiPlayer = Group(firstPage, 1.0F);
+  engine::Button& singlePlayer = BigButton(firstPage, "singlePlayerButton", "Single Player", 0.42F, true);
+  engine::Button& twoPlayers = BigButton(firstPage, "multiPlayerButton", "Two Players", 0.3F, false);
+
+  GameObject& modePage = Child(safe, "singlePlayerPage");
+  Fill(modePage);
+  engine::CanvasGroup& cg_singlePlayer = Group(modePage, 0.0F);
+  GameObject& heading = Child(modePage, "modeHeading");
+  Place(heading, {0.5F, 0.49F}, {900.0F, 90.0F});
+  Text(heading, "Choose a mode", 64.0F, kSoftText);
+  engine::Button& challenge = ModeButton(modePage, {"challengeButton", "Challenge", "10 taps. Make every one count.", kAccent, kAccentDeep, 0.41F});
+  engine::Button& timeTrail = ModeButton(modePage, {"timeTrailButton", "Time Trial", "One minute. Score all you can.", {0.3F, 0.8F, 1.0F, 1.0F}, {0.12F, 0.48F, 0.95F, 1.0F}, 0.285F});
+  engine::Button& practice = ModeButton(modePage, {"practiceButton", "Practice", "No limits. Just shoot around.", {0.45F, 0.9F, 0.42F, 1.0F}, {0.16F, 0.66F, 0.32F, 1.0F}, 0.16F});
+
+  GameObject& holder = world.CreateObject("MenuManager");
+  holder.SetActive(false);
+  auto& menu = holder.AddComponent<MenuManager>();
+  menu.cg_foreground = world.MakeRef(cg_foreground);
+  menu.cg_background = world.MakeRef(cg_background);
+  menu.cg_multiPlayer = world.MakeRef(cg_multiPlayer);
+  menu.cg_singlePlayer = world.MakeRef(cg_singlePlayer);
+  menu.singlePlayerButton = world.MakeRef(singlePlayer);
+  menu.multiPlayerButton = world.MakeRef(twoPlayers);
+  menu.challengeButton = world.MakeRef(challenge);
+  menu.timeTrailButton = world.MakeRef(timeTrail);
+  menu.practiceButton = world.MakeRef(practice);
+  menu.titleFlicker = world.MakeRef(title);
+  if (auto* stage = world.FindFirst<StageController>()) menu.stageController = world.MakeRef(*stage);
+  holder.SetActive(true);
+}
+
+}  // namespace game::scenes

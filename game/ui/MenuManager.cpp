@@ -1,0 +1,177 @@
+#include "game/ui/MenuManager.hpp"
+
+#include <string>
+
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/World.hpp"
+#include "engine/tween/TweenManager.hpp"
+#include "engine/ui/UiTweens.hpp"
+#include "game/core/GameManager.hpp"
+#include "game/core/SceneLoader.hpp"
+#include "game/gameplay/BallManager.hpp"
+#include "game/gameplay/CheerPrompts.hpp"
+#include "game/gameplay/TutorialManager.hpp"
+
+namespace game {
+namespace {
+
+void ShowPrompt(const char* text) {
+  if (CheerPrompts::instance != nullptr) CheerPrompts::instance->ShowCheerPrompt(text);
+}
+
+}  // namespace
+
+MenuManager* MenuManager::instance = nullptr;
+
+void MenuManager::Awake() {
+  if (instance == nullptr) instance = this;
+  Bind(TutorialManager::TutorialCompletedBroadcast, [this] { OnTutorialComplete(); });
+  // However a level starts (a mode choice, a restart, the console), the menu makes way for it.
+  Bind(GameManager::LevelStartedBroadcast, [this] {
+    if (isMenuShowing) HideMenu();
+  });
+  Bind(GameManager::LevelEndedBroadcast, [this] { StartSequence(MenuAfterLevel(), "MenuAfterLevel"); });
+  if (cg_background) cg_background->alpha = 0.0F;
+  if (cg_multiPlayer) {
+    cg_multiPlayer->alpha = 1.0F;
+    cg_multiPlayer->interactable = cg_multiPlayer->blocksRaycasts = true;
+  }
+  if (cg_singlePlayer) {
+    cg_singlePlayer->alpha = 0.0F;
+    cg_singlePlayer->interactable = cg_singlePlayer->blocksRaycasts = false;
+  }
+}
+
+void MenuManager::OnDestroy() {
+  if (instance == this) instance = nullptr;
+  for (const auto& [button, token] : clicks_) {
+    if (auto* live = button.Get()) live->onClick.Unsubscribe(token);
+  }
+}
+
+void MenuManager::Start() {
+  if (!cg_foreground || !cg_background || !cg_multiPlayer || !cg_singlePlayer) {
+    engine::log::Error("MenuManager on '{}': a menu group is missing; the menu cannot show or hide", gameObject().name());
+  }
+  Wire(singlePlayerButton, [this] { ShowSinglePlayer(); });
+  Wire(multiPlayerButton, [this] { ShowMultiplayer(); });
+  Wire(challengeButton, [this] { PromptGameModeDecision(GameModes::Challenge); });
+  Wire(timeTrailButton, [this] { PromptGameModeDecision(GameModes::TimeTrail); });
+  Wire(practiceButton, [this] { PromptGameModeDecision(GameModes::Practice); });
+  ToggleCanvasGroup(cg_background, 0.0F, 0.0F);
+  FlickerTitle();
+}
+
+void MenuManager::Wire(const engine::Ref<engine::Button>& button, std::function<void()> onClick) {
+  auto* live = button.Get();
+  if (live == nullptr) {
+    engine::log::Error("MenuManager on '{}': a menu button is missing", gameObject().name());
+    return;
+  }
+  clicks_.emplace_back(button, live->onClick.Subscribe(std::move(onClick)));
+}
+
+void MenuManager::ToggleCanvasGroup(const engine::Ref<engine::CanvasGroup>& group, float alpha, float fadeDuration) const {
+  auto* live = group.Get();
+  if (live == nullptr) return;
+  const std::string& id = live->gameObject().name();
+  engine::TweenManager::For(world()).Kill(id);
+  live->interactable = live->blocksRaycasts = alpha != 0.0F;
+  engine::ui::FadeGroup(*live, alpha, {.duration = fadeDuration, .id = id});
+}
+
+void MenuManager::FlickerTitle() const {
+  if (auto* title = titleFlicker.Get()) title->StartFlicker(0.0F);
+}
+
+void MenuManager::StartGame(GameModes gameMode) {
+  HideMenu();
+  if (GameManager::instance == nullptr) {
+    engine::log::Error("MenuManager: no GameManager; the level cannot start");
+    return;
+  }
+  GameManager::instance->gameModes = gameMode;
+  GameManager::instance->LevelStarted();
+}
+
+void MenuManager::ShowMenu() {
+  isMenuShowing = true;
+  FlickerTitle();
+  ToggleCanvasGroup(cg_background, 0.0F, 0.0F);
+  ToggleCanvasGroup(cg_singlePlayer, 0.0F, 0.0F);
+  ToggleCanvasGroup(cg_multiPlayer, 1.0F, 0.0F);
+  ToggleCanvasGroup(cg_foreground, 1.0F, kMenuFadeSeconds);
+}
+
+void MenuManager::HideMenu() {
+  ToggleCanvasGroup(cg_foreground, 0.0F, kMenuFadeSeconds);
+  isMenuShowing = false;
+  ToggleCanvasGroup(cg_background, 1.0F, kMenuFadeSeconds);
+}
+
+void MenuManager::ShowSinglePlayer() {
+  if (GameManager::instance != nullptr) GameManager::instance->IsMultiplayer(false);
+  ToggleCanvasGroup(cg_multiPlayer, 0.0F, 0.0F);
+  ToggleCanvasGroup(cg_singlePlayer, 1.0F, kModePageFadeSeconds);
+}
+
+void MenuManager::ShowMultiplayer() {
+  if (BallManager::instance != nullptr) BallManager::instance->DisbaleActiveBall();
+  if (auto* stage = stageController.Get()) stage->DisableGround(kGroundLowerSeconds);
+  ToggleCanvasGroup(cg_foreground, 0.0F, kLeaveFadeSeconds);
+  if (SceneLoader::instance == nullptr) {
+    engine::log::Error("MenuManager: no SceneLoader; the two-player scene cannot load");
+    return;
+  }
+  SceneLoader::instance->LoadMultiplayerScene(kMultiplayerLoadDelay);
+}
+
+void MenuManager::PromptGameModeDecision(GameModes gameMode) {
+  HideMenu();
+  TutorialManager* tutorial = TutorialManager::instance;
+  if (tutorial == nullptr || tutorial->isTutorialCompleted) {
+    if (GameManager::instance != nullptr) GameManager::instance->gameModes = gameMode;
+    StartSequence(ModeStartSequence(gameMode), "ModeStartSequence");
+    return;
+  }
+  tutorial->userInitiatedGameMode = gameMode;
+  choiceAwaitsTutorial_ = true;
+  StartGame(GameModes::Practice);
+}
+
+void MenuManager::OnTutorialComplete() {
+  if (!choiceAwaitsTutorial_ || TutorialManager::instance == nullptr) return;
+  choiceAwaitsTutorial_ = false;
+  PromptGameModeDecision(TutorialManager::instance->userInitiatedGameMode);
+}
+
+engine::Sequence MenuManager::ModeStartSequence(GameModes gameMode) {
+  co_await engine::Seconds(0.5);
+  if (gameMode == GameModes::Practice) {
+    co_await engine::Seconds(0.5);
+    ShowPrompt("Practice Mode");
+    co_await engine::Seconds(2.0);
+    StartGame(GameModes::Practice);
+    co_return;
+  }
+  ShowPrompt("Beat your highscore");
+  ShowPrompt("Game begins now");
+  co_await engine::Seconds(2.0);
+  StartGame(gameMode);
+}
+
+engine::Sequence MenuManager::MenuAfterLevel() {
+  co_await engine::Seconds(kMenuAfterLevelSeconds);
+  if (GameManager::instance != nullptr && GameManager::instance->isGameOver && !isMenuShowing) ShowMenu();
+}
+
+void MenuManager::WriteState(nlohmann::ordered_json& state) const {
+  state["isMenuShowing"] = isMenuShowing;
+  const auto alpha = [](const engine::Ref<engine::CanvasGroup>& group) { return group ? group->alpha : 0.0F; };
+  state["cg_foreground"] = alpha(cg_foreground);
+  state["cg_multiPlayer"] = alpha(cg_multiPlayer);
+  state["cg_singlePlayer"] = alpha(cg_singlePlayer);
+}
+
+}  // namespace game
