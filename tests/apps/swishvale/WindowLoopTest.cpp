@@ -6,9 +6,13 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
 #include <nlohmann/json.hpp>
 
 #include "apps/swishvale/AppOptions.hpp"
+#include "apps/swishvale/WindowLoop.hpp"
+#include "engine/core/World.hpp"
+#include "game/core/GameSettings.hpp"
 #include "support/ChildProcess.hpp"
 #include "support/TempDir.hpp"
 
@@ -103,6 +107,36 @@ TEST(WindowedConsole, HeadlessHasNothingToScreenshot) {
   EXPECT_FALSE(fs::exists(dir.path() / "x.png"));
   EXPECT_EQ(Ask(game, "quit")["ok"], true);
   EXPECT_EQ(game.Wait(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The window loop in this process on the offscreen driver: F12 from the window saves a picture of
+// the frame in the data directory, and the loop ends when asked.
+TEST(WindowLoopRun, F12SavesAScreenshotInTheDataDirectory) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  const testsupport::TempDir dir;
+  engine::World world;
+  world.AddSystem<game::GameSettings>().dataDirectory = dir.path();
+  app::AppOptions options;
+  options.screenSize = {180, 320};
+  app::WindowLoop loop(world);
+  if (!loop.Open(options)) GTEST_SKIP() << "no GL context on this machine";
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.sym = SDLK_F12;
+  SDL_PushEvent(&key);
+  int frames = 0;
+  EXPECT_EQ(loop.Run([&] { return ++frames > 5; }), 0);
+  std::vector<fs::path> pictures;
+  for (const auto& entry : fs::directory_iterator(dir.path())) {
+    if (entry.path().extension() == ".png") pictures.push_back(entry.path());
+  }
+  ASSERT_EQ(pictures.size(), 1U);
+  EXPECT_EQ(PngSize(pictures.front()), glm::ivec2(180, 320));
+  ASSERT_TRUE(loop.startupMilliseconds().has_value());
 }
 
 }  // namespace
