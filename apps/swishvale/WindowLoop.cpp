@@ -28,7 +28,6 @@ namespace {
 using Json = nlohmann::ordered_json;
 using Clock = std::chrono::steady_clock;
 
-constexpr float kConsoleFrame = 1.0F / 60.0F;
 // A stall longer than this (a dragged window, a debugger) counts as one short frame, not a leap.
 constexpr float kLongestFrame = 0.1F;
 constexpr int kConsolePollMs = 15;

@@ -133,7 +133,8 @@ int main(int argc, char** argv) {
     const char* label;
     engine::RenderSettings settings;
   };
-  const std::array<Setting, 3> table{{{"msaa 4x, scene scale 1.0", {1.0F, 4}},
+  const std::array<Setting, 4> table{{{"msaa 4x, scene scale 1.0", {1.0F, 4}},
+                                      {"msaa 2x, scene scale 1.0", {1.0F, 2}},
                                       {"no msaa, scene scale 1.0", {1.0F, 0}},
                                       {"msaa 4x, scene scale 0.75", {0.75F, 4}}}};
   for (const Setting& setting : table) {

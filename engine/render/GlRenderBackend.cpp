@@ -144,13 +144,17 @@ void GlRenderBackend::BeginFrame(const FrameSetup& setup) {
   setup_.screenSize = glm::max(setup.screenSize, glm::ivec2(1));
   current_ = {};
   sceneFinished_ = false;
+  sceneDrawn_ = false;
   window_->MakeCurrent();
   EnsureTargets();
+}
+
+void GlRenderBackend::ClearScene(GLbitfield buffers) {
   scene_->Bind();
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glClearColor(0.0F, 0.0F, 0.0F, 1.0F);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glClear(buffers);
 }
 
 void GlRenderBackend::EnsureTargets() {
@@ -175,7 +179,10 @@ void GlRenderBackend::EnsureTargets() {
 
 void GlRenderBackend::DrawScene(const SceneDrawList& scene) {
   if (!scene_) return;
-  scene_->Bind();
+  // The background covers every pixel, so only depth needs clearing: a full-screen colour clear of a
+  // multisampled target costs as much as drawing it.
+  ClearScene(sceneDrawn_ ? 0 : GL_DEPTH_BUFFER_BIT);
+  sceneDrawn_ = true;
   DrawBackground(scene);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -327,6 +334,8 @@ void GlRenderBackend::DrawParticles(const SceneDrawList& scene) {
 
 void GlRenderBackend::ApplyPostProcess(const PostProcessSettings& settings) {
   if (!scene_ || !screen_) return;
+  if (!sceneDrawn_) ClearScene(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  sceneDrawn_ = true;
   const gl::RenderTarget* source = &*scene_;
   if (sceneResolve_) {
     scene_->BlitTo(*sceneResolve_);
@@ -402,12 +411,17 @@ void GlRenderBackend::Present() {
   const glm::ivec2 size = glm::ivec2(glm::round(box.size));
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, drawable.x, drawable.y);
-  glClearColor(0.02F, 0.02F, 0.03F, 1.0F);
-  glClear(GL_COLOR_BUFFER_BIT);
+  // The bars only show where the frame does not fill the window; a frame that fills it is copied as is.
+  const bool fills = origin == glm::ivec2(0) && size == drawable;
+  if (!fills) {
+    glClearColor(0.02F, 0.02F, 0.03F, 1.0F);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  const bool sameSize = size == setup_.screenSize;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, screen_->framebuffer());
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glBlitFramebuffer(0, 0, setup_.screenSize.x, setup_.screenSize.y, origin.x, origin.y, origin.x + size.x,
-                    origin.y + size.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+                    origin.y + size.y, GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   window_->SwapBuffers();
 }

@@ -62,6 +62,7 @@ class GlRenderBackend final : public RenderBackend {
   };
 
   void EnsureTargets();
+  void ClearScene(GLbitfield buffers);
   void DrawBackground(const SceneDrawList& scene);
   void DrawMeshes(const SceneDrawList& scene, bool transparent);
   gl::ShaderProgram& SurfaceProgram(const Material& material);
@@ -92,6 +93,7 @@ class GlRenderBackend final : public RenderBackend {
   FrameStats finished_;
   int maxSamples_ = 1;
   bool sceneFinished_ = false;
+  bool sceneDrawn_ = false;  // the scene target has been cleared this frame
   bool presentToWindow_ = true;
 };
 
