@@ -360,6 +360,11 @@ void GlRenderBackend::ApplyPostProcess(const PostProcessSettings& settings) {
   post.Set("uVignetteCenter", settings.vignette.center);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, source->colorTexture());
+  // At full scale every pixel samples its own texel's centre, where filtering changes nothing but
+  // costs a software rasteriser four reads instead of one.
+  const GLint filter = source->size() == screen_->size() ? GL_NEAREST : GL_LINEAR;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
   glBindVertexArray(emptyVertexArray_.get());
   glDrawArrays(GL_TRIANGLES, 0, 3);
   sceneFinished_ = true;
