@@ -97,6 +97,10 @@ class Builder {
 
   static void Emit(UiBatch& batch, const std::vector<ShapePiece>& pieces, const UiPlacement& placement, glm::vec2 offset, const Shade& shade) {
     for (const ShapePiece& piece : pieces) {
+      // A piece with no opacity at any corner blends to nothing, yet still costs its whole area to fill
+      // (a faded-out panel spans the screen).
+      const bool invisible = std::ranges::all_of(piece, [&shade](const ShapeVertex& vertex) { return shade.At(vertex.position).a <= 0.0F; });
+      if (invisible) continue;
       const auto base = static_cast<std::uint32_t>(batch.vertices.size());
       for (const ShapeVertex& vertex : piece) {
         batch.vertices.push_back({placement.ToScreen(vertex.position + offset), vertex.uv, shade.At(vertex.position)});

@@ -16,6 +16,7 @@
 #include "engine/ui/Label.hpp"
 #include "engine/ui/RectMask.hpp"
 #include "engine/ui/RectTransform.hpp"
+#include "engine/ui/Shadow.hpp"
 #include "engine/ui/UiRenderPass.hpp"
 
 namespace {
@@ -115,6 +116,20 @@ TEST_F(UiRender, ShapesFillsAndPanelAlpha) {
   const auto* pass = render_->FindPass<engine::UiRenderPass>();
   ASSERT_NE(pass, nullptr);
   EXPECT_EQ(pass->lastDrawList().batches.size(), 1U) << "plain UI shares one atlas batch";
+}
+
+TEST_F(UiRender, FullyTransparentShapesAreNotDrawn) {
+  Box("visible", {540, 1700}, {200, 200}, kRed);
+  Frame();
+  const auto* pass = render_->FindPass<engine::UiRenderPass>();
+  ASSERT_NE(pass, nullptr);
+  const std::size_t visibleOnly = pass->lastDrawList().TriangleCount();
+  ASSERT_GT(visibleOnly, 0U);
+
+  Box("clearShadow", {540, 1000}, {1000, 600}, kRed).gameObject().AddComponent<engine::Shadow>().color = {0.0F, 0.0F, 0.0F, 0.0F};
+  const engine::Texture image = Frame();
+  EXPECT_TRUE(Near(At(image, {540, 1000}), kRed)) << "the shape over its invisible shadow still shows";
+  EXPECT_EQ(pass->lastDrawList().TriangleCount(), visibleOnly * 2) << "the invisible shadow adds no triangles";
 }
 
 TEST_F(UiRender, TextInkStaysInItsBoxAndMasksClip) {
