@@ -9,6 +9,7 @@
 #include "engine/ui/Shadow.hpp"
 #include "engine/ui/SpriteLibrary.hpp"
 #include "game/gameplay/SafeArea.hpp"
+#include "game/scenes/UiBuilding.hpp"
 
 namespace game::scenes {
 namespace {
@@ -18,29 +19,23 @@ using engine::GameObject;
 using engine::Image;
 using engine::Label;
 using engine::RectTransform;
+using layout::Child;
+using layout::Fill;
+using layout::kAccent;
+using layout::kAccentDeep;
+using layout::kGold;
+using layout::Text;
 
 // The HUD's palette: white type over a deep-blue glass, with a warm orange accent.
 constexpr Color kGlass{0.06F, 0.11F, 0.24F, 0.55F};
 constexpr Color kTrack{1.0F, 1.0F, 1.0F, 0.18F};
-constexpr Color kAccent{1.0F, 0.56F, 0.18F, 1.0F};
-constexpr Color kAccentDeep{0.95F, 0.33F, 0.12F, 1.0F};
-constexpr Color kGold{1.0F, 0.84F, 0.25F, 1.0F};
 constexpr Color kHighlight{1.0F, 1.0F, 1.0F, 0.34F};
 constexpr Color kTextShadow{0.02F, 0.05F, 0.15F, 0.45F};
 constexpr char kDashSprite[] = "hud/dashedLine";
 
-GameObject& Child(GameObject& parent, const std::string& name) { return parent.world().CreateObject(name, &parent.transform()); }
-
 RectTransform& Place(GameObject& object, glm::vec2 anchor, glm::vec2 size, glm::vec2 offset = glm::vec2(0.0F)) {
-  auto& rect = object.AddComponent<RectTransform>();
-  rect.Anchor(anchor, size, offset);
+  RectTransform& rect = layout::Place(object, anchor, size, offset);
   rect.pivot = glm::vec2(0.5F);  // punches and pops scale about the middle
-  return rect;
-}
-
-RectTransform& Fill(GameObject& object, glm::vec2 insetMin = glm::vec2(0.0F), glm::vec2 insetMax = glm::vec2(0.0F)) {
-  auto& rect = object.AddComponent<RectTransform>();
-  rect.Stretch(insetMin, insetMax);
   return rect;
 }
 
@@ -53,20 +48,7 @@ Image& Art(GameObject& object, Color color, float cornerRadius = 0.0F) {
   return image;
 }
 
-Label& Text(GameObject& object, const std::string& text, float size, Color color = engine::kWhite) {
-  auto& label = object.AddComponent<Label>();
-  label.text = text;
-  label.fontSize = size;
-  label.color = color;
-  label.wrap = false;
-  return label;
-}
-
-void DropShadow(GameObject& object, float depth) {
-  auto& shadow = object.AddComponent<engine::Shadow>();
-  shadow.color = kTextShadow;
-  shadow.offset = {0.0F, -depth};
-}
+void DropShadow(GameObject& object, float depth) { layout::DropShadow(object, depth, kTextShadow); }
 
 // The top bar: tap counter, score and timer share one row.
 constexpr float kTopRow = -190.0F;

@@ -13,6 +13,7 @@
 #include "engine/ui/Shadow.hpp"
 #include "game/gameplay/SafeArea.hpp"
 #include "game/gameplay/StageController.hpp"
+#include "game/scenes/UiBuilding.hpp"
 #include "game/ui/MenuManager.hpp"
 #include "game/ui/TitleFlicker.hpp"
 
@@ -23,26 +24,22 @@ using engine::Color;
 using engine::GameObject;
 using engine::Image;
 using engine::Label;
+using layout::Child;
+using layout::Fill;
+using layout::kAccent;
+using layout::kAccentDeep;
+using layout::kGold;
+using layout::Place;
+using layout::Text;
 
 // The HUD's palette: deep-blue glass, white type, warm orange and gold accents; each mode has its own hue.
 constexpr Color kVeilTop{0.03F, 0.07F, 0.2F, 0.62F};
 constexpr Color kVeilBottom{0.02F, 0.03F, 0.1F, 0.88F};
 constexpr Color kGlass{0.1F, 0.17F, 0.36F, 0.8F};
 constexpr Color kGlassEdge{1.0F, 1.0F, 1.0F, 0.22F};
-constexpr Color kAccent{1.0F, 0.56F, 0.18F, 1.0F};
-constexpr Color kAccentDeep{0.95F, 0.33F, 0.12F, 1.0F};
-constexpr Color kGold{1.0F, 0.84F, 0.25F, 1.0F};
 constexpr Color kSeam{0.3F, 0.1F, 0.04F, 0.85F};
 constexpr Color kSoftText{1.0F, 1.0F, 1.0F, 0.72F};
 constexpr Color kTextShadow{0.02F, 0.05F, 0.15F, 0.5F};
-
-GameObject& Child(GameObject& parent, const std::string& name) { return parent.world().CreateObject(name, &parent.transform()); }
-
-void Place(GameObject& object, glm::vec2 anchor, glm::vec2 size, glm::vec2 offset = glm::vec2(0.0F)) {
-  object.AddComponent<engine::RectTransform>().Anchor(anchor, size, offset);
-}
-
-void Fill(GameObject& object) { object.AddComponent<engine::RectTransform>().Stretch(); }
 
 Image& Art(GameObject& object, Color top, Color bottom, float cornerRadius, bool takesTaps = false) {
   auto& image = object.AddComponent<Image>();
@@ -53,20 +50,7 @@ Image& Art(GameObject& object, Color top, Color bottom, float cornerRadius, bool
   return image;
 }
 
-Label& Text(GameObject& object, const std::string& text, float size, Color color = engine::kWhite) {
-  auto& label = object.AddComponent<Label>();
-  label.text = text;
-  label.fontSize = size;
-  label.color = color;
-  label.wrap = false;
-  return label;
-}
-
-void DropShadow(GameObject& object, float depth) {
-  auto& shadow = object.AddComponent<engine::Shadow>();
-  shadow.color = kTextShadow;
-  shadow.offset = {0.0F, -depth};
-}
+void DropShadow(GameObject& object, float depth) { layout::DropShadow(object, depth, kTextShadow); }
 
 engine::CanvasGroup& Group(GameObject& object, float alpha) {
   auto& group = object.AddComponent<engine::CanvasGroup>();
