@@ -2,7 +2,7 @@
 
 #include <sodium.h>
 
-namespace swish::relay {
+namespace relay {
 
 std::string MakeJoinCode() {
   std::string code(kJoinCodeLength, ' ');
@@ -18,4 +18,4 @@ bool IsJoinCodeForm(std::string_view text) {
   return true;
 }
 
-}  // namespace swish::relay
+}  // namespace relay

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace swish::relay {
+namespace relay {
 
 inline constexpr std::string_view kJoinCodeAlphabet = "ABCDEFGHJKMNPQRSTUVWXYZ23456789";
 inline constexpr std::size_t kJoinCodeLength = 6;
@@ -15,4 +15,4 @@ std::string MakeJoinCode();
 // Whether the text has the form of a code (length and alphabet); says nothing of whether it exists.
 bool IsJoinCodeForm(std::string_view text);
 
-}  // namespace swish::relay
+}  // namespace relay

@@ -8,7 +8,7 @@
 
 #include "netcode/codec/Clock.hpp"
 
-namespace swish::relay {
+namespace relay {
 
 using SigningKey = std::array<std::uint8_t, 32>;
 using netcode::Duration;
@@ -43,4 +43,4 @@ struct RelayConfig {
   std::uint32_t maxMalformed = 16;
 };
 
-}  // namespace swish::relay
+}  // namespace relay

@@ -13,7 +13,7 @@
 
 #include "relay/SessionTokens.hpp"
 
-namespace swish::relay {
+namespace relay {
 
 namespace {
 
@@ -126,4 +126,4 @@ std::optional<LoadedSecret> LoadSigningSecret(const SecretSettings& settings, st
   return loaded;
 }
 
-}  // namespace swish::relay
+}  // namespace relay

@@ -11,7 +11,7 @@
 
 #include "relay/RelayConfig.hpp"
 
-namespace swish::relay {
+namespace relay {
 
 inline constexpr const char* kSecretEnvironmentVariable = "SWISHVALE_RELAY_SECRET";
 inline constexpr const char* kSecretFileName = "relay-secret.key";
@@ -35,4 +35,4 @@ bool WritePrivateFile(const std::filesystem::path& path, const std::string& cont
 // $XDG_DATA_HOME/swishvale-relay, else ~/.local/share/swishvale-relay.
 std::filesystem::path DefaultRelayDataDirectory();
 
-}  // namespace swish::relay
+}  // namespace relay

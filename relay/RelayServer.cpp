@@ -6,7 +6,7 @@
 
 #include "netcode/codec/RelayMessages.hpp"
 
-namespace swish::relay {
+namespace relay {
 
 namespace {
 constexpr std::uint8_t kChannels = 5;  // control + four data channels
@@ -142,4 +142,4 @@ void RelayServer::Close(ConnectionId who, CloseReason reason) {
   if (it != peers_.end()) enet_peer_disconnect_later(it->second, static_cast<enet_uint32>(reason));
 }
 
-}  // namespace swish::relay
+}  // namespace relay

@@ -14,7 +14,7 @@
 typedef struct _ENetHost ENetHost;
 typedef struct _ENetPeer ENetPeer;
 
-namespace swish::relay {
+namespace relay {
 
 inline constexpr std::uint16_t kDefaultRelayPort = 7778;
 
@@ -68,4 +68,4 @@ class RelayServer final : private RelayOutbox {
   netcode::TimePoint lastTick_{};
 };
 
-}  // namespace swish::relay
+}  // namespace relay

@@ -7,9 +7,9 @@
 #include "relay/JoinCode.hpp"
 #include "relay/SessionTokens.hpp"
 
-namespace swish::relay {
+namespace relay {
 
-using namespace swish::netcode;
+using namespace netcode;
 
 namespace {
 
@@ -376,4 +376,4 @@ TokenBucket& RelayService::AddressBucket(std::unordered_map<std::uint32_t, Token
   return it->second;
 }
 
-}  // namespace swish::relay
+}  // namespace relay

@@ -16,7 +16,7 @@
 #include "relay/RelayConfig.hpp"
 #include "relay/TokenBucket.hpp"
 
-namespace swish::relay {
+namespace relay {
 
 using ConnectionId = std::uint32_t;
 
@@ -129,4 +129,4 @@ class RelayService {
   RelayStats stats_;
 };
 
-}  // namespace swish::relay
+}  // namespace relay

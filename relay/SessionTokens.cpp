@@ -4,7 +4,7 @@
 
 #include <charconv>
 
-namespace swish::relay {
+namespace relay {
 
 namespace {
 
@@ -85,4 +85,4 @@ std::optional<std::string> VerifyToken(const SigningKey& key, std::string_view t
   return std::string(playerId);
 }
 
-}  // namespace swish::relay
+}  // namespace relay

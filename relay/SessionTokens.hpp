@@ -10,7 +10,7 @@
 
 #include "relay/RelayConfig.hpp"
 
-namespace swish::relay {
+namespace relay {
 
 // A new random player id: 32 lower-case hex digits.
 std::string MakePlayerId();
@@ -24,4 +24,4 @@ std::optional<std::string> VerifyToken(const SigningKey& key, std::string_view t
 void RandomBytes(void* out, std::size_t count);
 std::string ToHex(const std::uint8_t* bytes, std::size_t count);
 
-}  // namespace swish::relay
+}  // namespace relay

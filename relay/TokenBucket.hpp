@@ -6,7 +6,7 @@
 
 #include "netcode/codec/Clock.hpp"
 
-namespace swish::relay {
+namespace relay {
 
 class TokenBucket {
  public:
@@ -43,4 +43,4 @@ class TokenBucket {
   netcode::TimePoint updated_{};
 };
 
-}  // namespace swish::relay
+}  // namespace relay

@@ -42,7 +42,7 @@ constexpr const char* kUsage =
     "                    default 0)\n";
 
 struct Options {
-  std::uint16_t port = swish::relay::kDefaultRelayPort;
+  std::uint16_t port = relay::kDefaultRelayPort;
   std::string bind = "127.0.0.1";
   std::optional<std::filesystem::path> secretFile;
   std::optional<std::filesystem::path> dataDir;
@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
   Options options;
   int exitCode = 0;
   if (!ParseOptions(argc, argv, options, exitCode)) return exitCode;
-  const std::filesystem::path dataDir = options.dataDir.value_or(swish::relay::DefaultRelayDataDirectory());
+  const std::filesystem::path dataDir = options.dataDir.value_or(relay::DefaultRelayDataDirectory());
 
   if (!options.foreground) {
     std::error_code ec;
@@ -155,24 +155,24 @@ int main(int argc, char** argv) {
   logger->flush_on(spdlog::level::info);
   spdlog::set_default_logger(logger);
 
-  swish::relay::SecretSettings secretSettings;
+  relay::SecretSettings secretSettings;
   secretSettings.secretFile = options.secretFile;
-  if (const char* env = std::getenv(swish::relay::kSecretEnvironmentVariable)) secretSettings.environmentValue = env;
+  if (const char* env = std::getenv(relay::kSecretEnvironmentVariable)) secretSettings.environmentValue = env;
   secretSettings.dataDirectory = dataDir;
   std::string error;
-  const auto secret = swish::relay::LoadSigningSecret(secretSettings, error);
+  const auto secret = relay::LoadSigningSecret(secretSettings, error);
   if (!secret) {
     spdlog::error("cannot load the signing secret: {}", error);
     return 1;
   }
   spdlog::info("signing secret from {}", secret->origin);
 
-  swish::relay::RelayServerSettings settings;
+  relay::RelayServerSettings settings;
   settings.bindAddress = options.bind;
   settings.port = options.port;
   settings.config.signingKey = secret->key;
   settings.spinAfterTraffic = std::chrono::microseconds(options.spinMicros);
-  swish::relay::RelayServer server(settings);
+  relay::RelayServer server(settings);
   if (!server.Start(error)) {
     spdlog::error("{}", error);
     return 1;

@@ -59,7 +59,7 @@ void RegisterNetworkCommands(engine::Console& console, engine::World& world, std
     return Json{{"ok", true}, {"signedIn", signedIn}};
   });
   console.Add("disconnect", "disconnect: leave the match, hosting or joined", [&world](const engine::Console::Arguments&) {
-    const auto* net = world.FindSystem<swish::netcode::NetworkManager>();
+    const auto* net = world.FindSystem<netcode::NetworkManager>();
     if (net == nullptr || !net->IsListening()) throw engine::ConsoleError("not connected");
     if (net->IsServer()) {
       RequireInScene<game::HostManager>(world, "disconnect").StopHost();

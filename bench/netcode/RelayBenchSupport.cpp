@@ -10,7 +10,7 @@
 #include "sdk/online/RelayOnlineServices.hpp"
 #include "sdk/online/RelaySettings.hpp"
 
-namespace swish::bench {
+namespace bench {
 
 namespace {
 
@@ -74,37 +74,37 @@ relay::RelayServerSettings UnlimitedRelay() {
 }
 
 RelayPair ConnectPair(const std::string& relayAddress) {
-  online::RelayOnlineServices hostServices({relayAddress});
-  online::RelayOnlineServices clientServices({relayAddress});
+  sdk::online::RelayOnlineServices hostServices({relayAddress});
+  sdk::online::RelayOnlineServices clientServices({relayAddress});
   auto pumpServices = [&] {
     hostServices.Poll();
     clientServices.Poll();
   };
   int ready = 0;
-  hostServices.Initialize([&](const online::OnlineError&) { ++ready; });
-  clientServices.Initialize([&](const online::OnlineError&) { ++ready; });
+  hostServices.Initialize([&](const sdk::online::OnlineError&) { ++ready; });
+  clientServices.Initialize([&](const sdk::online::OnlineError&) { ++ready; });
   Require(PumpUntil(pumpServices, [&] { return ready == 2; }), "initialise");
-  hostServices.SignInAnonymously([&](const online::OnlineResult<std::string>& r) { ready += r.Ok(); });
-  clientServices.SignInAnonymously([&](const online::OnlineResult<std::string>& r) { ready += r.Ok(); });
+  hostServices.SignInAnonymously([&](const sdk::online::OnlineResult<std::string>& r) { ready += r.Ok(); });
+  clientServices.SignInAnonymously([&](const sdk::online::OnlineResult<std::string>& r) { ready += r.Ok(); });
   Require(PumpUntil(pumpServices, [&] { return ready == 4; }), "sign in");
-  std::optional<online::Allocation> allocation;
-  hostServices.CreateAllocation(1, [&](const online::OnlineResult<online::Allocation>& r) { allocation = r.value; });
+  std::optional<sdk::online::Allocation> allocation;
+  hostServices.CreateAllocation(1, [&](const sdk::online::OnlineResult<sdk::online::Allocation>& r) { allocation = r.value; });
   Require(PumpUntil(pumpServices, [&] { return allocation.has_value(); }), "allocation");
   std::string code;
-  hostServices.GetJoinCode(allocation->allocationId, [&](const online::OnlineResult<std::string>& r) {
+  hostServices.GetJoinCode(allocation->allocationId, [&](const sdk::online::OnlineResult<std::string>& r) {
     if (r.Ok()) code = *r.value;
   });
   Require(PumpUntil(pumpServices, [&] { return !code.empty(); }), "join code");
-  std::optional<online::JoinAllocation> joined;
-  clientServices.JoinAllocation(code, [&](const online::OnlineResult<online::JoinAllocation>& r) { joined = r.value; });
+  std::optional<sdk::online::JoinAllocation> joined;
+  clientServices.JoinAllocation(code, [&](const sdk::online::OnlineResult<sdk::online::JoinAllocation>& r) { joined = r.value; });
   Require(PumpUntil(pumpServices, [&] { return joined.has_value(); }), "join");
 
   RelayPair pair;
   netcode::RelayTransportSettings settings;
   pair.host = std::make_unique<netcode::RelayTransport>(settings);
   pair.client = std::make_unique<netcode::RelayTransport>(settings);
-  pair.host->SetRelayServerData(online::MakeRelayServerData(*allocation, hostServices.SessionToken(), "udp"));
-  pair.client->SetRelayServerData(online::MakeRelayServerData(*joined, clientServices.SessionToken(), "udp"));
+  pair.host->SetRelayServerData(sdk::online::MakeRelayServerData(*allocation, hostServices.SessionToken(), "udp"));
+  pair.client->SetRelayServerData(sdk::online::MakeRelayServerData(*joined, clientServices.SessionToken(), "udp"));
   Require(pair.host->StartServer(), pair.host->LastError());
   Require(PumpUntil([&] { pair.host->Poll(); }, [&] { return pair.host->State() == netcode::TransportState::Running; }),
           "host bind");
@@ -129,4 +129,4 @@ double Percentile(std::vector<double> values, double fraction) {
   return values[index];
 }
 
-}  // namespace swish::bench
+}  // namespace bench

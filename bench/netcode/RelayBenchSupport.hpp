@@ -9,7 +9,7 @@
 #include "netcode/transport/RelayTransport.hpp"
 #include "relay/RelayServer.hpp"
 
-namespace swish::bench {
+namespace bench {
 
 class BenchRelay {
  public:
@@ -45,4 +45,4 @@ RelayPair ConnectPair(const std::string& relayAddress);
 
 double Percentile(std::vector<double> values, double fraction);
 
-}  // namespace swish::bench
+}  // namespace bench

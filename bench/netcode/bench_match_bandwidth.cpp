@@ -22,7 +22,7 @@
 #include "netcode/manager/Rpc.hpp"
 #include "netcode/transport/EnetTransport.hpp"
 
-using namespace swish::netcode;
+using namespace netcode;
 using SteadyTime = std::chrono::steady_clock;
 
 namespace {

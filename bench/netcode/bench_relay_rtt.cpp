@@ -16,7 +16,6 @@
 #include "bench/netcode/RelayBenchSupport.hpp"
 #include "netcode/transport/EnetTransport.hpp"
 
-using namespace swish;
 using Clock = std::chrono::steady_clock;
 
 namespace {

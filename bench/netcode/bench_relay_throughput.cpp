@@ -11,7 +11,6 @@
 
 #include "bench/netcode/RelayBenchSupport.hpp"
 
-using namespace swish;
 
 int main(int argc, char** argv) {
   const int pairs = argc > 1 ? std::atoi(argv[1]) : 8;

@@ -29,7 +29,7 @@
 
 #include "netcode/codec/RelayMessages.hpp"
 
-using namespace swish::netcode;
+using namespace netcode;
 using SteadyTime = std::chrono::steady_clock;
 
 namespace {

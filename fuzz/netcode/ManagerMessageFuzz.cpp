@@ -21,7 +21,7 @@
 #include "netcode/manager/Rpc.hpp"
 #include "netcode/transport/Transport.hpp"
 
-using namespace swish::netcode;
+using namespace netcode;
 
 namespace {
 

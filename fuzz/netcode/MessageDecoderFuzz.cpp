@@ -10,7 +10,7 @@
 #include "netcode/codec/RelayMessages.hpp"
 #include "netcode/codec/Value.hpp"
 
-using namespace swish::netcode;
+using namespace netcode;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> bytes(data, size);

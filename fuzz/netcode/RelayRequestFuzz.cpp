@@ -12,8 +12,8 @@
 #include "netcode/codec/RelayMessages.hpp"
 #include "relay/RelayService.hpp"
 
-using namespace swish::netcode;
-using namespace swish::relay;
+using namespace netcode;
+using namespace relay;
 
 namespace {
 

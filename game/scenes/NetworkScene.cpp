@@ -115,7 +115,7 @@ void BuildPopUp(engine::World& world, engine::Transform& canvas, MenuManager_Net
 
 void BuildNetworkScene(engine::World& world) {
   // The networking layer lives as long as the world; the first visit to this scene brings it.
-  if (world.FindSystem<swish::netcode::NetworkManager>() == nullptr) world.AddSystem<swish::netcode::NetworkManager>(world);
+  if (world.FindSystem<netcode::NetworkManager>() == nullptr) world.AddSystem<netcode::NetworkManager>(world);
   AddInitManagers(world);
   world.CreateObject("Main Camera").tag = "MainCamera";
 
@@ -139,7 +139,7 @@ void BuildNetworkScene(engine::World& world) {
 
   engine::GameObject& check = world.CreateObject("ConnectionCheck_Network");
   check.SetActive(false);
-  check.AddComponent<swish::netcode::NetworkObject>().SetSceneObjectId(kConnectionCheckId);
+  check.AddComponent<netcode::NetworkObject>().SetSceneObjectId(kConnectionCheckId);
   check.AddComponent<ConnectionCheck_Network>();
 
   canvasObject.SetActive(true);

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-namespace swish::netcode {
+namespace netcode {
 
 ByteReader::ByteReader(std::span<const std::uint8_t> data, std::size_t maxBytes) : data_(data) {
   if (data.size() > maxBytes) {
@@ -245,4 +245,4 @@ bool IsValidUtf8(std::span<const std::uint8_t> bytes) {
   return true;
 }
 
-}  // namespace swish::netcode
+}  // namespace netcode

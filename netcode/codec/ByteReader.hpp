@@ -12,7 +12,7 @@
 #include "netcode/codec/Limits.hpp"
 #include "netcode/codec/WireTypes.hpp"
 
-namespace swish::netcode {
+namespace netcode {
 
 class ByteReader {
  public:
@@ -59,4 +59,4 @@ class ByteReader {
 // True when the bytes are well-formed UTF-8 (no overlong forms, no surrogates, at most U+10FFFF).
 bool IsValidUtf8(std::span<const std::uint8_t> bytes);
 
-}  // namespace swish::netcode
+}  // namespace netcode

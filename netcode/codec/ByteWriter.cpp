@@ -3,7 +3,7 @@
 #include <bit>
 #include <cmath>
 
-namespace swish::netcode {
+namespace netcode {
 
 ByteWriter::ByteWriter(std::size_t maxBytes) : maxBytes_(maxBytes) { bytes_.reserve(64); }
 
@@ -111,4 +111,4 @@ void ByteWriter::WriteObjectRef(const NetworkObjectRef& ref) {
   WriteVarU64(ref.valid ? std::uint64_t{ref.id} + 1 : 0);
 }
 
-}  // namespace swish::netcode
+}  // namespace netcode

@@ -13,7 +13,7 @@
 #include "netcode/codec/Limits.hpp"
 #include "netcode/codec/WireTypes.hpp"
 
-namespace swish::netcode {
+namespace netcode {
 
 class ByteWriter {
  public:
@@ -53,4 +53,4 @@ class ByteWriter {
   CodecError error_ = CodecError::None;
 };
 
-}  // namespace swish::netcode
+}  // namespace netcode

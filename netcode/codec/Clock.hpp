@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-namespace swish::netcode {
+namespace netcode {
 
 using Duration = std::chrono::nanoseconds;
 using TimePoint = std::chrono::nanoseconds;  // since the clock's own epoch
@@ -34,4 +34,4 @@ class ManualClock final : public Clock {
   TimePoint now_;
 };
 
-}  // namespace swish::netcode
+}  // namespace netcode

@@ -1,6 +1,6 @@
 #include "netcode/codec/CodecError.hpp"
 
-namespace swish::netcode {
+namespace netcode {
 
 std::string_view ToString(CodecError error) {
   switch (error) {
@@ -16,4 +16,4 @@ std::string_view ToString(CodecError error) {
   return "unknown error";
 }
 
-}  // namespace swish::netcode
+}  // namespace netcode

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace swish::netcode {
+namespace netcode {
 
 enum class CodecError : std::uint8_t {
   None = 0,
@@ -25,4 +25,4 @@ struct DecodeError {
   std::size_t offset = 0;  // where in the message reading stopped
 };
 
-}  // namespace swish::netcode
+}  // namespace netcode

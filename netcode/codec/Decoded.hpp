@@ -6,7 +6,7 @@
 
 #include "netcode/codec/CodecError.hpp"
 
-namespace swish::netcode {
+namespace netcode {
 
 template <class T>
 class Decoded {
@@ -26,4 +26,4 @@ class Decoded {
   DecodeError error_;
 };
 
-}  // namespace swish::netcode
+}  // namespace netcode

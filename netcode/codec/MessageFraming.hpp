@@ -11,7 +11,7 @@
 
 #include "netcode/codec/MessageHeader.hpp"
 
-namespace swish::netcode {
+namespace netcode {
 
 // `writeBody` is called with the alternative the message holds.
 template <class Message, class WriteBodyFn>
@@ -41,4 +41,4 @@ Decoded<Message> ReadFramed(std::span<const std::uint8_t> bytes, ReadBodyFn&& re
   return message;
 }
 
-}  // namespace swish::netcode
+}  // namespace netcode

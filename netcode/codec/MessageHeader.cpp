@@ -1,6 +1,6 @@
 #include "netcode/codec/MessageHeader.hpp"
 
-namespace swish::netcode {
+namespace netcode {
 
 bool IsKnownKind(std::uint8_t raw) {
   return (raw >= static_cast<std::uint8_t>(MessageKind::Handshake) &&
@@ -36,4 +36,4 @@ Decoded<MessageKind> PeekKind(std::span<const std::uint8_t> message) {
   return kind;
 }
 
-}  // namespace swish::netcode
+}  // namespace netcode

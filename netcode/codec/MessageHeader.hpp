@@ -8,7 +8,7 @@
 #include "netcode/codec/ByteWriter.hpp"
 #include "netcode/codec/Decoded.hpp"
 
-namespace swish::netcode {
+namespace netcode {
 
 inline constexpr std::uint8_t kProtocolVersion = 1;
 
@@ -41,4 +41,4 @@ MessageKind ReadHeader(ByteReader& reader);
 // The kind of a whole message, without reading the rest.
 Decoded<MessageKind> PeekKind(std::span<const std::uint8_t> message);
 
-}  // namespace swish::netcode
+}  // namespace netcode

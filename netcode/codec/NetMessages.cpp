@@ -3,7 +3,7 @@
 #include "netcode/codec/MessageFraming.hpp"
 #include "netcode/codec/Overloaded.hpp"
 
-namespace swish::netcode {
+namespace netcode {
 
 namespace {
 
@@ -174,4 +174,4 @@ Decoded<NetMessage> DecodeMessage(std::span<const std::uint8_t> bytes) {
   return ReadFramed<NetMessage>(bytes, ReadBody);
 }
 
-}  // namespace swish::netcode
+}  // namespace netcode

@@ -14,7 +14,7 @@
 #include "netcode/codec/Value.hpp"
 #include "netcode/codec/WireTypes.hpp"
 
-namespace swish::netcode {
+namespace netcode {
 
 inline constexpr std::size_t kMaxRpcArgs = 32;
 inline constexpr std::size_t kMaxSpawnVariables = 128;
@@ -107,4 +107,4 @@ std::vector<std::uint8_t> EncodeMessage(const NetMessage& message);
 // Decodes one whole game message; relay kinds and anything malformed are errors.
 Decoded<NetMessage> DecodeMessage(std::span<const std::uint8_t> bytes);
 
-}  // namespace swish::netcode
+}  // namespace netcode

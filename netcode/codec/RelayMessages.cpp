@@ -5,7 +5,7 @@
 #include "netcode/codec/MessageFraming.hpp"
 #include "netcode/codec/Overloaded.hpp"
 
-namespace swish::netcode {
+namespace netcode {
 
 namespace {
 
@@ -248,4 +248,4 @@ Decoded<RelayDataView> ReadRelayData(std::span<const std::uint8_t> bytes) {
   return view;
 }
 
-}  // namespace swish::netcode
+}  // namespace netcode

@@ -12,7 +12,7 @@
 #include "netcode/codec/Decoded.hpp"
 #include "netcode/codec/MessageHeader.hpp"
 
-namespace swish::netcode {
+namespace netcode {
 
 inline constexpr std::size_t kMaxTokenBytes = 256;
 inline constexpr std::size_t kMaxIdBytes = 64;
@@ -115,4 +115,4 @@ struct RelayDataView {
 };
 Decoded<RelayDataView> ReadRelayData(std::span<const std::uint8_t> bytes);
 
-}  // namespace swish::netcode
+}  // namespace netcode

@@ -2,7 +2,7 @@
 
 #include "netcode/codec/Overloaded.hpp"
 
-namespace swish::netcode {
+namespace netcode {
 
 void WriteValue(ByteWriter& writer, const Value& value) {
   writer.WriteU8(static_cast<std::uint8_t>(value.index()));
@@ -44,4 +44,4 @@ Value ReadValue(ByteReader& reader) {
   return {};
 }
 
-}  // namespace swish::netcode
+}  // namespace netcode

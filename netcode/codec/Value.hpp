@@ -10,7 +10,7 @@
 #include "netcode/codec/ByteWriter.hpp"
 #include "netcode/codec/WireTypes.hpp"
 
-namespace swish::netcode {
+namespace netcode {
 
 enum class ValueType : std::uint8_t {
   Null = 0,  // an absent value (for example a string that "may be absent")
@@ -36,4 +36,4 @@ inline ValueType TypeOf(const Value& value) { return static_cast<ValueType>(valu
 void WriteValue(ByteWriter& writer, const Value& value);
 Value ReadValue(ByteReader& reader);
 
-}  // namespace swish::netcode
+}  // namespace netcode

@@ -4,7 +4,7 @@
 #include <compare>
 #include <cstdint>
 
-namespace swish::netcode {
+namespace netcode {
 
 struct Vec2 {
   float x = 0, y = 0;
@@ -33,4 +33,4 @@ struct NetworkObjectRef {
   bool operator==(const NetworkObjectRef&) const = default;
 };
 
-}  // namespace swish::netcode
+}  // namespace netcode

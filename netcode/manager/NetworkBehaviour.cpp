@@ -5,7 +5,7 @@
 #include "netcode/manager/NetworkManager.hpp"
 #include "netcode/manager/NetworkObject.hpp"
 
-namespace swish::netcode {
+namespace netcode {
 
 NetworkManager* NetworkBehaviour::networkManager() const { return world().FindSystem<NetworkManager>(); }
 
@@ -67,4 +67,4 @@ std::uint16_t NetworkBehaviour::RegisterVariable(NetworkVariableBase& variable) 
   return static_cast<std::uint16_t>(variables_.size() - 1);
 }
 
-}  // namespace swish::netcode
+}  // namespace netcode

@@ -8,7 +8,7 @@
 
 #include "engine/core/Component.hpp"
 
-namespace swish::netcode {
+namespace netcode {
 
 class NetworkManager;
 class NetworkObject;
@@ -54,4 +54,4 @@ class NetworkBehaviour : public engine::Component {
   std::uint16_t behaviourIndex_ = 0;
 };
 
-}  // namespace swish::netcode
+}  // namespace netcode

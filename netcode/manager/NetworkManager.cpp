@@ -10,7 +10,7 @@
 #include "netcode/manager/NetworkVariable.hpp"
 #include "netcode/manager/Rpc.hpp"
 
-namespace swish::netcode {
+namespace netcode {
 
 namespace {
 
@@ -895,4 +895,4 @@ void NetworkManager::Drop(const std::string& why) {
   }
 }
 
-}  // namespace swish::netcode
+}  // namespace netcode

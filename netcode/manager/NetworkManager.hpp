@@ -41,7 +41,7 @@
 #include "netcode/manager/NetworkObject.hpp"
 #include "netcode/transport/Transport.hpp"
 
-namespace swish::netcode {
+namespace netcode {
 
 class RpcBase;
 class NetworkBehaviour;
@@ -214,4 +214,4 @@ class NetworkManager final : public engine::System {
   Traffic traffic_;
 };
 
-}  // namespace swish::netcode
+}  // namespace netcode

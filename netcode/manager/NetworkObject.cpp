@@ -6,7 +6,7 @@
 #include "netcode/manager/NetworkBehaviour.hpp"
 #include "netcode/manager/NetworkManager.hpp"
 
-namespace swish::netcode {
+namespace netcode {
 
 namespace {
 
@@ -93,4 +93,4 @@ void NetworkObject::ClearSpawnState() {
   isPlayerObject_ = false;
 }
 
-}  // namespace swish::netcode
+}  // namespace netcode

@@ -15,7 +15,7 @@
 #include "engine/core/Handle.hpp"
 #include "netcode/codec/WireTypes.hpp"
 
-namespace swish::netcode {
+namespace netcode {
 
 class NetworkManager;
 class NetworkBehaviour;
@@ -85,4 +85,4 @@ class NetworkObject final : public engine::Component {
   std::vector<engine::Ref<NetworkBehaviour>> behaviours_;
 };
 
-}  // namespace swish::netcode
+}  // namespace netcode

@@ -7,7 +7,7 @@
 #include "netcode/manager/NetworkManager.hpp"
 #include "netcode/manager/NetworkObject.hpp"
 
-namespace swish::netcode {
+namespace netcode {
 
 namespace {
 
@@ -141,4 +141,4 @@ void NetworkTransform::Update() {
   if (interpolator_.Sample(networkManager()->Now(), pose)) Apply(pose);
 }
 
-}  // namespace swish::netcode
+}  // namespace netcode

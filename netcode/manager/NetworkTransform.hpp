@@ -12,7 +12,7 @@
 #include "netcode/manager/TransformInterpolator.hpp"
 #include "netcode/transport/Transport.hpp"
 
-namespace swish::netcode {
+namespace netcode {
 
 enum class TransformAuthority : std::uint8_t { Owner, Server };
 
@@ -68,4 +68,4 @@ class NetworkTransform final : public NetworkBehaviour {
   bool haveReceived_ = false;
 };
 
-}  // namespace swish::netcode
+}  // namespace netcode

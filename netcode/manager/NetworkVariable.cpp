@@ -6,7 +6,7 @@
 #include "netcode/manager/NetworkManager.hpp"
 #include "netcode/manager/NetworkObject.hpp"
 
-namespace swish::netcode {
+namespace netcode {
 
 NetworkVariableBase::NetworkVariableBase(NetworkBehaviour& behaviour, VariableRead read, VariableWrite write)
     : behaviour_(behaviour), read_(read), write_(write) {
@@ -31,4 +31,4 @@ void NetworkVariableBase::Publish() {
   if (NetworkManager* manager = behaviour_.networkManager()) manager->PublishVariable(*this);
 }
 
-}  // namespace swish::netcode
+}  // namespace netcode

@@ -13,7 +13,7 @@
 #include "netcode/codec/Value.hpp"
 #include "netcode/manager/RpcValue.hpp"
 
-namespace swish::netcode {
+namespace netcode {
 
 class NetworkBehaviour;
 
@@ -69,9 +69,9 @@ class NetworkVariable final : public NetworkVariableBase {
     onValueChanged.Raise(previous, value_);
   }
 
-  [[nodiscard]] swish::netcode::Value ToWire() const override { return RpcValue<T>::To(value_); }
+  [[nodiscard]] netcode::Value ToWire() const override { return RpcValue<T>::To(value_); }
 
-  bool FromWire(const swish::netcode::Value& wire, bool notify) override {
+  bool FromWire(const netcode::Value& wire, bool notify) override {
     T incoming{};
     if (!RpcValue<T>::From(wire, incoming)) return false;
     if (incoming == value_) return true;
@@ -86,4 +86,4 @@ class NetworkVariable final : public NetworkVariableBase {
   T value_;
 };
 
-}  // namespace swish::netcode
+}  // namespace netcode

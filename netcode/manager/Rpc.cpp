@@ -4,7 +4,7 @@
 #include "netcode/manager/NetworkBehaviour.hpp"
 #include "netcode/manager/NetworkManager.hpp"
 
-namespace swish::netcode {
+namespace netcode {
 
 RpcBase::RpcBase(NetworkBehaviour& behaviour, std::string name, RpcKind kind, RpcOwnership ownership)
     : behaviour_(behaviour), name_(std::move(name)), kind_(kind), ownership_(ownership) {
@@ -30,4 +30,4 @@ bool RpcBase::RouteClientCall(std::vector<Value> args, const std::vector<std::ui
   return manager->RouteClientRpc(*this, std::move(args), targets, localSender);
 }
 
-}  // namespace swish::netcode
+}  // namespace netcode

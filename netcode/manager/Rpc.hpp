@@ -20,7 +20,7 @@
 #include "netcode/codec/Value.hpp"
 #include "netcode/manager/RpcValue.hpp"
 
-namespace swish::netcode {
+namespace netcode {
 
 class NetworkBehaviour;
 
@@ -153,4 +153,4 @@ class ClientRpc final : public detail::TypedRpc<Args...> {
   }
 };
 
-}  // namespace swish::netcode
+}  // namespace netcode

@@ -1,6 +1,6 @@
 #include "netcode/manager/RpcValue.hpp"
 
-namespace swish::netcode {
+namespace netcode {
 
 std::string_view ValueTypeName(ValueType type) {
   switch (type) {
@@ -20,4 +20,4 @@ std::string_view ValueTypeName(ValueType type) {
   return "unknown";
 }
 
-}  // namespace swish::netcode
+}  // namespace netcode

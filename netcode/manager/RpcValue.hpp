@@ -15,7 +15,7 @@
 
 #include "netcode/codec/Value.hpp"
 
-namespace swish::netcode {
+namespace netcode {
 
 template <class T>
 struct RpcValue;
@@ -116,4 +116,4 @@ struct RpcValue<std::optional<T>> {
 
 std::string_view ValueTypeName(ValueType type);
 
-}  // namespace swish::netcode
+}  // namespace netcode

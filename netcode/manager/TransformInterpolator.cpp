@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace swish::netcode {
+namespace netcode {
 
 namespace {
 
@@ -94,4 +94,4 @@ bool TransformInterpolator::Sample(double localTime, TransformPose& out) {
   return true;
 }
 
-}  // namespace swish::netcode
+}  // namespace netcode

@@ -11,7 +11,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
-namespace swish::netcode {
+namespace netcode {
 
 struct TransformPose {
   glm::vec3 position{0.0F};
@@ -62,4 +62,4 @@ class TransformInterpolator {
   bool playing_ = false;
 };
 
-}  // namespace swish::netcode
+}  // namespace netcode

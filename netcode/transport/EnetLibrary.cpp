@@ -4,7 +4,7 @@
 
 #include <mutex>
 
-namespace swish::netcode {
+namespace netcode {
 
 namespace {
 std::mutex mutex;
@@ -26,4 +26,4 @@ EnetLibrary::~EnetLibrary() {
   }
 }
 
-}  // namespace swish::netcode
+}  // namespace netcode

@@ -1,7 +1,7 @@
 #pragma once
 // Keeps ENet initialised while anything uses it: every ENet user holds an EnetLibrary.
 
-namespace swish::netcode {
+namespace netcode {
 
 class EnetLibrary {
  public:
@@ -15,4 +15,4 @@ class EnetLibrary {
   bool ok_ = false;
 };
 
-}  // namespace swish::netcode
+}  // namespace netcode

@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-namespace swish::netcode {
+namespace netcode {
 
 bool SendPacket(ENetPeer* peer, std::uint8_t channel, std::span<const std::uint8_t> bytes, Delivery delivery) {
   ENetPacket* packet =
@@ -23,4 +23,4 @@ void SetPeerTimeout(ENetPeer* peer, Duration timeout) {
   enet_peer_timeout(peer, 0, millis / 2, millis);
 }
 
-}  // namespace swish::netcode
+}  // namespace netcode

@@ -10,7 +10,7 @@
 
 typedef struct _ENetPeer ENetPeer;
 
-namespace swish::netcode {
+namespace netcode {
 
 // False if ENet could not take the packet; it is then freed, not leaked.
 bool SendPacket(ENetPeer* peer, std::uint8_t channel, std::span<const std::uint8_t> bytes, Delivery delivery);
@@ -18,4 +18,4 @@ bool SendPacket(ENetPeer* peer, std::uint8_t channel, std::span<const std::uint8
 // ENet starts counting at half the time-out, and drops the peer at the whole of it.
 void SetPeerTimeout(ENetPeer* peer, Duration timeout);
 
-}  // namespace swish::netcode
+}  // namespace netcode

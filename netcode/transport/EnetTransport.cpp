@@ -4,7 +4,7 @@
 
 #include "netcode/transport/EnetPeer.hpp"
 
-namespace swish::netcode {
+namespace netcode {
 
 namespace {
 
@@ -170,4 +170,4 @@ void EnetTransport::Close() {
   if (state_ != TransportState::Idle) state_ = TransportState::Closed;
 }
 
-}  // namespace swish::netcode
+}  // namespace netcode

@@ -14,7 +14,7 @@
 typedef struct _ENetHost ENetHost;
 typedef struct _ENetPeer ENetPeer;
 
-namespace swish::netcode {
+namespace netcode {
 
 inline constexpr std::uint16_t kDefaultGamePort = 7777;
 
@@ -67,4 +67,4 @@ class EnetTransport final : public TransportBase {
   TimePoint closeDeadline_{};
 };
 
-}  // namespace swish::netcode
+}  // namespace netcode

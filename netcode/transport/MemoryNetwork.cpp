@@ -1,6 +1,6 @@
 #include "netcode/transport/MemoryNetwork.hpp"
 
-namespace swish::netcode {
+namespace netcode {
 
 MemoryNetwork::MemoryNetwork(Clock& clock, std::uint64_t seed, LinkConditions conditions)
     : clock_(clock), conditions_(conditions), random_(seed) {}
@@ -47,4 +47,4 @@ bool MemoryNetwork::Receive(const std::string& to, std::string& from, std::vecto
   return true;
 }
 
-}  // namespace swish::netcode
+}  // namespace netcode

@@ -13,7 +13,7 @@
 
 #include "netcode/codec/Clock.hpp"
 
-namespace swish::netcode {
+namespace netcode {
 
 struct LinkConditions {
   double lossRate = 0;       // chance that a datagram is dropped
@@ -67,4 +67,4 @@ class MemoryNetwork {
   MemoryNetworkStats stats_;
 };
 
-}  // namespace swish::netcode
+}  // namespace netcode

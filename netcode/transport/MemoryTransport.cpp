@@ -5,7 +5,7 @@
 #include "netcode/codec/ByteReader.hpp"
 #include "netcode/codec/ByteWriter.hpp"
 
-namespace swish::netcode {
+namespace netcode {
 
 namespace {
 
@@ -336,4 +336,4 @@ void MemoryTransport::Close() {
   state_ = TransportState::Closed;
 }
 
-}  // namespace swish::netcode
+}  // namespace netcode

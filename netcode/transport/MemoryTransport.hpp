@@ -14,7 +14,7 @@
 #include "netcode/transport/ReliableChannel.hpp"
 #include "netcode/transport/TransportBase.hpp"
 
-namespace swish::netcode {
+namespace netcode {
 
 struct MemoryTransportSettings {
   std::string address;        // this endpoint's name on the network
@@ -83,4 +83,4 @@ class MemoryTransport final : public TransportBase {
   std::set<std::uint64_t> closedNonces_;
 };
 
-}  // namespace swish::netcode
+}  // namespace netcode

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace swish::netcode {
+namespace netcode {
 
 struct RelayServerData {
   std::string relayHost = "127.0.0.1";
@@ -20,4 +20,4 @@ struct RelayServerData {
   std::string connectionType = "udp";
 };
 
-}  // namespace swish::netcode
+}  // namespace netcode

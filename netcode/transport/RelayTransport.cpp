@@ -5,7 +5,7 @@
 #include "netcode/codec/RelayMessages.hpp"
 #include "netcode/transport/EnetPeer.hpp"
 
-namespace swish::netcode {
+namespace netcode {
 
 RelayTransport::RelayTransport(RelayTransportSettings settings, Clock& clock)
     : settings_(settings), clock_(clock) {
@@ -176,4 +176,4 @@ void RelayTransport::Close() {
   if (state_ != TransportState::Idle) state_ = TransportState::Closed;
 }
 
-}  // namespace swish::netcode
+}  // namespace netcode

@@ -15,7 +15,7 @@
 typedef struct _ENetHost ENetHost;
 typedef struct _ENetPeer ENetPeer;
 
-namespace swish::netcode {
+namespace netcode {
 
 struct RelayTransportSettings {
   std::uint8_t channels = 2;
@@ -65,4 +65,4 @@ class RelayTransport final : public TransportBase {
   TimePoint closeDeadline_{};
 };
 
-}  // namespace swish::netcode
+}  // namespace netcode

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace swish::netcode {
+namespace netcode {
 
 namespace {
 constexpr Duration kInitialRto = std::chrono::milliseconds(250);
@@ -105,4 +105,4 @@ std::uint64_t ReliableReceiver::AckMask() const {
   return mask;
 }
 
-}  // namespace swish::netcode
+}  // namespace netcode

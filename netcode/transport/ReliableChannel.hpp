@@ -13,7 +13,7 @@
 
 #include "netcode/codec/Clock.hpp"
 
-namespace swish::netcode {
+namespace netcode {
 
 class ReliableSender {
  public:
@@ -77,4 +77,4 @@ class ReliableReceiver {
   bool ackDue_ = false;
 };
 
-}  // namespace swish::netcode
+}  // namespace netcode

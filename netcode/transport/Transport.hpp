@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace swish::netcode {
+namespace netcode {
 
 using PeerId = std::uint32_t;
 inline constexpr PeerId kServerPeerId = 0;
@@ -79,4 +79,4 @@ class Transport {
   virtual std::string LastError() const = 0;
 };
 
-}  // namespace swish::netcode
+}  // namespace netcode

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <thread>
 
-namespace swish::netcode {
+namespace netcode {
 
 std::optional<TransportEvent> TransportBase::Poll() {
   if (events_.empty()) Pump();
@@ -45,4 +45,4 @@ void TransportBase::CloseGracefully() {
   Close();
 }
 
-}  // namespace swish::netcode
+}  // namespace netcode

@@ -10,7 +10,7 @@
 
 #include "netcode/transport/Transport.hpp"
 
-namespace swish::netcode {
+namespace netcode {
 
 class TransportBase : public Transport {
  public:
@@ -38,4 +38,4 @@ class TransportBase : public Transport {
   virtual void Close() = 0;
 };
 
-}  // namespace swish::netcode
+}  // namespace netcode

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace swish::online {
+namespace sdk::online {
 
 enum class OnlineErrorCode {
   None,
@@ -74,10 +74,10 @@ class OnlineServices {
   virtual void CreateAllocation(int maxConnections, Callback<Allocation> done) = 0;
   virtual void GetJoinCode(const std::string& allocationId, Callback<std::string> done) = 0;
   // The code goes to the service exactly as given: no trimming, no change of letter case.
-  virtual void JoinAllocation(const std::string& joinCode, Callback<online::JoinAllocation> done) = 0;
+  virtual void JoinAllocation(const std::string& joinCode, Callback<sdk::online::JoinAllocation> done) = 0;
 
   // Does the network work and runs the callbacks of finished requests.
   virtual void Poll() = 0;
 };
 
-}  // namespace swish::online
+}  // namespace sdk::online

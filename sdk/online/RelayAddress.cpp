@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-namespace swish::online {
+namespace sdk::online {
 
 std::optional<RelayAddress> ParseRelayAddress(std::string_view text) {
   const std::size_t colon = text.rfind(':');
@@ -16,4 +16,4 @@ std::optional<RelayAddress> ParseRelayAddress(std::string_view text) {
   return RelayAddress{std::string(text.substr(0, colon)), static_cast<std::uint16_t>(port)};
 }
 
-}  // namespace swish::online
+}  // namespace sdk::online

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace swish::online {
+namespace sdk::online {
 
 inline constexpr std::string_view kDefaultRelayAddress = "127.0.0.1:7778";
 
@@ -20,4 +20,4 @@ struct RelayAddress {
 // nullopt unless the text is HOST:PORT with a non-empty host and a port from 1 to 65535.
 std::optional<RelayAddress> ParseRelayAddress(std::string_view text);
 
-}  // namespace swish::online
+}  // namespace sdk::online

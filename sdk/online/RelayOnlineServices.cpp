@@ -2,9 +2,9 @@
 
 #include <enet/enet.h>
 
-namespace swish::online {
+namespace sdk::online {
 
-using namespace swish::netcode;
+using namespace netcode;
 
 namespace {
 
@@ -112,14 +112,14 @@ void RelayOnlineServices::GetJoinCode(const std::string& allocationId, Callback<
   });
 }
 
-void RelayOnlineServices::JoinAllocation(const std::string& joinCode, Callback<online::JoinAllocation> done) {
+void RelayOnlineServices::JoinAllocation(const std::string& joinCode, Callback<sdk::online::JoinAllocation> done) {
   if (!IsSignedIn()) {
-    Later([done] { done(Failed<online::JoinAllocation>({OnlineErrorCode::NotSignedIn, "not signed in"})); });
+    Later([done] { done(Failed<sdk::online::JoinAllocation>({OnlineErrorCode::NotSignedIn, "not signed in"})); });
     return;
   }
   if (joinCode.size() > kMaxJoinCodeBytes) {
     // Longer than any code: the relay would not even read it.
-    Later([done] { done(Failed<online::JoinAllocation>(FromStatus(RelayStatus::NotFound))); });
+    Later([done] { done(Failed<sdk::online::JoinAllocation>(FromStatus(RelayStatus::NotFound))); });
     return;
   }
   RelayRequest request;
@@ -127,9 +127,9 @@ void RelayOnlineServices::JoinAllocation(const std::string& joinCode, Callback<o
   request.token = token_;
   request.joinCode = joinCode;
   Submit(request, [this, done](const RelayResponse* response, const OnlineError* error) {
-    if (error) return done(Failed<online::JoinAllocation>(*error));
-    OnlineResult<online::JoinAllocation> result;
-    result.value = online::JoinAllocation{response->allocationId, response->connectionData,
+    if (error) return done(Failed<sdk::online::JoinAllocation>(*error));
+    OnlineResult<sdk::online::JoinAllocation> result;
+    result.value = sdk::online::JoinAllocation{response->allocationId, response->connectionData,
                                           response->hostConnectionData, address_.host, address_.port};
     done(result);
   });
@@ -255,4 +255,4 @@ void RelayOnlineServices::Disconnect() {
   connected_ = false;
 }
 
-}  // namespace swish::online
+}  // namespace sdk::online

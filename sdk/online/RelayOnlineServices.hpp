@@ -16,7 +16,7 @@
 typedef struct _ENetHost ENetHost;
 typedef struct _ENetPeer ENetPeer;
 
-namespace swish::online {
+namespace sdk::online {
 
 struct RelayOnlineSettings {
   std::string relayAddress = std::string(kDefaultRelayAddress);
@@ -37,7 +37,7 @@ class RelayOnlineServices final : public OnlineServices {
   std::string SessionToken() const override { return token_; }
   void CreateAllocation(int maxConnections, Callback<Allocation> done) override;
   void GetJoinCode(const std::string& allocationId, Callback<std::string> done) override;
-  void JoinAllocation(const std::string& joinCode, Callback<online::JoinAllocation> done) override;
+  void JoinAllocation(const std::string& joinCode, Callback<sdk::online::JoinAllocation> done) override;
   void Poll() override;
 
   const RelayOnlineSettings& Settings() const { return settings_; }
@@ -73,4 +73,4 @@ class RelayOnlineServices final : public OnlineServices {
   std::deque<std::function<void()>> ready_;
 };
 
-}  // namespace swish::online
+}  // namespace sdk::online

@@ -1,6 +1,6 @@
 #include "sdk/online/RelaySettings.hpp"
 
-namespace swish::online {
+namespace sdk::online {
 
 netcode::RelayServerData MakeRelayServerData(const Allocation& allocation, const std::string& sessionToken,
                                              const std::string& connectionType) {
@@ -30,4 +30,4 @@ netcode::RelayServerData MakeRelayServerData(const JoinAllocation& allocation, c
   return data;
 }
 
-}  // namespace swish::online
+}  // namespace sdk::online

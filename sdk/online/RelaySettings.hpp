@@ -7,11 +7,11 @@
 #include "netcode/transport/RelayServerData.hpp"
 #include "sdk/online/OnlineServices.hpp"
 
-namespace swish::online {
+namespace sdk::online {
 
 netcode::RelayServerData MakeRelayServerData(const Allocation& allocation, const std::string& sessionToken,
                                              const std::string& connectionType);
 netcode::RelayServerData MakeRelayServerData(const JoinAllocation& allocation, const std::string& sessionToken,
                                              const std::string& connectionType);
 
-}  // namespace swish::online
+}  // namespace sdk::online

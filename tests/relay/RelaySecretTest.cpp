@@ -8,7 +8,7 @@
 #include "relay/RelaySecret.hpp"
 #include "relay/SessionTokens.hpp"
 
-namespace swish::relay {
+namespace relay {
 namespace {
 
 std::filesystem::path FreshFolder(const std::string& name) {
@@ -91,4 +91,4 @@ TEST(SessionTokens, SignedVerifiedAndBoundToTheirKeyAndTime) {
 }
 
 }  // namespace
-}  // namespace swish::relay
+}  // namespace relay

@@ -7,7 +7,7 @@
 
 #include "relay/RelayServer.hpp"
 
-namespace swish::relay::test {
+namespace relay::test {
 
 class RelayServerThread {
  public:
@@ -43,4 +43,4 @@ class RelayServerThread {
   std::thread thread_;
 };
 
-}  // namespace swish::relay::test
+}  // namespace relay::test

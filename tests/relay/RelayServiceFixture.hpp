@@ -7,7 +7,7 @@
 #include "netcode/codec/RelayMessages.hpp"
 #include "relay/RelayService.hpp"
 
-namespace swish::relay::test {
+namespace relay::test {
 
 struct Sent {
   ConnectionId to;
@@ -99,4 +99,4 @@ struct RelayFixture {
   }
 };
 
-}  // namespace swish::relay::test
+}  // namespace relay::test

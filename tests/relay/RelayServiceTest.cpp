@@ -6,11 +6,11 @@
 #include "relay/SessionTokens.hpp"
 #include "relay/RelayServiceFixture.hpp"
 
-namespace swish::relay {
+namespace relay {
 namespace {
 
 using namespace std::chrono_literals;
-using namespace swish::netcode;
+using namespace netcode;
 using test::RelayFixture;
 
 constexpr ConnectionId kHostControl = 1, kHostData = 2, kClientControl = 3, kClientData = 4;
@@ -416,4 +416,4 @@ TEST(RelayService, NoAnswerIsLargerThanItsRequest) {
 }
 
 }  // namespace
-}  // namespace swish::relay
+}  // namespace relay

@@ -14,7 +14,7 @@ namespace game {
 void ClientManager::StartClient(const std::string& joinCode) { StartSequence(JoinSequence(joinCode), "StartClient"); }
 
 void ClientManager::StopClient() {
-  if (auto* net = world().FindSystem<swish::netcode::NetworkManager>()) net->Shutdown();
+  if (auto* net = world().FindSystem<netcode::NetworkManager>()) net->Shutdown();
 }
 
 engine::Sequence ClientManager::JoinSequence(std::string joinCode) {
@@ -23,7 +23,7 @@ engine::Sequence ClientManager::JoinSequence(std::string joinCode) {
     engine::log::Warn("failed top start client: the online services are not running");
     co_return;
   }
-  OnlineReply<swish::online::JoinAllocation> joined;
+  OnlineReply<sdk::online::JoinAllocation> joined;
   GamingServiceManager::instance->Services().JoinAllocation(joinCode, joined.Receiver());
   co_await engine::Until([&joined] { return joined.Arrived(); });
   if (!joined.Result().Ok()) {
@@ -31,7 +31,7 @@ engine::Sequence ClientManager::JoinSequence(std::string joinCode) {
     engine::log::Warn("failed top start client: {}", joined.Result().error.message);
     co_return;
   }
-  const swish::online::JoinAllocation allocation = *joined.Result().value;
+  const sdk::online::JoinAllocation allocation = *joined.Result().value;
   if (allocation.connectionData.size() >= 2) {
     engine::log::Info("Client: {0} {1}", allocation.connectionData[0], allocation.connectionData[1]);
   }
@@ -40,14 +40,14 @@ engine::Sequence ClientManager::JoinSequence(std::string joinCode) {
   }
   engine::log::Info("Client: {0}", allocation.allocationId);
 
-  auto* net = world().FindSystem<swish::netcode::NetworkManager>();
+  auto* net = world().FindSystem<netcode::NetworkManager>();
   if (net == nullptr || GamingServiceManager::instance == nullptr) {
     engine::log::Error("cannot start the client: the networking layer or the online services are missing");
     co_return;
   }
-  auto transport = std::make_unique<swish::netcode::RelayTransport>();
+  auto transport = std::make_unique<netcode::RelayTransport>();
   transport->SetRelayServerData(
-      swish::online::MakeRelayServerData(allocation, GamingServiceManager::instance->Services().SessionToken(), "udp"));
+      sdk::online::MakeRelayServerData(allocation, GamingServiceManager::instance->Services().SessionToken(), "udp"));
   net->SetTransport(std::move(transport));
   net->StartClient();
 }

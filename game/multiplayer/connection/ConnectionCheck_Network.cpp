@@ -13,7 +13,7 @@ void ConnectionCheck_Network::SendCheck(const std::string& text) {
   CheckServerRPC(text);
 }
 
-void ConnectionCheck_Network::OnCheckFromClient(const std::string& text, const swish::netcode::RpcContext& context) {
+void ConnectionCheck_Network::OnCheckFromClient(const std::string& text, const netcode::RpcContext& context) {
   // The text came from another device: it is shown in the state, never written into the log.
   engine::log::Info("connection check from client {}", context.senderClientId);
   lastFromClient_ = text;

@@ -10,22 +10,22 @@
 
 namespace game {
 
-class ConnectionCheck_Network : public swish::netcode::NetworkBehaviour {
+class ConnectionCheck_Network : public netcode::NetworkBehaviour {
  public:
   // On the host: writes hostCheckValue and calls every phone; on a phone: calls the host.
   void SendCheck(const std::string& text);
 
-  swish::netcode::NetworkVariable<std::string> hostCheckValue{this};
+  netcode::NetworkVariable<std::string> hostCheckValue{this};
 
   void WriteState(nlohmann::ordered_json& state) const override;
 
  private:
-  void OnCheckFromClient(const std::string& text, const swish::netcode::RpcContext& context);
+  void OnCheckFromClient(const std::string& text, const netcode::RpcContext& context);
   void OnCheckFromHost(const std::string& text);
 
-  swish::netcode::ServerRpc<std::string> CheckServerRPC{this, "CheckServerRPC", &ConnectionCheck_Network::OnCheckFromClient,
-                                                        swish::netcode::RpcOwnership::Anyone};
-  swish::netcode::ClientRpc<std::string> CheckClientRPC{this, "CheckClientRPC", &ConnectionCheck_Network::OnCheckFromHost};
+  netcode::ServerRpc<std::string> CheckServerRPC{this, "CheckServerRPC", &ConnectionCheck_Network::OnCheckFromClient,
+                                                        netcode::RpcOwnership::Anyone};
+  netcode::ClientRpc<std::string> CheckClientRPC{this, "CheckClientRPC", &ConnectionCheck_Network::OnCheckFromHost};
 
   std::string lastFromClient_;
   std::uint64_t lastClientId_ = 0;

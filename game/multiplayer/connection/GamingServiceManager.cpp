@@ -25,16 +25,16 @@ void GamingServiceManager::OnDestroy() {
   if (instance == this) instance = nullptr;
 }
 
-swish::online::OnlineServices& GamingServiceManager::Services() {
+sdk::online::OnlineServices& GamingServiceManager::Services() {
   if (!services_) {
-    swish::online::RelayOnlineSettings settings;
+    sdk::online::RelayOnlineSettings settings;
     if (const auto* gameSettings = world().FindSystem<GameSettings>()) settings.relayAddress = gameSettings->relayAddress;
-    services_ = std::make_unique<swish::online::RelayOnlineServices>(settings);
+    services_ = std::make_unique<sdk::online::RelayOnlineServices>(settings);
   }
   return *services_;
 }
 
-void GamingServiceManager::UseServices(std::unique_ptr<swish::online::OnlineServices> services) {
+void GamingServiceManager::UseServices(std::unique_ptr<sdk::online::OnlineServices> services) {
   services_ = std::move(services);
 }
 
@@ -51,10 +51,10 @@ void GamingServiceManager::InitializeGS() {
 void GamingServiceManager::InitializeGamingService() { InitializeGS(); }
 
 engine::Sequence GamingServiceManager::SignIn() {
-  auto initialised = std::make_shared<std::optional<swish::online::OnlineError>>();
-  Services().Initialize([initialised](const swish::online::OnlineError& error) { *initialised = error; });
+  auto initialised = std::make_shared<std::optional<sdk::online::OnlineError>>();
+  Services().Initialize([initialised](const sdk::online::OnlineError& error) { *initialised = error; });
   co_await engine::Until([initialised] { return initialised->has_value(); });
-  if ((*initialised)->code != swish::online::OnlineErrorCode::None) {
+  if ((*initialised)->code != sdk::online::OnlineErrorCode::None) {
     engine::log::Error("{}", (*initialised)->message);
     co_return;
   }

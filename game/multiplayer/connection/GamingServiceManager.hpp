@@ -20,8 +20,8 @@ class GamingServiceManager : public engine::Component {
   void InitializeGamingService();
 
   // The services the manager signs in to; a relay client at the game's relay address unless given.
-  [[nodiscard]] swish::online::OnlineServices& Services();
-  void UseServices(std::unique_ptr<swish::online::OnlineServices> services);
+  [[nodiscard]] sdk::online::OnlineServices& Services();
+  void UseServices(std::unique_ptr<sdk::online::OnlineServices> services);
 
   void WriteState(nlohmann::ordered_json& state) const override;
 
@@ -33,7 +33,7 @@ class GamingServiceManager : public engine::Component {
  private:
   engine::Sequence SignIn();
 
-  std::unique_ptr<swish::online::OnlineServices> services_;
+  std::unique_ptr<sdk::online::OnlineServices> services_;
   std::string playerId_;
 };
 

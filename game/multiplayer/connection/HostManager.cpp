@@ -14,7 +14,7 @@ namespace game {
 void HostManager::StartHost() { StartSequence(HostSequence(), "StartHost"); }
 
 void HostManager::StopHost() {
-  if (auto* net = world().FindSystem<swish::netcode::NetworkManager>()) net->Shutdown();
+  if (auto* net = world().FindSystem<netcode::NetworkManager>()) net->Shutdown();
 }
 
 engine::Sequence HostManager::HostSequence() {
@@ -23,7 +23,7 @@ engine::Sequence HostManager::HostSequence() {
     ShowConnectionPopUp(true, kServerAllocationFailed);
     co_return;
   }
-  OnlineReply<swish::online::Allocation> allocated;
+  OnlineReply<sdk::online::Allocation> allocated;
   GamingServiceManager::instance->Services().CreateAllocation(maxConnections, allocated.Receiver());
   co_await engine::Until([&allocated] { return allocated.Arrived(); });
   if (!allocated.Result().Ok()) {
@@ -31,7 +31,7 @@ engine::Sequence HostManager::HostSequence() {
     ShowConnectionPopUp(true, kServerAllocationFailed);
     co_return;
   }
-  const swish::online::Allocation allocation = *allocated.Result().value;
+  const sdk::online::Allocation allocation = *allocated.Result().value;
   if (allocation.connectionData.size() >= 2) {
     engine::log::Info("server: {0} {1}", allocation.connectionData[0], allocation.connectionData[1]);
   }
@@ -50,14 +50,14 @@ engine::Sequence HostManager::HostSequence() {
   JoinCode = *code.Result().value;
   if (menuManager_Network) menuManager_Network->SetJoinCodeToHost(JoinCode);
 
-  auto* net = world().FindSystem<swish::netcode::NetworkManager>();
+  auto* net = world().FindSystem<netcode::NetworkManager>();
   if (net == nullptr || GamingServiceManager::instance == nullptr) {
     engine::log::Error("cannot start hosting: the networking layer or the online services are missing");
     co_return;
   }
-  auto transport = std::make_unique<swish::netcode::RelayTransport>();
+  auto transport = std::make_unique<netcode::RelayTransport>();
   transport->SetRelayServerData(
-      swish::online::MakeRelayServerData(allocation, GamingServiceManager::instance->Services().SessionToken(), "udp"));
+      sdk::online::MakeRelayServerData(allocation, GamingServiceManager::instance->Services().SessionToken(), "udp"));
   net->SetTransport(std::move(transport));
   net->StartHost();
 }

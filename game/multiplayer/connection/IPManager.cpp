@@ -28,10 +28,10 @@ void IPManager::Start() {
   const std::string address = GetLocalIPv4();
   if (address.empty()) return;
   if (ipText) ipText->text = address;
-  auto* net = world().FindSystem<swish::netcode::NetworkManager>();
+  auto* net = world().FindSystem<netcode::NetworkManager>();
   if (net == nullptr || net->IsListening()) return;
-  auto transport = std::make_unique<swish::netcode::EnetTransport>();
-  transport->SetConnectionData(address, swish::netcode::kDefaultGamePort);
+  auto transport = std::make_unique<netcode::EnetTransport>();
+  transport->SetConnectionData(address, netcode::kDefaultGamePort);
   net->SetTransport(std::move(transport));
 }
 

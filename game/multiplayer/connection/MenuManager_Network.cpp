@@ -32,7 +32,7 @@ void MenuManager_Network::EnableHostJoinCodePage() {
 }
 
 void MenuManager_Network::GoHome() {
-  if (auto* net = world().FindSystem<swish::netcode::NetworkManager>()) net->Shutdown();
+  if (auto* net = world().FindSystem<netcode::NetworkManager>()) net->Shutdown();
   if (SceneLoader::instance != nullptr) SceneLoader::instance->LoadScene(kGameScene);
 }
 

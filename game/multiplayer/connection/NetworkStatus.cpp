@@ -7,7 +7,7 @@ namespace game {
 
 namespace {
 
-const char* RoleOf(const swish::netcode::NetworkManager& net) {
+const char* RoleOf(const netcode::NetworkManager& net) {
   if (net.IsHost()) return "host";
   if (net.IsServer()) return "server";
   if (net.IsClient()) return "client";
@@ -17,7 +17,7 @@ const char* RoleOf(const swish::netcode::NetworkManager& net) {
 }  // namespace
 
 void NetworkStatus::WriteState(nlohmann::ordered_json& state) const {
-  const auto* net = world().FindSystem<swish::netcode::NetworkManager>();
+  const auto* net = world().FindSystem<netcode::NetworkManager>();
   if (net == nullptr) return;
   state["role"] = RoleOf(*net);
   state["isListening"] = net->IsListening();

@@ -12,15 +12,15 @@ namespace game {
 template <class T>
 class OnlineReply {
  public:
-  [[nodiscard]] swish::online::OnlineServices::Callback<T> Receiver() const {
-    return [slot = slot_](const swish::online::OnlineResult<T>& result) { *slot = result; };
+  [[nodiscard]] sdk::online::OnlineServices::Callback<T> Receiver() const {
+    return [slot = slot_](const sdk::online::OnlineResult<T>& result) { *slot = result; };
   }
   [[nodiscard]] bool Arrived() const { return slot_->has_value(); }
-  [[nodiscard]] const swish::online::OnlineResult<T>& Result() const { return **slot_; }
+  [[nodiscard]] const sdk::online::OnlineResult<T>& Result() const { return **slot_; }
 
  private:
-  std::shared_ptr<std::optional<swish::online::OnlineResult<T>>> slot_ =
-      std::make_shared<std::optional<swish::online::OnlineResult<T>>>();
+  std::shared_ptr<std::optional<sdk::online::OnlineResult<T>>> slot_ =
+      std::make_shared<std::optional<sdk::online::OnlineResult<T>>>();
 };
 
 }  // namespace game

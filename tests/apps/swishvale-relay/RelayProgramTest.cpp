@@ -19,7 +19,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-using namespace swish::netcode;
+using namespace netcode;
 
 // The relay program in the foreground on a free loopback port, its standard output captured in a file.
 class RelayProcess {

@@ -6,7 +6,7 @@
 #include "netcode/codec/ByteReader.hpp"
 #include "netcode/codec/ByteWriter.hpp"
 
-namespace swish::netcode {
+namespace netcode {
 namespace {
 
 std::vector<std::uint8_t> Bytes(std::initializer_list<int> values) {
@@ -181,4 +181,4 @@ TEST(ByteWriter, StopsAtItsLimit) {
 }
 
 }  // namespace
-}  // namespace swish::netcode
+}  // namespace netcode

@@ -5,7 +5,7 @@
 #include "netcode/codec/NetMessages.hpp"
 #include "netcode/codec/RelayMessages.hpp"
 
-namespace swish::netcode {
+namespace netcode {
 namespace {
 
 std::vector<NetMessage> SampleMessages() {
@@ -161,4 +161,4 @@ TEST(RelayMessages, DataFastPathReadsWithoutCopy) {
 }
 
 }  // namespace
-}  // namespace swish::netcode
+}  // namespace netcode

@@ -5,7 +5,7 @@
 #include "NetFixture.hpp"
 #include "TestBehaviours.hpp"
 
-namespace swish::netcode::test {
+namespace netcode::test {
 namespace {
 
 struct Notices {
@@ -219,4 +219,4 @@ TEST(NetworkManagerConnection, ClientOfAnotherVersionIsRefused) {
 }
 
 }  // namespace
-}  // namespace swish::netcode::test
+}  // namespace netcode::test

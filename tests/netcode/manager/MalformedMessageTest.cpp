@@ -7,7 +7,7 @@
 #include "NetFixture.hpp"
 #include "TestBehaviours.hpp"
 
-namespace swish::netcode::test {
+namespace netcode::test {
 namespace {
 
 std::vector<std::uint8_t> Mutate(std::vector<std::uint8_t> bytes, std::mt19937& random) {
@@ -136,4 +136,4 @@ TEST(Shutdown, PendingReliableCallsAreDeliveredBeforeTheConnectionCloses) {
 }
 
 }  // namespace
-}  // namespace swish::netcode::test
+}  // namespace netcode::test

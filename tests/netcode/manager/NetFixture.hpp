@@ -14,7 +14,7 @@
 #include "netcode/manager/NetworkManager.hpp"
 #include "netcode/transport/MemoryTransport.hpp"
 
-namespace swish::netcode::test {
+namespace netcode::test {
 
 inline constexpr float kFrame = 1.0F / 60.0F;
 
@@ -121,4 +121,4 @@ inline bool LogHas(const std::string& text) {
   return false;
 }
 
-}  // namespace swish::netcode::test
+}  // namespace netcode::test

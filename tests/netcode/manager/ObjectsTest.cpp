@@ -5,7 +5,7 @@
 #include "NetFixture.hpp"
 #include "TestBehaviours.hpp"
 
-namespace swish::netcode::test {
+namespace netcode::test {
 namespace {
 
 class NetworkedObjects : public ::testing::Test {
@@ -124,4 +124,4 @@ TEST_F(NetworkedObjects, ObjectsDestroyedWithTheirSceneAreDespawnedEverywhere) {
 }
 
 }  // namespace
-}  // namespace swish::netcode::test
+}  // namespace netcode::test

@@ -6,7 +6,7 @@
 #include "TestBehaviours.hpp"
 #include "netcode/codec/NetMessages.hpp"
 
-namespace swish::netcode::test {
+namespace netcode::test {
 namespace {
 
 class RemoteCalls : public ::testing::Test {
@@ -174,4 +174,4 @@ TEST(RemoteCallsUnderLoss, ThousandsOfCallsArriveCompleteAndInOrder) {
 }
 
 }  // namespace
-}  // namespace swish::netcode::test
+}  // namespace netcode::test

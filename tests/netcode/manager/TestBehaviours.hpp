@@ -14,7 +14,7 @@
 #include "netcode/manager/NetworkVariable.hpp"
 #include "netcode/manager/Rpc.hpp"
 
-namespace swish::netcode::test {
+namespace netcode::test {
 
 struct Call {
   std::string name;
@@ -116,4 +116,4 @@ inline engine::GameObject& BuildBall(engine::World& world) {
   return ball;
 }
 
-}  // namespace swish::netcode::test
+}  // namespace netcode::test

@@ -10,7 +10,7 @@
 #include "TestBehaviours.hpp"
 #include "netcode/manager/NetworkTransform.hpp"
 
-namespace swish::netcode::test {
+namespace netcode::test {
 namespace {
 
 engine::GameObject& BuildSyncedBall(engine::World& world, TransformAuthority authority) {
@@ -130,4 +130,4 @@ TEST_F(TransformSync, AnUpdateFromADeviceThatDoesNotDriveTheObjectIsRefused) {
 }
 
 }  // namespace
-}  // namespace swish::netcode::test
+}  // namespace netcode::test

@@ -5,7 +5,7 @@
 
 #include "netcode/transport/EnetTransport.hpp"
 
-namespace swish::netcode {
+namespace netcode {
 namespace {
 
 using namespace std::chrono_literals;
@@ -119,4 +119,4 @@ TEST(EnetTransport, ASecondServerOnTheSamePortFailsToStart) {
 }
 
 }  // namespace
-}  // namespace swish::netcode
+}  // namespace netcode

@@ -6,7 +6,7 @@
 #include "netcode/codec/ByteWriter.hpp"
 #include "netcode/transport/MemoryTransport.hpp"
 
-namespace swish::netcode {
+namespace netcode {
 namespace {
 
 using namespace std::chrono_literals;
@@ -236,4 +236,4 @@ TEST(MemoryTransport, ServerRefusesPeersBeyondItsLimit) {
 }
 
 }  // namespace
-}  // namespace swish::netcode
+}  // namespace netcode

@@ -8,14 +8,14 @@
 #include "sdk/online/RelayOnlineServices.hpp"
 #include "sdk/online/RelaySettings.hpp"
 
-namespace swish::netcode {
+namespace netcode {
 namespace {
 
 using namespace std::chrono_literals;
-using online::OnlineResult;
+using sdk::online::OnlineResult;
 
 struct Pump {
-  std::vector<online::OnlineServices*> services;
+  std::vector<sdk::online::OnlineServices*> services;
   std::vector<std::pair<Transport*, std::vector<TransportEvent>*>> transports;
 
   bool Until(const std::function<bool()>& done, std::chrono::milliseconds limit = 5000ms) {
@@ -42,31 +42,31 @@ relay::RelayServerSettings Roomy() {
 
 struct RelayMatch {
   relay::test::RelayServerThread relay{Roomy()};
-  online::RelayOnlineServices hostServices{{relay.Address()}};
-  online::RelayOnlineServices clientServices{{relay.Address()}};
+  sdk::online::RelayOnlineServices hostServices{{relay.Address()}};
+  sdk::online::RelayOnlineServices clientServices{{relay.Address()}};
   RelayServerData hostData, clientData;
   std::string joinCode;
 
   RelayMatch() {
     Pump pump{{&hostServices, &clientServices}, {}};
     int initialized = 0;
-    hostServices.Initialize([&](const online::OnlineError&) { ++initialized; });
-    clientServices.Initialize([&](const online::OnlineError&) { ++initialized; });
+    hostServices.Initialize([&](const sdk::online::OnlineError&) { ++initialized; });
+    clientServices.Initialize([&](const sdk::online::OnlineError&) { ++initialized; });
     pump.Until([&] { return initialized == 2; });
     int signedIn = 0;
     hostServices.SignInAnonymously([&](const OnlineResult<std::string>& r) { signedIn += r.Ok(); });
     clientServices.SignInAnonymously([&](const OnlineResult<std::string>& r) { signedIn += r.Ok(); });
     pump.Until([&] { return signedIn == 2; });
-    std::optional<online::Allocation> allocation;
-    hostServices.CreateAllocation(1, [&](const OnlineResult<online::Allocation>& r) { allocation = r.value; });
+    std::optional<sdk::online::Allocation> allocation;
+    hostServices.CreateAllocation(1, [&](const OnlineResult<sdk::online::Allocation>& r) { allocation = r.value; });
     pump.Until([&] { return allocation.has_value(); });
     hostServices.GetJoinCode(allocation->allocationId, [&](const OnlineResult<std::string>& r) { joinCode = *r.value; });
     pump.Until([&] { return !joinCode.empty(); });
-    std::optional<online::JoinAllocation> joined;
-    clientServices.JoinAllocation(joinCode, [&](const OnlineResult<online::JoinAllocation>& r) { joined = r.value; });
+    std::optional<sdk::online::JoinAllocation> joined;
+    clientServices.JoinAllocation(joinCode, [&](const OnlineResult<sdk::online::JoinAllocation>& r) { joined = r.value; });
     pump.Until([&] { return joined.has_value(); });
-    hostData = online::MakeRelayServerData(*allocation, hostServices.SessionToken(), "udp");
-    clientData = online::MakeRelayServerData(*joined, clientServices.SessionToken(), "udp");
+    hostData = sdk::online::MakeRelayServerData(*allocation, hostServices.SessionToken(), "udp");
+    clientData = sdk::online::MakeRelayServerData(*joined, clientServices.SessionToken(), "udp");
   }
 };
 
@@ -204,4 +204,4 @@ TEST(RelayTransport, ForgedOrUnreachableSettingsFail) {
 }
 
 }  // namespace
-}  // namespace swish::netcode
+}  // namespace netcode

@@ -7,7 +7,7 @@
 #include "sdk/online/RelayOnlineServices.hpp"
 #include "sdk/online/RelaySettings.hpp"
 
-namespace swish::online {
+namespace sdk::online {
 namespace {
 
 using namespace std::chrono_literals;
@@ -155,4 +155,4 @@ TEST(RelayOnlineServices, BadRelayAddressFailsInitialisation) {
 }
 
 }  // namespace
-}  // namespace swish::online
+}  // namespace sdk::online

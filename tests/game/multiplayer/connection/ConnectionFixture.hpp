@@ -39,13 +39,13 @@ class ConnectionFixture : public ::testing::Test {
     world_->LoadScene(kNetworkScene);
     Frames(1);
     ASSERT_NE(GamingServiceManager::instance, nullptr);
-    swish::online::RelayOnlineSettings online;
+    sdk::online::RelayOnlineSettings online;
     online.relayAddress = relayAddress;
     online.requestTimeout = std::chrono::milliseconds(300);
-    GamingServiceManager::instance->UseServices(std::make_unique<swish::online::RelayOnlineServices>(online));
+    GamingServiceManager::instance->UseServices(std::make_unique<sdk::online::RelayOnlineServices>(online));
   }
   void BootWithRelay() {
-    relay_ = std::make_unique<swish::relay::test::RelayServerThread>();
+    relay_ = std::make_unique<relay::test::RelayServerThread>();
     Boot(relay_->Address());
   }
 
@@ -76,7 +76,7 @@ class ConnectionFixture : public ::testing::Test {
   }
 
   testsupport::TempDir dir_;
-  std::unique_ptr<swish::relay::test::RelayServerThread> relay_;
+  std::unique_ptr<relay::test::RelayServerThread> relay_;
   std::unique_ptr<engine::World> world_;
 };
 

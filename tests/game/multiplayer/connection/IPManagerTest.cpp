@@ -18,8 +18,8 @@ TEST_F(IPManagerScene, ShowsTheLocalAddressAndPointsTheDirectTransportAtItOnTheG
   EXPECT_TRUE(std::regex_match(address, std::regex(R"(\d{1,3}\.\d{1,3}\.\d{1,3}\.\d{1,3})"))) << address;
   Frames(1);
   EXPECT_EQ(IPManager::instance->ipText->text, address);
-  auto* net = world_->FindSystem<swish::netcode::NetworkManager>();
-  const auto* direct = dynamic_cast<swish::netcode::EnetTransport*>(net->GetTransport());
+  auto* net = world_->FindSystem<netcode::NetworkManager>();
+  const auto* direct = dynamic_cast<netcode::EnetTransport*>(net->GetTransport());
   ASSERT_NE(direct, nullptr);
   EXPECT_EQ(direct->Settings().address, address);
   EXPECT_EQ(direct->Settings().port, 7777);

@@ -73,10 +73,10 @@ TEST_F(RelayConnection, HostGetsAJoinCodeThatOpensTheLobbysCodePage) {
   FramesUntil([&menu] { return menu.cg_hostJoinCodePage->alpha >= 1.0F; });
   EXPECT_TRUE(menu.cg_hostJoinCodePage->blocksRaycasts);
   // The networking layer runs as host through the relay; stopping the host shuts it down.
-  auto* net = world_->FindSystem<swish::netcode::NetworkManager>();
+  auto* net = world_->FindSystem<netcode::NetworkManager>();
   ASSERT_NE(net, nullptr);
   EXPECT_TRUE(net->IsHost());
-  EXPECT_NE(dynamic_cast<swish::netcode::RelayTransport*>(net->GetTransport()), nullptr);
+  EXPECT_NE(dynamic_cast<netcode::RelayTransport*>(net->GetTransport()), nullptr);
   Find<HostManager>().StopHost();
   EXPECT_FALSE(net->IsListening());
   std::string log;
@@ -88,7 +88,7 @@ TEST_F(RelayConnection, ThePopUpsHomeControlLeavesTheMatchThenTheScene) {
   BootWithRelay();
   ASSERT_TRUE(SignIn());
   ASSERT_FALSE(Host().empty());
-  auto* net = world_->FindSystem<swish::netcode::NetworkManager>();
+  auto* net = world_->FindSystem<netcode::NetworkManager>();
   ASSERT_TRUE(net->IsListening());
   auto& popUp = Find<NotificationPopUp_Network>();
   popUp.ShowNetworkMessagePopUp(true, "Server lost. Please try again");
