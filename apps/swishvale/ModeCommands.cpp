@@ -4,7 +4,7 @@
 #include <string>
 
 #include "game/core/GameManager.hpp"
-#include "game/core/GameTypes.hpp"
+#include "game/base/GameTypes.hpp"
 #include "game/core/SceneLoader.hpp"
 #include "game/gameplay/HazardManager.hpp"
 

@@ -20,7 +20,7 @@
 #include "engine/render/RenderSystem.hpp"
 #include "engine/render/Window.hpp"
 #include "engine/ui/UiRenderPass.hpp"
-#include "game/core/GameSettings.hpp"
+#include "game/base/GameSettings.hpp"
 
 namespace app {
 namespace {

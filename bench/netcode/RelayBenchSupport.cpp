@@ -1,4 +1,4 @@
-#include "bench/netcode/RelayBenchSupport.hpp"
+#include "RelayBenchSupport.hpp"
 
 #include <time.h>
 

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "bench/netcode/RelayBenchSupport.hpp"
+#include "RelayBenchSupport.hpp"
 #include "netcode/transport/EnetTransport.hpp"
 
 using Clock = std::chrono::steady_clock;

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "bench/netcode/RelayBenchSupport.hpp"
+#include "RelayBenchSupport.hpp"
 
 
 int main(int argc, char** argv) {

@@ -3,7 +3,6 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
-#include "game/gameplay/BallController.hpp"
 #include "game/save/SaveManager.hpp"
 
 namespace game {
@@ -14,6 +13,7 @@ engine::Broadcast<> GameManager::LevelEndedBroadcast;
 engine::Broadcast<> GameManager::LevelContinuedBroadcast;
 engine::Broadcast<std::int32_t> GameManager::CoinCollectedBroadcast;
 engine::Broadcast<bool> GameManager::NetworkModeToggledBroadcast;
+engine::Broadcast<bool> GameManager::BallInputToggledBroadcast;
 
 void GameManager::Awake() {
   isGameOver = true;
@@ -45,7 +45,7 @@ void GameManager::Start() {
 
 void GameManager::LevelStarted() {
   isGameOver = false;
-  SetBallInputActive(true);
+  BallInputToggledBroadcast.Raise(true);
   LevelStartedBroadcast.Raise();
 }
 
@@ -54,17 +54,13 @@ void GameManager::LevelEnded() {
   isGameOver = true;
   LevelEndedBroadcast.Raise();
   // After the subscribers, so they still see the input as it was during the level.
-  SetBallInputActive(false);
+  BallInputToggledBroadcast.Raise(false);
 }
 
 void GameManager::LevelContinued() {
   isGameOver = false;
-  SetBallInputActive(true);
+  BallInputToggledBroadcast.Raise(true);
   LevelContinuedBroadcast.Raise();
-}
-
-void GameManager::SetBallInputActive(bool active) {
-  if (BallController::instance != nullptr) BallController::instance->isBallInputActive = active;
 }
 
 void GameManager::TotalCoinsCollected(std::int32_t value) {

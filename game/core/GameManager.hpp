@@ -6,7 +6,7 @@
 
 #include "engine/core/Broadcast.hpp"
 #include "engine/core/Component.hpp"
-#include "game/core/GameTypes.hpp"
+#include "game/base/GameTypes.hpp"
 
 namespace game {
 
@@ -19,6 +19,9 @@ class GameManager : public engine::Component {
   static engine::Broadcast<> LevelContinuedBroadcast;
   static engine::Broadcast<std::int32_t> CoinCollectedBroadcast;
   static engine::Broadcast<bool> NetworkModeToggledBroadcast;
+  // The ball in play takes taps only while a level runs: raised with true just before
+  // LevelStartedBroadcast and LevelContinuedBroadcast, with false just after LevelEndedBroadcast.
+  static engine::Broadcast<bool> BallInputToggledBroadcast;
 
   bool isMultiplayer = false;
   bool isGameOver = true;
@@ -47,10 +50,6 @@ class GameManager : public engine::Component {
   void Awake() override;
   void Start() override;
   void OnDestroy() override;
-
- private:
-  // The ball in play takes taps only while a level runs.
-  static void SetBallInputActive(bool active);
 };
 
 }  // namespace game

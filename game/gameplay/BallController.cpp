@@ -20,10 +20,15 @@ engine::Broadcast<> BallController::BallInputBroadcast;
 
 void BallController::Awake() {
   instance = this;
+  // Heard from waking to destruction, like the instance itself, and only by the ball that is it.
+  inputToggledToken_ = GameManager::BallInputToggledBroadcast.Subscribe([this](bool active) {
+    if (instance == this) isBallInputActive = active;
+  });
   if (auto* body = gameObject().GetComponent<engine::RigidBody>()) rb = world().MakeRef(*body);
 }
 
 void BallController::OnDestroy() {
+  GameManager::BallInputToggledBroadcast.Unsubscribe(inputToggledToken_);
   if (instance == this) instance = nullptr;
 }
 

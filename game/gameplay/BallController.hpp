@@ -54,6 +54,8 @@ class BallController : public engine::Component {
  private:
   [[nodiscard]] bool TapPassesTest() const;
   void PlayHitEffect(bool leftHalf) const;
+
+  engine::SubscriptionToken inputToggledToken_ = 0;
 };
 
 }  // namespace game

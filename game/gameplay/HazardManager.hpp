@@ -10,7 +10,7 @@
 
 #include "engine/core/Component.hpp"
 #include "engine/core/Handle.hpp"
-#include "game/core/GameTypes.hpp"
+#include "game/base/GameTypes.hpp"
 #include "game/shop/BackboardDatabase.hpp"
 
 namespace engine {

@@ -6,7 +6,7 @@
 
 #include <glm/vec2.hpp>
 
-#include "game/core/GameTypes.hpp"
+#include "game/base/GameTypes.hpp"
 
 namespace game {
 

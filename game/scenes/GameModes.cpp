@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.hpp"
-#include "engine/physics/ParticleCollision.hpp"
+#include "engine/particlecollision/ParticleCollision.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "engine/ui/Animator.hpp"
 #include "engine/ui/Canvas.hpp"

@@ -7,7 +7,7 @@
 
 #include "engine/core/Color.hpp"
 #include "engine/core/World.hpp"
-#include "game/core/GameTypes.hpp"
+#include "game/base/GameTypes.hpp"
 
 namespace game {
 

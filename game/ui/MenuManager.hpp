@@ -14,7 +14,7 @@
 #include "engine/core/Sequence.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/CanvasGroup.hpp"
-#include "game/core/GameTypes.hpp"
+#include "game/base/GameTypes.hpp"
 #include "game/gameplay/StageController.hpp"
 #include "game/ui/TitleFlicker.hpp"
 

@@ -3,7 +3,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
-#include "game/core/GameSettings.hpp"
+#include "game/base/GameSettings.hpp"
 #include "game/multiplayer/connection/OnlineReply.hpp"
 #include "sdk/online/RelayOnlineServices.hpp"
 

@@ -12,7 +12,7 @@
 #include "apps/swishvale/AppOptions.hpp"
 #include "apps/swishvale/WindowLoop.hpp"
 #include "engine/core/World.hpp"
-#include "game/core/GameSettings.hpp"
+#include "game/base/GameSettings.hpp"
 #include "support/ChildProcess.hpp"
 #include "support/TempDir.hpp"
 

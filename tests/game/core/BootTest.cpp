@@ -8,7 +8,7 @@
 #include "engine/platform/FileIO.hpp"
 #include "engine/tween/TweenManager.hpp"
 #include "game/core/GameManager.hpp"
-#include "game/core/GameSettings.hpp"
+#include "game/base/GameSettings.hpp"
 #include "game/core/InitManagers.hpp"
 #include "game/core/SceneLoader.hpp"
 #include "game/core/SplashManager.hpp"

@@ -9,7 +9,7 @@
 #include "engine/render/ParticleSystem.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/RectTransform.hpp"
-#include "game/core/GameSettings.hpp"
+#include "game/base/GameSettings.hpp"
 #include "game/gameplay/AudioManager.hpp"
 #include "game/gameplay/DynamicRenderScale.hpp"
 #include "game/gameplay/HoopAudio.hpp"

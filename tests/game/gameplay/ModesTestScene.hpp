@@ -11,7 +11,7 @@
 #include "engine/input/Input.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
 #include "game/core/GameManager.hpp"
-#include "game/core/GameSettings.hpp"
+#include "game/base/GameSettings.hpp"
 #include "game/gameplay/BallController.hpp"
 #include "game/gameplay/CheerPrompts.hpp"
 #include "game/gameplay/GameModeManager.hpp"

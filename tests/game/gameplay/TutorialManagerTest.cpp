@@ -10,7 +10,7 @@
 #include "engine/ui/Label.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "game/core/GameManager.hpp"
-#include "game/core/GameSettings.hpp"
+#include "game/base/GameSettings.hpp"
 #include "game/gameplay/BallController.hpp"
 #include "game/gameplay/CheerPrompts.hpp"
 #include "game/gameplay/Hoop.hpp"

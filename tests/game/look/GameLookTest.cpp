@@ -10,7 +10,7 @@
 #include "engine/tween/TweenManager.hpp"
 #include "engine/ui/UiRenderPass.hpp"
 #include "game/core/GameManager.hpp"
-#include "game/core/GameSettings.hpp"
+#include "game/base/GameSettings.hpp"
 #include "game/core/SceneLoader.hpp"
 #include "game/gameplay/BallManager.hpp"
 #include "game/gameplay/HoopManager.hpp"

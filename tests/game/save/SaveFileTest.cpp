@@ -7,7 +7,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
 #include "engine/platform/FileIO.hpp"
-#include "game/core/GameSettings.hpp"
+#include "game/base/GameSettings.hpp"
 #include "game/save/JsonDataUtility.hpp"
 #include "game/save/SaveManager.hpp"
 #include "support/TempDir.hpp"

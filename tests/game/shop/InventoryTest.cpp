@@ -10,7 +10,7 @@
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Label.hpp"
 #include "game/core/GameManager.hpp"
-#include "game/core/GameSettings.hpp"
+#include "game/base/GameSettings.hpp"
 #include "game/save/SaveManager.hpp"
 #include "game/shop/BackboardListScroller.hpp"
 #include "game/shop/BallListScroller.hpp"

@@ -8,7 +8,7 @@
 #include "engine/ui/Button.hpp"
 #include "engine/ui/EventSystem.hpp"
 #include "game/core/GameManager.hpp"
-#include "game/core/GameSettings.hpp"
+#include "game/base/GameSettings.hpp"
 #include "game/gameplay/CheerPrompts.hpp"
 #include "game/gameplay/TutorialManager.hpp"
 #include "game/save/SaveManager.hpp"

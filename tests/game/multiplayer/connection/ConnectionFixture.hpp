@@ -12,7 +12,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
 #include "engine/tween/TweenManager.hpp"
-#include "game/core/GameSettings.hpp"
+#include "game/base/GameSettings.hpp"
 #include "game/core/SceneLoader.hpp"
 #include "game/multiplayer/connection/GamingServiceManager.hpp"
 #include "game/scenes/Scenes.hpp"

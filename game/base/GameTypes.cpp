@@ -1,4 +1,4 @@
-#include "game/core/GameTypes.hpp"
+#include "game/base/GameTypes.hpp"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "engine/physics/ParticleCollision.hpp"
+#include "engine/particlecollision/ParticleCollision.hpp"
 
 #include <algorithm>
 #include <vector>

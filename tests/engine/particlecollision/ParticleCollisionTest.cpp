@@ -1,7 +1,7 @@
 #include <memory>
 
-#include "PhysicsFixture.hpp"
-#include "engine/physics/ParticleCollision.hpp"
+#include "engine/physics/PhysicsFixture.hpp"
+#include "engine/particlecollision/ParticleCollision.hpp"
 #include "engine/physics/ParticleCollisionListener.hpp"
 #include "engine/render/NullRenderBackend.hpp"
 #include "engine/render/ParticleSystem.hpp"
