@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "apps/swishvale/Autoplayer.hpp"
+#include "game/bot/Autoplayer.hpp"
 #include "game/core/GameManager.hpp"
 #include "game/gameplay/BallController.hpp"
 #include "game/gameplay/Hoop.hpp"
@@ -27,7 +27,7 @@ void AddAutoplayCommands(engine::Console& console, engine::World& world, std::fu
                 int goals = 0;
                 const auto tapToken = game::BallController::BallInputBroadcast.Subscribe([&taps] { ++taps; });
                 const auto goalToken = game::Hoop::GoalSuccessBroadcast.Subscribe([&goals](std::int32_t) { ++goals; });
-                Autoplayer bot(world);
+                game::bot::Autoplayer bot(world);
                 const auto frames = static_cast<long>(seconds / kFrameSeconds + 0.5);
                 for (long frame = 0; frame < frames && goals == 0; ++frame) {
                   bot.Think();

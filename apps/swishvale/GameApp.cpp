@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include "apps/swishvale/AutoplayCommands.hpp"
-#include "apps/swishvale/Autoplayer.hpp"
 #include "apps/swishvale/GameplayCommands.hpp"
 #include "apps/swishvale/ModeCommands.hpp"
 #include "apps/swishvale/NetworkCommands.hpp"
@@ -18,10 +17,8 @@
 #include "engine/tween/TweenManager.hpp"
 #include "game/core/GameManager.hpp"
 #include "game/base/GameSettings.hpp"
+#include "game/bot/PracticeRun.hpp"
 #include "game/core/SceneLoader.hpp"
-#include "game/gameplay/BallController.hpp"
-#include "game/gameplay/BallManager.hpp"
-#include "game/save/SaveManager.hpp"
 #include "game/scenes/Scenes.hpp"
 
 namespace app {
@@ -132,29 +129,19 @@ int GameApp::Run(std::istream& input, std::ostream& output) {
 }
 
 int GameApp::RunAutoplay(std::ostream& output) {
-  // The bot plays, it does not learn the taps: the tutorial is marked done before the game scene starts.
-  if (game::SaveManager::instance != nullptr) game::SaveManager::instance->SaveNewGameData("TutorialComplete", true);
-  for (int frame = 0; frame < 600 && (world_.activeScene() != game::kGameScene || game::BallController::instance == nullptr); ++frame) Step();
-  const game::BallManager* balls = game::BallManager::instance;
-  if (balls == nullptr || !balls->ballsDatabaseScriptableObj || game::BallController::instance == nullptr) {
-    engine::log::Error("Autoplay: the game scene has no ball to play with");
-    return 1;
-  }
+  const auto runs = game::bot::PlayEveryBall(world_, options_.autoplayTaps, [this] { Step(); });
+  if (!runs) return 1;
   std::int32_t totalTaps = 0;
   std::int32_t totalGoals = 0;
-  for (const game::BallsDatabase& entry : balls->ballsDatabaseScriptableObj->ballsDatabase) {
-    game::BallManager::instance->NewBallEquipped(entry.ballName);
-    for (int frame = 0; frame < 30; ++frame) Step();
-    const AutoplayResult result = PlayPractice(world_, options_.autoplayTaps, [this] { Step(); });
+  for (const auto& [ballName, result] : *runs) {
     totalTaps += result.taps;
     totalGoals += result.goals;
     const double per100 = result.taps > 0 ? 100.0 * result.goals / result.taps : 0.0;
-    output << Json{{"ball", entry.ballName}, {"taps", result.taps}, {"goals", result.goals}, {"cleanShots", result.cleanShots},
+    output << Json{{"ball", ballName}, {"taps", result.taps}, {"goals", result.goals}, {"cleanShots", result.cleanShots},
                    {"goalsPer100Taps", per100}, {"seconds", result.seconds}}.dump() << '\n';
   }
   const double per100 = totalTaps > 0 ? 100.0 * totalGoals / totalTaps : 0.0;
-  output << Json{{"balls", balls->ballsDatabaseScriptableObj->ballsDatabase.size()}, {"taps", totalTaps}, {"goals", totalGoals}, {"goalsPer100Taps", per100}}.dump() << '\n'
-         << std::flush;
+  output << Json{{"balls", runs->size()}, {"taps", totalTaps}, {"goals", totalGoals}, {"goalsPer100Taps", per100}}.dump() << '\n' << std::flush;
   return 0;
 }
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "apps/swishvale/Autoplayer.hpp"
+#include "game/bot/Autoplayer.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
 #include "engine/input/Input.hpp"
@@ -49,7 +49,7 @@ void BM_RunningLevelFrame(benchmark::State& state) {
     for (int i = 0; i < 10; ++i) world.Frame(kFrame);
     game::GameManager::instance->gameModes = game::GameModes::Practice;
     game::GameManager::instance->LevelStarted();
-    app::Autoplayer bot(world);
+    game::bot::Autoplayer bot(world);
     for (int i = 0; i < 120; ++i) {
       bot.Think();
       world.Frame(kFrame);

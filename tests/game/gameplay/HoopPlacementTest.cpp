@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "GameSceneFixture.hpp"
-#include "apps/swishvale/Autoplayer.hpp"
+#include "game/bot/Autoplayer.hpp"
 #include "game/gameplay/BallManager.hpp"
 
 namespace {
@@ -38,7 +38,7 @@ TEST_F(Placement, EveryCornerOfTheRangeIsReachableWithEveryBall) {
     game::BallManager::instance->NewBallEquipped(entry.ballName);
     Frames(5);
     StartLevel();
-    app::Autoplayer bot(*world_);
+    game::bot::Autoplayer bot(*world_);
     for (const glm::vec2 spot : spots) {
       SCOPED_TRACE(entry.ballName + " at (" + std::to_string(spot.x) + ", " + std::to_string(spot.y) + ")");
       PlaceHoop(spot);

@@ -1,7 +1,7 @@
 #include <string>
 
 #include "GameSceneFixture.hpp"
-#include "apps/swishvale/Autoplayer.hpp"
+#include "game/bot/PracticeRun.hpp"
 
 namespace {
 
@@ -10,7 +10,7 @@ using SeededRun = testsupport::GameSceneTest;
 TEST_F(SeededRun, TheSameSeedPlaysTheSameGame) {
   const auto play = [this](std::uint32_t seed) {
     Boot(seed);
-    const app::AutoplayResult result = app::PlayPractice(*world_, 30, [this] { Frames(1); });
+    const game::bot::AutoplayResult result = game::bot::PlayPractice(*world_, 30, [this] { Frames(1); });
     EXPECT_GT(result.goals, 0);
     nlohmann::ordered_json state = world_->Snapshot();
     state["goals"] = result.goals;

@@ -1,4 +1,4 @@
-#include "apps/swishvale/Autoplayer.hpp"
+#include "game/bot/Autoplayer.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -7,12 +7,11 @@
 #include "engine/input/Input.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
 #include "engine/render/Camera.hpp"
-#include "game/core/GameManager.hpp"
 #include "game/gameplay/BallController.hpp"
 #include "game/gameplay/Hoop.hpp"
 #include "game/scenes/Playfield.hpp"
 
-namespace app {
+namespace game::bot {
 namespace {
 
 using Tuning = game::scenes::PlayfieldTuning;
@@ -105,34 +104,4 @@ std::optional<glm::vec2> Autoplayer::Think() {
   return tap;
 }
 
-AutoplayResult PlayPractice(engine::World& world, std::int32_t taps, const std::function<void()>& step) {
-  AutoplayResult result;
-  game::GameManager* game = game::GameManager::instance;
-  if (game == nullptr) return result;
-  const auto goalToken = game::Hoop::GoalSuccessBroadcast.Subscribe([&result](std::int32_t value) {
-      ++result.goals;
-    if (value > 1) ++result.cleanShots;
-  });
-  const auto tapToken = game::BallController::BallInputBroadcast.Subscribe([&result] { ++result.taps; });
-  game->gameModes = game::GameModes::Practice;
-  game->LevelStarted();
-
-  Autoplayer bot(world);
-  constexpr int kFramesAfterLastTap = 180;
-  const long frameLimit = static_cast<long>(taps) * 240;
-  long frames = 0;
-  int framesSinceLastTap = 0;
-  while (frames < frameLimit && (result.taps < taps || framesSinceLastTap < kFramesAfterLastTap)) {
-    if (result.taps < taps && bot.Think()) framesSinceLastTap = 0;
-    step();
-    ++frames;
-    ++framesSinceLastTap;
-  }
-  game->LevelEnded();
-  game::Hoop::GoalSuccessBroadcast.Unsubscribe(goalToken);
-  game::BallController::BallInputBroadcast.Unsubscribe(tapToken);
-  result.seconds = static_cast<double>(frames) / 60.0;
-  return result;
-}
-
-}  // namespace app
+}  // namespace game::bot

@@ -2,14 +2,13 @@
 // A bot that plays the single-player game as a decent player would: it reads where the ball and the
 // hoop are, climbs beside the ring, then taps so that the ball comes down through its middle.
 // It only taps the screen, through the same input a player uses.
-#include <cstdint>
 #include <optional>
 
 #include <glm/vec2.hpp>
 
 #include "engine/core/World.hpp"
 
-namespace app {
+namespace game::bot {
 
 class Autoplayer {
  public:
@@ -24,16 +23,4 @@ class Autoplayer {
   int restingFrames_ = 0;
 };
 
-// How the bot did with one ball.
-struct AutoplayResult {
-  std::int32_t taps = 0;
-  std::int32_t goals = 0;
-  std::int32_t cleanShots = 0;
-  double seconds = 0.0;
-};
-
-// Plays a Practice level with the equipped ball until `taps` taps are spent (or a time limit passes),
-// calling step for every frame.
-AutoplayResult PlayPractice(engine::World& world, std::int32_t taps, const std::function<void()>& step);
-
-}  // namespace app
+}  // namespace game::bot
