@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <memory>
 #include <random>
 #include <thread>
 
@@ -16,10 +18,14 @@ namespace {
 using Json = nlohmann::ordered_json;
 namespace fs = std::filesystem;
 
-testsupport::ChildProcess StartGame(const fs::path& dataDir, const std::vector<std::string>& extra = {}) {
+std::vector<std::string> GameArguments(const fs::path& dataDir, const std::vector<std::string>& extra = {}) {
   std::vector<std::string> argv{SWISHVALE_BINARY, "--headless", "--console", "--data-dir", dataDir.string()};
   argv.insert(argv.end(), extra.begin(), extra.end());
-  return testsupport::ChildProcess(argv);
+  return argv;
+}
+
+testsupport::ChildProcess StartGame(const fs::path& dataDir, const std::vector<std::string>& extra = {}) {
+  return testsupport::ChildProcess(GameArguments(dataDir, extra));
 }
 
 Json Ask(testsupport::ChildProcess& game, const std::string& command) {
@@ -92,31 +98,63 @@ TEST(ConsoleBoot, ACorruptSaveIsKeptAsideNamedInTheLogAndTheGameStartsFresh) {
   EXPECT_TRUE(game::JsonDataUtility::FromJson(ReadText(save)));
 }
 
+// Writes beside the save file, removed once renamed over it: one left behind means the program was
+// killed inside a write.
+int RemoveLeftoverTemporaries(const fs::path& dir) {
+  int count = 0;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    if (entry.path().filename().string().starts_with(".Swishvale_PlayerData.json.tmp-")) count += fs::remove(entry.path()) ? 1 : 0;
+  }
+  return count;
+}
+
+// Eight programs boot at once on folders of their own; then each in turn runs a save loop (a burst
+// of coin changes, every one rewriting the file) and is killed hard at a random point of it, while
+// the test reads its answers so it never waits on its output. Three rounds on the same folders: each
+// boot reads what the last kill left. Whenever the kill came, the file is there, whole and readable;
+// some kills must land inside a write, or the test would prove nothing.
 TEST(ConsoleBoot, KilledHardWhileSavingTheFileIsNeverMissingEmptyOrUnreadable) {
-  const testsupport::TempDir dir;
-  const fs::path save = dir.path() / "Swishvale_PlayerData.json";
+  constexpr int kGames = 8;
+  constexpr int kRounds = 3;
+  const testsupport::TempDir root;
+  std::vector<fs::path> dirs;
+  for (int g = 0; g < kGames; ++g) dirs.push_back(root.path() / ("game" + std::to_string(g)));
+  for (const fs::path& dir : dirs) fs::create_directories(dir);
   std::mt19937 random(7);
-  std::uniform_int_distribution<int> delayMs(5, 60);
+  std::uniform_int_distribution<int> answersBeforeKill(0, 20);
+  std::uniform_int_distribution<int> delayMicroseconds(0, 400);
   std::string burst;
   for (int i = 1; i <= 3000; ++i) burst += "coins " + std::to_string(i) + "\n";
-  for (int round = 0; round < 25; ++round) {
-    {
-      auto game = StartGame(dir.path());
-      ASSERT_TRUE(game.Started());
+  burst.pop_back();
+  int killedInsideAWrite = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    std::vector<std::unique_ptr<testsupport::ChildProcess>> games;
+    for (const fs::path& dir : dirs) games.push_back(std::make_unique<testsupport::ChildProcess>(GameArguments(dir)));
+    for (auto& game : games) ASSERT_TRUE(game->Started() && game->Ask("step 1")) << "round " << round << ": booted";
+    for (int g = 0; g < kGames; ++g) {
+      testsupport::ChildProcess& game = *games[g];
       game.Send(burst);
-      ASSERT_TRUE(game.ReadLine()) << "booted and saving";
-      std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(random)));
+      ASSERT_TRUE(game.ReadLine()) << "saving";
+      for (int answers = answersBeforeKill(random); answers > 0; --answers) game.ReadLine();
+      std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
       game.Kill(SIGKILL);
       EXPECT_EQ(game.Wait(), -SIGKILL);
+      SCOPED_TRACE("round " + std::to_string(round) + ", game " + std::to_string(g));
+      const fs::path save = dirs[g] / "Swishvale_PlayerData.json";
+      ASSERT_TRUE(fs::exists(save));
+      const std::string text = ReadText(save);
+      ASSERT_FALSE(text.empty());
+      ASSERT_TRUE(game::JsonDataUtility::FromJson(text)) << text;
+      killedInsideAWrite += RemoveLeftoverTemporaries(dirs[g]);
     }
-    ASSERT_TRUE(fs::exists(save)) << "round " << round;
-    const std::string text = ReadText(save);
-    ASSERT_FALSE(text.empty()) << "round " << round;
-    ASSERT_TRUE(game::JsonDataUtility::FromJson(text)) << "round " << round << ": " << text;
   }
-  for (const auto& entry : fs::directory_iterator(dir.path())) {
-    EXPECT_EQ(entry.path().filename().string().find(".corrupt-"), std::string::npos) << "no round ever found a broken file";
+  EXPECT_GT(killedInsideAWrite, 0) << "no kill of " << kGames * kRounds << " landed inside a write";
+  for (const fs::path& dir : dirs) {
+    for (const auto& entry : fs::directory_iterator(dir)) {
+      EXPECT_EQ(entry.path().filename().string().find(".corrupt-"), std::string::npos) << "no boot ever found a broken file";
+    }
   }
+  std::cout << "[ killed inside a write ] " << killedInsideAWrite << " of " << kGames * kRounds << " kills\n";
 }
 
 TEST(ConsoleBoot, ASeededRunGivesTheSameStateEveryTime) {

@@ -1,4 +1,8 @@
 #include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest-spi.h>
 
 #include "PhysicsFixture.hpp"
 
@@ -204,6 +208,62 @@ TEST_F(PhysicsTest, CompoundBodyReportsTheChildColliderThatTouched) {
   EXPECT_EQ(events.Count("enter"), 1) << "the body's object hears its children's contacts";
   EXPECT_GT(Position(body).y, 1.0F);
   EXPECT_EQ(low.GetComponent<SphereCollider>()->attachedRigidBody(), &Body(body));
+}
+
+// The recorder's own checks, fed by hand: every broken order of callbacks fails the test with its
+// reason, and sound orders (a collider dropped without an exit among them) pass.
+TEST_F(PhysicsTest, ContactRecorderFailsOnEveryBrokenCallbackOrder) {
+  enum class Call { EnterLow, EnterHigh, ExitLow, ExitHigh, Step, DisableLow };
+  struct Case {
+    const char* name;
+    std::vector<Call> calls;
+    const char* failure;  // empty when the order is sound
+  };
+  const std::vector<Case> cases = {
+      {"enter, a step, exit", {Call::EnterLow, Call::Step, Call::ExitLow}, ""},
+      {"both pairs in id order", {Call::EnterLow, Call::EnterHigh, Call::Step, Call::ExitLow, Call::ExitHigh}, ""},
+      {"dropped, then entered again", {Call::EnterLow, Call::DisableLow, Call::Step, Call::EnterLow}, ""},
+      {"exit without enter", {Call::ExitLow}, "without an enter"},
+      {"double enter", {Call::EnterLow, Call::Step, Call::EnterLow}, "already touches"},
+      {"exit after an enter in one step", {Call::EnterLow, Call::Step, Call::EnterHigh, Call::ExitLow}, "exits come first"},
+      {"enters out of id order", {Call::EnterHigh, Call::EnterLow}, "higher collider ids"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject& self = Box("Self", {0.0F, 50.0F, 0.0F}, glm::vec3(1.0F));
+    auto& recorder = self.AddComponent<ContactRecorder>();
+    GameObject& low = Box("Low", {10.0F, 50.0F, 0.0F}, glm::vec3(1.0F));
+    GameObject& high = Box("High", {-10.0F, 50.0F, 0.0F}, glm::vec3(1.0F));
+    Step();
+    const auto collision = [&](GameObject& other) {
+      return Collision{.gameObject = &other, .collider = other.GetComponent<BoxCollider>(), .thisCollider = self.GetComponent<BoxCollider>()};
+    };
+    ::testing::TestPartResultArray failures;
+    {
+      const ::testing::ScopedFakeTestPartResultReporter intercept(::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+      for (const Call call : c.calls) {
+        switch (call) {
+          case Call::EnterLow: recorder.OnCollisionEnter(collision(low)); break;
+          case Call::EnterHigh: recorder.OnCollisionEnter(collision(high)); break;
+          case Call::ExitLow: recorder.OnCollisionExit(collision(low)); break;
+          case Call::ExitHigh: recorder.OnCollisionExit(collision(high)); break;
+          case Call::Step: Step(); break;
+          case Call::DisableLow: low.GetComponent<BoxCollider>()->SetEnabled(false); break;
+        }
+      }
+    }
+    const std::string expected = c.failure;
+    if (expected.empty()) {
+      EXPECT_EQ(failures.size(), 0) << (failures.size() > 0 ? failures.GetTestPartResult(0).message() : "");
+    } else {
+      ASSERT_EQ(failures.size(), 1);
+      EXPECT_NE(std::string(failures.GetTestPartResult(0).message()).find(expected), std::string::npos) << failures.GetTestPartResult(0).message();
+    }
+    world.Destroy(self);
+    world.Destroy(low);
+    world.Destroy(high);
+    Step();
+  }
 }
 
 }  // namespace

@@ -1,6 +1,12 @@
+#include <bit>
+#include <cstdint>
 #include <string>
 
+#include <fmt/format.h>
+#include <glm/gtc/quaternion.hpp>
+
 #include "GameSceneFixture.hpp"
+#include "game/bot/Autoplayer.hpp"
 #include "game/bot/PracticeRun.hpp"
 
 namespace {
@@ -20,6 +26,52 @@ TEST_F(SeededRun, TheSameSeedPlaysTheSameGame) {
   const std::string first = play(7);
   EXPECT_EQ(play(7), first);
   EXPECT_NE(play(8), first) << "another seed moves the hoop elsewhere";
+}
+
+// FNV-1a over the bits of every float, so a change in the last bit of any pose shows.
+class PoseHash {
+ public:
+  void Add(const engine::Transform& transform) {
+    const glm::vec3 position = transform.WorldPosition();
+    const glm::quat rotation = transform.WorldRotation();
+    for (const float value : {position.x, position.y, position.z, rotation.w, rotation.x, rotation.y, rotation.z}) Add(value);
+  }
+  [[nodiscard]] std::uint64_t value() const { return hash_; }
+
+ private:
+  void Add(float value) {
+    for (int shift = 0; shift < 32; shift += 8) {
+      hash_ ^= (std::bit_cast<std::uint32_t>(value) >> shift) & 0xFFU;
+      hash_ *= 0x100000001B3ULL;
+    }
+  }
+  std::uint64_t hash_ = 0xCBF29CE484222325ULL;
+};
+
+// The known answer of a seeded run: the ball's and the hoop's poses over 600 frames of the bot
+// playing Practice. It moves when anything moves the simulation: the ball's, the hoop's or the
+// bot's tuning, the frame order, the physics step, Bullet's version or the compiler's floating-point
+// flags. Bit-for-bit repeatability is what the console's replays and the two-player match rely on.
+TEST_F(SeededRun, ASeededBotRunKeepsItsKnownPoses) {
+  constexpr std::uint64_t kKnownPoses = 0x22D63F7450621C3CULL;
+  constexpr int kFrames = 600;
+  Boot(7);
+  StartLevel();
+  game::bot::Autoplayer bot(*world_);
+  PoseHash hash;
+  for (int frame = 0; frame < kFrames; ++frame) {
+    bot.Think();
+    Frames(1);
+    ASSERT_NE(game::Hoop::instance, nullptr);
+    hash.Add(Ball().transform());
+    hash.Add(game::Hoop::instance->transform());
+  }
+  EXPECT_GT(goals.size(), 0U) << "the run must score, so the hoop's moves are in the hash";
+  EXPECT_EQ(hash.value(), kKnownPoses) << fmt::format(
+      "The seeded bot run no longer gives its known ball and hoop poses over {} frames: the simulation "
+      "moved (tuning, frame order, physics, Bullet's version or floating-point flags). If the change is "
+      "meant, pin the new answer 0x{:016X}ULL.",
+      kFrames, hash.value());
 }
 
 }  // namespace
