@@ -15,9 +15,9 @@
 #include "engine/core/Log.hpp"
 #include "engine/platform/DataDirectory.hpp"
 #include "engine/tween/TweenManager.hpp"
-#include "game/core/GameManager.hpp"
 #include "game/base/GameSettings.hpp"
 #include "game/bot/PracticeRun.hpp"
+#include "game/core/GameManager.hpp"
 #include "game/core/SceneLoader.hpp"
 #include "game/scenes/Scenes.hpp"
 

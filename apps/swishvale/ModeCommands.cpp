@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "game/core/GameManager.hpp"
 #include "game/base/GameTypes.hpp"
+#include "game/core/GameManager.hpp"
 #include "game/core/SceneLoader.hpp"
 #include "game/gameplay/HazardManager.hpp"
 

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "game/bot/Autoplayer.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/tween/TweenManager.hpp"
-#include "game/core/GameManager.hpp"
 #include "game/base/GameSettings.hpp"
+#include "game/bot/Autoplayer.hpp"
+#include "game/core/GameManager.hpp"
 #include "game/core/SceneLoader.hpp"
 #include "game/save/SaveManager.hpp"
 #include "game/scenes/Scenes.hpp"

@@ -1,8 +1,8 @@
 #include <memory>
 
-#include "engine/physics/PhysicsFixture.hpp"
 #include "engine/particlecollision/ParticleCollision.hpp"
 #include "engine/physics/ParticleCollisionListener.hpp"
+#include "engine/physics/PhysicsFixture.hpp"
 #include "engine/render/NullRenderBackend.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "engine/render/RenderSystem.hpp"

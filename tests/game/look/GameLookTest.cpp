@@ -9,14 +9,14 @@
 #include "engine/render/RenderSystem.hpp"
 #include "engine/tween/TweenManager.hpp"
 #include "engine/ui/UiRenderPass.hpp"
-#include "game/core/GameManager.hpp"
 #include "game/base/GameSettings.hpp"
+#include "game/core/GameManager.hpp"
 #include "game/core/SceneLoader.hpp"
 #include "game/gameplay/BallManager.hpp"
 #include "game/gameplay/HoopManager.hpp"
 #include "game/save/SaveManager.hpp"
-#include "game/ui/MenuManager.hpp"
 #include "game/scenes/Scenes.hpp"
+#include "game/ui/MenuManager.hpp"
 #include "support/TempDir.hpp"
 
 namespace {
