@@ -1,3 +1,4 @@
+#include <string>
 #include <vector>
 
 #include "GameSceneFixture.hpp"
@@ -5,6 +6,7 @@
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
+#include "game/gameplay/BallManager.hpp"
 
 namespace {
 
@@ -77,6 +79,36 @@ TEST_F(BallTaps, TapsCountOnlyWhileALevelRunsUnpausedAndNotOnTheUi) {
   tap({100.0F, 400.0F});
   EXPECT_EQ(taps, 2);
   game::BallController::BallInputBroadcast.Unsubscribe(token);
+}
+
+// GameManager switches the input on before the level's start and continuation are heard and off
+// only after its end is heard; a ball being replaced by an equip no longer follows.
+TEST_F(BallTaps, TheLevelSwitchesTheInputAroundItsBroadcastsForTheBallInPlayOnly) {
+  Boot();
+  game::GameManager& game = *game::GameManager::instance;
+  std::vector<std::string> heard;
+  const auto note = [&heard](const std::string& what) { heard.push_back(what + (Ball().isBallInputActive ? " on" : " off")); };
+  const auto started = game::GameManager::LevelStartedBroadcast.Subscribe([&] { note("started"); });
+  const auto ended = game::GameManager::LevelEndedBroadcast.Subscribe([&] { note("ended"); });
+  const auto continued = game::GameManager::LevelContinuedBroadcast.Subscribe([&] { note("continued"); });
+  game.LevelStarted();
+  game.LevelEnded();
+  EXPECT_FALSE(Ball().isBallInputActive);
+  game.LevelContinued();
+  EXPECT_EQ(heard, (std::vector<std::string>{"started on", "ended on", "continued on"}));
+
+  game::BallController& replaced = Ball();
+  const auto& balls = game::BallManager::instance->ballsDatabaseScriptableObj->ballsDatabase;
+  ASSERT_GE(balls.size(), 2U);
+  game::BallManager::instance->NewBallEquipped(balls[1].ballName);
+  ASSERT_NE(&Ball(), &replaced) << "the equip made a new ball in play";
+  game.LevelEnded();
+  EXPECT_TRUE(replaced.isBallInputActive) << "the replaced ball, gone at the end of the frame, is left alone";
+  game.LevelStarted();
+  EXPECT_TRUE(Ball().isBallInputActive);
+  game::GameManager::LevelStartedBroadcast.Unsubscribe(started);
+  game::GameManager::LevelEndedBroadcast.Unsubscribe(ended);
+  game::GameManager::LevelContinuedBroadcast.Unsubscribe(continued);
 }
 
 }  // namespace
