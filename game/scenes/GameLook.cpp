@@ -149,8 +149,7 @@ void GameLook::DressBall() {
   GameObject* ball = world().Resolve(manager->activeBall);
   if (ball == nullptr || ball->handle() == dressedBall_) return;
   dressedBall_ = ball->handle();
-  const BallsDatabase* entry = balls.Find(manager->activeBallName);
-  if (entry == nullptr && !balls.ballsDatabase.empty()) entry = &balls.ballsDatabase.front();
+  const BallsDatabase* entry = balls.FindOrDefault(manager->activeBallName);
   if (entry == nullptr) return;
   ballLookName_ = entry->ballName;
   const auto* sphere = ball->GetComponent<engine::SphereCollider>();
@@ -173,8 +172,7 @@ void GameLook::DressBackboard() {
   GameObject* model = world().Resolve(manager->activeHoop);
   if (model == nullptr || model->handle() == dressedBackboard_) return;
   dressedBackboard_ = model->handle();
-  const BackboardDatabase* entry = backboards.Find(manager->activeBackboardName);
-  if (entry == nullptr && !backboards.backboardDatabase.empty()) entry = &backboards.backboardDatabase.front();
+  const BackboardDatabase* entry = backboards.FindOrDefault(manager->activeBackboardName);
   if (entry == nullptr) return;
   backboardLookName_ = entry->backboardName;
   auto* hoop = model->GetComponent<Hoop>();
