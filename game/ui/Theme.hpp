@@ -128,7 +128,7 @@ struct ButtonStyle {
 struct HeaderStyle {
   glm::vec2 size{900.0F, 90.0F};
   float textSize = 64.0F;
-  engine::Color textColor{1.0F, 1.0F, 1.0F, 0.72F};
+  engine::Color textColor = engine::kWhite;
 };
 
 // How long the screens' own motions take, seconds. Timings the game's design fixes stay with the
@@ -166,7 +166,7 @@ class Theme {
 
   // A one-line label; bold, as all of the game's type is unless a builder says otherwise.
   engine::Label& Text(engine::GameObject& object, const std::string& text, float size, engine::Color color = engine::kWhite) const;
-  // The theme's drop shadow under everything the object draws.
+  // The theme's drop shadow, depth canvas units below what the object draws.
   void Shadow(engine::GameObject& object, float depth) const;
   // Paints the object's rectangle; it takes taps only when asked, so art never stops a tap meant for the ball.
   engine::Image& Paint(engine::GameObject& object, const SurfaceStyle& style, bool takesTaps = false) const;
