@@ -48,6 +48,7 @@ World::Scope::~Scope() {
 }
 
 World::World(std::uint32_t seed) : random_(seed) {
+  if (threadWorlds.alive.empty()) locals_.TakeOverWaiting();
   threadWorlds.alive.push_back(this);
   threadWorlds.Refresh();
 }

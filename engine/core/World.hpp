@@ -35,7 +35,8 @@ class World {
 
   // The world that world-scoped statics resolve in on this thread: the innermost entered world (a
   // Scope; the world itself enters while it runs a frame, builds a scene, wakes, enables or disables
-  // components, and is destroyed), else the oldest world alive on this thread, else null.
+  // components, writes its snapshot, and is destroyed), else the oldest world alive on this thread,
+  // else null (the statics then wait for the next world made on this thread; see WorldLocals).
   [[nodiscard]] static const World* Current();
 
   // Makes a world current until the scope ends; scopes nest.

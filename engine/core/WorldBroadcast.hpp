@@ -22,15 +22,7 @@ class WorldBroadcast {
   WorldBroadcast(const WorldBroadcast&) = delete;
   WorldBroadcast& operator=(const WorldBroadcast&) = delete;
 
-  // 0, with an error logged, when no world is alive.
-  SubscriptionToken Subscribe(Handler handler) {
-    WorldLocals* locals = WorldLocals::Current();
-    if (locals == nullptr) {
-      WorldLocals::ReportNoWorld("a broadcast was subscribed");
-      return 0;
-    }
-    return locals->Get<Broadcast<Args...>>(key_).Subscribe(std::move(handler));
-  }
+  SubscriptionToken Subscribe(Handler handler) { return WorldLocals::Current().Get<Broadcast<Args...>>(key_).Subscribe(std::move(handler)); }
 
   void Unsubscribe(SubscriptionToken token) {
     if (Broadcast<Args...>* list = Find()) list->Unsubscribe(token);
@@ -49,10 +41,7 @@ class WorldBroadcast {
   [[nodiscard]] Broadcast<Args...>& In(World& world) { return WorldLocals::Of(world).Get<Broadcast<Args...>>(key_); }
 
  private:
-  [[nodiscard]] Broadcast<Args...>* Find() const {
-    const WorldLocals* locals = WorldLocals::Current();
-    return locals == nullptr ? nullptr : locals->Find<Broadcast<Args...>>(key_);
-  }
+  [[nodiscard]] Broadcast<Args...>* Find() const { return WorldLocals::Current().Find<Broadcast<Args...>>(key_); }
 
   WorldLocals::Key key_;
 };

@@ -3,8 +3,8 @@
 //   static engine::WorldInstance<GameManager> instance;        // in the class
 //   engine::WorldInstance<GameManager> GameManager::instance;  // in its source file
 // It reads and writes like the plain pointer it replaces (`instance = this`, `instance->Field`,
-// `instance == nullptr`), always in the current world (World::Current); with no world it reads null.
-// A destroyed world takes its pointer with it, so nothing dangles and two worlds never share one.
+// `instance == nullptr`), always in the current world (World::Current). A destroyed world takes its
+// pointer with it, so nothing dangles and two worlds never share one.
 #include "engine/core/WorldLocals.hpp"
 
 namespace engine {
@@ -17,18 +17,12 @@ class WorldInstance {
   WorldInstance& operator=(const WorldInstance&) = delete;
 
   WorldInstance& operator=(T* value) {
-    if (WorldLocals* locals = WorldLocals::Current()) {
-      locals->Get<T*>(key_) = value;
-    } else if (value != nullptr) {
-      WorldLocals::ReportNoWorld("an instance was set");
-    }
+    WorldLocals::Current().Get<T*>(key_) = value;
     return *this;
   }
 
   [[nodiscard]] T* Get() const {
-    const WorldLocals* locals = WorldLocals::Current();
-    if (locals == nullptr) return nullptr;
-    T* const* value = locals->Find<T*>(key_);
+    T* const* value = WorldLocals::Current().Find<T*>(key_);
     return value == nullptr ? nullptr : *value;
   }
   // One given world's pointer, whichever world is current.

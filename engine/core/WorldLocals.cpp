@@ -1,11 +1,11 @@
 #include "engine/core/WorldLocals.hpp"
 
-#include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
 
 namespace engine {
 namespace {
 std::atomic<std::size_t> declaredKeys{0};
+thread_local WorldLocals waiting;
 }  // namespace
 
 std::size_t WorldLocals::Key::Index() const {
@@ -18,13 +18,13 @@ std::size_t WorldLocals::Key::Index() const {
   return expected - 1;
 }
 
-WorldLocals* WorldLocals::Current() {
+WorldLocals& WorldLocals::Current() {
   const World* world = World::Current();
-  return world == nullptr ? nullptr : &world->locals();
+  return world == nullptr ? waiting : world->locals();
 }
 
 WorldLocals& WorldLocals::Of(World& world) { return world.locals(); }
 
-void WorldLocals::ReportNoWorld(const char* what) { log::Error("With no world alive, {} to no effect", what); }
+void WorldLocals::TakeOverWaiting() { values_ = std::exchange(waiting.values_, {}); }
 
 }  // namespace engine

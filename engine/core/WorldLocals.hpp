@@ -1,7 +1,9 @@
 #pragma once
 // The storage behind world-scoped statics (WorldInstance, WorldBroadcast): each world holds one value
 // per declared static, created on first use and dropped with the world. A static names its value by a
-// Key, a process-wide index it takes on first use.
+// Key, a process-wide index it takes on first use. While no world is alive on a thread, the statics use
+// that thread's waiting storage, which the next world made on the thread takes over: a test may
+// subscribe before it builds its world.
 #include <atomic>
 #include <cstddef>
 #include <memory>
@@ -31,11 +33,11 @@ class WorldLocals {
   WorldLocals& operator=(const WorldLocals&) = delete;
   ~WorldLocals() { Clear(); }
 
-  // The current world's storage (see World::Current), or null when no world is alive on this thread.
-  [[nodiscard]] static WorldLocals* Current();
+  // The current world's storage (see World::Current), or the waiting storage when no world is alive.
+  [[nodiscard]] static WorldLocals& Current();
   [[nodiscard]] static WorldLocals& Of(World& world);
-  // Logs that a world-scoped static was used with no world to hold it ("what" says how).
-  static void ReportNoWorld(const char* what);
+  // Moves this thread's waiting values into this (empty) storage; a new world calls it.
+  void TakeOverWaiting();
 
   // Every value a given key names in one world must have the same type T: the key's owner decides it.
   template <class T>

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.hpp"
-#include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
 
 namespace {
@@ -122,15 +121,21 @@ TEST(WorldLocals, TwoWorldsAliveAtOnceAreIndependent) {
   EXPECT_EQ(Manager::ValueChangedBroadcast.SubscriberCount(), 2U);
 }
 
-TEST(WorldLocals, WithNoWorldTheStaticsReadEmptyAndSubscribingIsRefused) {
-  engine::log::ClearRecent();
-  EXPECT_EQ(engine::World::Current(), nullptr);
+TEST(WorldLocals, WhatIsSubscribedBeforeAnyWorldWaitsForTheNextWorld) {
+  ASSERT_EQ(engine::World::Current(), nullptr);
   EXPECT_EQ(Manager::instance, nullptr);
-  Manager::ValueChangedBroadcast.Raise(1);
-  EXPECT_EQ(Manager::ValueChangedBroadcast.Subscribe([](int) {}), 0U);
-  const std::vector<std::string> log = engine::log::Recent();
-  ASSERT_FALSE(log.empty());
-  EXPECT_NE(log.back().find("no world alive"), std::string::npos) << log.back();
+  std::vector<int> heard;
+  Manager::ValueChangedBroadcast.Subscribe([&heard](int v) { heard.push_back(v); });
+  {
+    Scene scene(1);
+    scene.manager->Raise(7);
+    EXPECT_EQ(Manager::ValueChangedBroadcast.SubscriberCount(), 2U);
+  }
+  EXPECT_EQ(heard, std::vector<int>{7});
+  EXPECT_EQ(Manager::ValueChangedBroadcast.SubscriberCount(), 0U) << "it went with the world that took it over";
+  Scene next(2);
+  next.manager->Raise(8);
+  EXPECT_EQ(heard, std::vector<int>{7});
 }
 
 }  // namespace
