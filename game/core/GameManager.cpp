@@ -8,12 +8,12 @@
 
 namespace game {
 
-GameManager* GameManager::instance = nullptr;
-engine::Broadcast<> GameManager::LevelStartedBroadcast;
-engine::Broadcast<> GameManager::LevelEndedBroadcast;
-engine::Broadcast<> GameManager::LevelContinuedBroadcast;
-engine::Broadcast<std::int32_t> GameManager::CoinCollectedBroadcast;
-engine::Broadcast<bool> GameManager::NetworkModeToggledBroadcast;
+engine::WorldInstance<GameManager> GameManager::instance;
+engine::WorldBroadcast<> GameManager::LevelStartedBroadcast;
+engine::WorldBroadcast<> GameManager::LevelEndedBroadcast;
+engine::WorldBroadcast<> GameManager::LevelContinuedBroadcast;
+engine::WorldBroadcast<std::int32_t> GameManager::CoinCollectedBroadcast;
+engine::WorldBroadcast<bool> GameManager::NetworkModeToggledBroadcast;
 
 void GameManager::Awake() {
   isGameOver = true;

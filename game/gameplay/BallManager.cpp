@@ -9,7 +9,7 @@
 
 namespace game {
 
-BallManager* BallManager::instance = nullptr;
+engine::WorldInstance<BallManager> BallManager::instance;
 
 void BallManager::Awake() {
   if (instance == nullptr) instance = this;

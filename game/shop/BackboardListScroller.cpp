@@ -6,8 +6,8 @@
 
 namespace game {
 
-engine::Broadcast<const std::string&, std::int32_t> BackboardListScroller::NewBackboardPurchasedBroadcast;
-engine::Broadcast<const std::string&> BackboardListScroller::NewBackboardEquipedBroadcast;
+engine::WorldBroadcast<const std::string&, std::int32_t> BackboardListScroller::NewBackboardPurchasedBroadcast;
+engine::WorldBroadcast<const std::string&> BackboardListScroller::NewBackboardEquipedBroadcast;
 
 void BackboardListScroller::Start() {
   if (SaveManager::instance == nullptr) engine::log::Warn("save instance not found");

@@ -6,8 +6,8 @@
 
 namespace game {
 
-engine::Broadcast<const std::string&, std::int32_t> BallListScroller::NewBallPurchasedBroadcast;
-engine::Broadcast<const std::string&> BallListScroller::NewBallEquipedBroadcast;
+engine::WorldBroadcast<const std::string&, std::int32_t> BallListScroller::NewBallPurchasedBroadcast;
+engine::WorldBroadcast<const std::string&> BallListScroller::NewBallEquipedBroadcast;
 
 void BallListScroller::Start() {
   if (SaveManager::instance == nullptr) engine::log::Warn("save instance not found");
