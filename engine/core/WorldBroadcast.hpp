@@ -22,7 +22,9 @@ class WorldBroadcast {
   WorldBroadcast(const WorldBroadcast&) = delete;
   WorldBroadcast& operator=(const WorldBroadcast&) = delete;
 
-  SubscriptionToken Subscribe(Handler handler) { return WorldLocals::Current().Get<Broadcast<Args...>>(key_).Subscribe(std::move(handler)); }
+  SubscriptionToken Subscribe(Handler handler) {
+    return WorldLocals::Current().Get<Broadcast<Args...>>(key_).Subscribe(std::move(handler));
+  }
 
   void Unsubscribe(SubscriptionToken token) {
     if (Broadcast<Args...>* list = Find()) list->Unsubscribe(token);

@@ -35,7 +35,9 @@ struct Listener : engine::Component {
   Manager* seenInUpdate = nullptr;
   void Awake() override { Bind(Manager::ValueChangedBroadcast, [this](int v) { heard.push_back(v); }); }
   void Update() override { seenInUpdate = Manager::instance; }
-  void WriteState(nlohmann::ordered_json& state) const override { state["managerValue"] = Manager::instance != nullptr ? Manager::instance->value : -1; }
+  void WriteState(nlohmann::ordered_json& state) const override {
+    state["managerValue"] = Manager::instance != nullptr ? Manager::instance->value : -1;
+  }
 };
 
 struct Scene {
