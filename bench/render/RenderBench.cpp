@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
   const auto step = [&] {
     // Like a player keeping the ball up: a tap whenever it falls into the lower part of the screen,
     // to the side that sends it back towards the middle.
-    const auto* ball = game::BallController::instance;
+    const game::BallController* ball = game::BallController::instance;
     ++frame;
     if (ball != nullptr && ball->rb && ball->rb->velocity().y < 0.0F && frame > lastTap + 20) {
       const glm::vec3 at = engine::Camera::Main(world)->WorldToScreenPoint(ball->transform().WorldPosition());

@@ -2,6 +2,7 @@
 // An ordered multicast callback list. Raising it is safe while handlers subscribe or unsubscribe:
 // a handler removed during a raise is not called afterwards, one added during a raise waits for the next.
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -11,13 +12,20 @@ namespace engine {
 
 using SubscriptionToken = std::uint64_t;
 
+// Tokens are unique across every broadcast of the process, so a token handed to the wrong list (a
+// world-scoped broadcast resolved in another world) removes nothing.
+inline SubscriptionToken NewSubscriptionToken() {
+  static std::atomic<SubscriptionToken> last{0};
+  return ++last;
+}
+
 template <class... Args>
 class Broadcast {
  public:
   using Handler = std::function<void(Args...)>;
 
   SubscriptionToken Subscribe(Handler handler) {
-    const SubscriptionToken token = ++lastToken_;
+    const SubscriptionToken token = NewSubscriptionToken();
     entries_.push_back(Entry{token, std::move(handler), true});
     return token;
   }
@@ -59,7 +67,6 @@ class Broadcast {
   }
 
   std::vector<Entry> entries_;
-  SubscriptionToken lastToken_ = 0;
   int raiseDepth_ = 0;
 };
 

@@ -12,6 +12,8 @@
 
 #include "engine/core/Broadcast.hpp"
 #include "engine/core/Sequence.hpp"
+#include "engine/core/WorldBroadcast.hpp"
+#include "engine/core/WorldInstance.hpp"
 
 namespace engine {
 
@@ -68,6 +70,11 @@ class Component {
     binding.unsubscribe = [&broadcast](SubscriptionToken token) { broadcast.Unsubscribe(token); };
     bindings_.push_back(std::move(binding));
     if (subscribed_) bindings_.back().token = bindings_.back().subscribe();
+  }
+  // A world-scoped broadcast binds to the list of this component's own world.
+  template <class... Args, class F>
+  void Bind(WorldBroadcast<Args...>& broadcast, F&& handler) {
+    Bind(broadcast.In(world()), std::forward<F>(handler));
   }
 
  protected:

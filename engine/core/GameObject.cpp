@@ -44,6 +44,8 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
 
 void GameObject::RefreshActivation() {
   if (pendingDestroy_) return;
+  // Awake, OnEnable and OnDisable set and read world-scoped statics: they must find this world's.
+  const World::Scope entered(*world_);
   const bool active = activeInHierarchy();
   // Index loop: Awake or OnEnable may add components to this object.
   for (std::size_t i = 0; i < components_.size(); ++i) {

@@ -13,19 +13,65 @@ void AppendDepthFirst(GameObject& object, std::vector<GameObject*>& out) {
   out.push_back(&object);
   for (Transform* child : object.transform().children()) AppendDepthFirst(child->gameObject(), out);
 }
+
+// This thread's worlds: those alive in creation order, and those entered, innermost last.
+struct ThreadWorlds {
+  std::vector<const World*> alive;
+  std::vector<const World*> entered;
+  const World* current = nullptr;
+
+  void Refresh() {
+    if (!entered.empty()) {
+      current = entered.back();
+    } else {
+      current = alive.empty() ? nullptr : alive.front();
+    }
+  }
+};
+
+thread_local ThreadWorlds threadWorlds;
 }  // namespace
 
-World::World(std::uint32_t seed) : random_(seed) {}
+const World* World::Current() { return threadWorlds.current; }
+
+World::Scope::Scope(const World& world) : world_(&world) {
+  threadWorlds.entered.push_back(world_);
+  threadWorlds.Refresh();
+}
+
+World::Scope::~Scope() {
+  // The world may have gone first (and taken its entries with it).
+  auto& entered = threadWorlds.entered;
+  const auto last = std::find(entered.rbegin(), entered.rend(), world_);
+  if (last != entered.rend()) entered.erase(std::next(last).base());
+  threadWorlds.Refresh();
+}
+
+World::World(std::uint32_t seed) : random_(seed) {
+  if (threadWorlds.alive.empty()) locals_.TakeOverWaiting();
+  threadWorlds.alive.push_back(this);
+  threadWorlds.Refresh();
+}
 
 World::~World() {
-  // Components see a consistent world while they are torn down: disable all, then destroy.
-  std::vector<ObjectHandle> roots;
-  for (GameObject* object : Ordered()) {
-    if (object->transform().parent() == nullptr) roots.push_back(object->handle());
+  {
+    const Scope entered(*this);
+    // Components see a consistent world while they are torn down: disable all, then destroy.
+    std::vector<ObjectHandle> roots;
+    for (GameObject* object : Ordered()) {
+      if (object->transform().parent() == nullptr) roots.push_back(object->handle());
+    }
+    for (const ObjectHandle root : roots) {
+      if (GameObject* object = Resolve(root)) DestroyNow(*object);
+    }
+    // Systems go next, still in this world, then every world-scoped value with whatever it still holds.
+    systemIndex_.clear();
+    systems_.clear();
+    locals_.Clear();
   }
-  for (const ObjectHandle root : roots) {
-    if (GameObject* object = Resolve(root)) DestroyNow(*object);
-  }
+  if (std::erase(threadWorlds.alive, this) == 0) log::Error("A world was destroyed on another thread than the one that made it");
+  std::erase(threadWorlds.entered, this);
+  threadWorlds.Refresh();
 }
 
 GameObject& World::CreateObject(std::string name, Transform* parent) {
@@ -112,6 +158,7 @@ const std::vector<GameObject*>& World::Ordered() const {
 }
 
 void World::Frame(float dt) {
+  const Scope entered(*this);
   inFrame_ = true;
   time_.unscaledDeltaTime = dt;
   time_.deltaTime = dt * time_.timeScale;
@@ -252,6 +299,7 @@ void World::LoadPendingScene() {
 }
 
 nlohmann::ordered_json World::Snapshot() const {
+  const Scope entered(*this);
   nlohmann::ordered_json state;
   state["scene"] = activeScene_;
   state["frame"] = time_.frameCount;

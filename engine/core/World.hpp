@@ -1,6 +1,6 @@
 #pragma once
-// Owns every GameObject, the clocks, the scenes, the shared random generator and the frame systems,
-// and runs one frame at a time (see Frame).
+// Owns every GameObject, the clocks, the scenes, the shared random generator, the frame systems and the
+// values of world-scoped statics (WorldInstance, WorldBroadcast), and runs one frame at a time (see Frame).
 #include <functional>
 #include <map>
 #include <memory>
@@ -17,6 +17,7 @@
 #include "engine/core/Random.hpp"
 #include "engine/core/System.hpp"
 #include "engine/core/Time.hpp"
+#include "engine/core/WorldLocals.hpp"
 
 namespace engine {
 
@@ -31,6 +32,27 @@ class World {
   World(const World&) = delete;
   World& operator=(const World&) = delete;
   ~World();
+
+  // The world that world-scoped statics resolve in on this thread: the innermost entered world (a
+  // Scope; the world itself enters while it runs a frame, builds a scene, wakes, enables or disables
+  // components, writes its snapshot, and is destroyed), else the oldest world alive on this thread,
+  // else null (the statics then wait for the next world made on this thread; see WorldLocals).
+  [[nodiscard]] static const World* Current();
+
+  // Makes a world current until the scope ends; scopes nest.
+  class Scope {
+   public:
+    explicit Scope(const World& world);
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+    ~Scope();
+
+   private:
+    const World* world_;
+  };
+
+  // The values of world-scoped statics; they are the world's own even where the world is read-only.
+  [[nodiscard]] WorldLocals& locals() const { return locals_; }
 
   GameObject& CreateObject(std::string name, Transform* parent = nullptr);
   // Takes effect at the end of the frame, with the object's children.
@@ -123,6 +145,8 @@ class World {
   void UnregisterComponent(const Component& component);
   void MarkHierarchyDirty() { orderDirty_ = true; }
 
+  // First, so the values of world-scoped statics outlast everything else the world owns.
+  mutable WorldLocals locals_;
   Time time_;
   Random random_;
   std::vector<Slot> slots_;

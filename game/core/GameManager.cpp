@@ -7,13 +7,13 @@
 
 namespace game {
 
-GameManager* GameManager::instance = nullptr;
-engine::Broadcast<> GameManager::LevelStartedBroadcast;
-engine::Broadcast<> GameManager::LevelEndedBroadcast;
-engine::Broadcast<> GameManager::LevelContinuedBroadcast;
-engine::Broadcast<std::int32_t> GameManager::CoinCollectedBroadcast;
-engine::Broadcast<bool> GameManager::NetworkModeToggledBroadcast;
-engine::Broadcast<bool> GameManager::BallInputToggledBroadcast;
+engine::WorldInstance<GameManager> GameManager::instance;
+engine::WorldBroadcast<> GameManager::LevelStartedBroadcast;
+engine::WorldBroadcast<> GameManager::LevelEndedBroadcast;
+engine::WorldBroadcast<> GameManager::LevelContinuedBroadcast;
+engine::WorldBroadcast<std::int32_t> GameManager::CoinCollectedBroadcast;
+engine::WorldBroadcast<bool> GameManager::NetworkModeToggledBroadcast;
+engine::WorldBroadcast<bool> GameManager::BallInputToggledBroadcast;
 
 void GameManager::Awake() {
   isGameOver = true;

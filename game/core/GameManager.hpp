@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/core/Broadcast.hpp"
+#include "engine/core/WorldBroadcast.hpp"
 #include "engine/core/Component.hpp"
 #include "game/base/GameTypes.hpp"
 
@@ -12,16 +12,16 @@ namespace game {
 
 class GameManager : public engine::Component {
  public:
-  static GameManager* instance;
+  static engine::WorldInstance<GameManager> instance;
 
-  static engine::Broadcast<> LevelStartedBroadcast;
-  static engine::Broadcast<> LevelEndedBroadcast;
-  static engine::Broadcast<> LevelContinuedBroadcast;
-  static engine::Broadcast<std::int32_t> CoinCollectedBroadcast;
-  static engine::Broadcast<bool> NetworkModeToggledBroadcast;
+  static engine::WorldBroadcast<> LevelStartedBroadcast;
+  static engine::WorldBroadcast<> LevelEndedBroadcast;
+  static engine::WorldBroadcast<> LevelContinuedBroadcast;
+  static engine::WorldBroadcast<std::int32_t> CoinCollectedBroadcast;
+  static engine::WorldBroadcast<bool> NetworkModeToggledBroadcast;
   // The ball in play takes taps only while a level runs: raised with true just before
   // LevelStartedBroadcast and LevelContinuedBroadcast, with false just after LevelEndedBroadcast.
-  static engine::Broadcast<bool> BallInputToggledBroadcast;
+  static engine::WorldBroadcast<bool> BallInputToggledBroadcast;
 
   bool isMultiplayer = false;
   bool isGameOver = true;

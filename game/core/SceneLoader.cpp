@@ -6,7 +6,7 @@
 
 namespace game {
 
-SceneLoader* SceneLoader::instance = nullptr;
+engine::WorldInstance<SceneLoader> SceneLoader::instance;
 
 void SceneLoader::Awake() {
   if (instance == nullptr) instance = this;

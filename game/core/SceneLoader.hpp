@@ -12,7 +12,7 @@ inline constexpr const char* kNetworkScene = "Game_Network";
 
 class SceneLoader : public engine::Component {
  public:
-  static SceneLoader* instance;
+  static engine::WorldInstance<SceneLoader> instance;
 
   std::string activeLevelName;
 

@@ -15,8 +15,8 @@
 
 namespace game {
 
-BallController* BallController::instance = nullptr;
-engine::Broadcast<> BallController::BallInputBroadcast;
+engine::WorldInstance<BallController> BallController::instance;
+engine::WorldBroadcast<> BallController::BallInputBroadcast;
 
 void BallController::Awake() {
   instance = this;

@@ -5,7 +5,7 @@
 
 #include <glm/vec3.hpp>
 
-#include "engine/core/Broadcast.hpp"
+#include "engine/core/WorldBroadcast.hpp"
 #include "engine/core/Component.hpp"
 #include "engine/core/Handle.hpp"
 #include "engine/core/World.hpp"
@@ -15,8 +15,8 @@ namespace game {
 
 class BallController : public engine::Component {
  public:
-  static BallController* instance;
-  static engine::Broadcast<> BallInputBroadcast;
+  static engine::WorldInstance<BallController> instance;
+  static engine::WorldBroadcast<> BallInputBroadcast;
 
   static constexpr float kWorldGravity = -9.81F;
 

@@ -10,7 +10,7 @@
 
 namespace game {
 
-BallManager* BallManager::instance = nullptr;
+engine::WorldInstance<BallManager> BallManager::instance;
 
 void BallManager::Awake() {
   if (instance == nullptr) instance = this;

@@ -11,7 +11,7 @@ namespace game {
 
 class BallManager : public engine::Component {
  public:
-  static BallManager* instance;
+  static engine::WorldInstance<BallManager> instance;
 
   std::shared_ptr<const BallCatalogue> ballsDatabaseScriptableObj;
   engine::ObjectHandle activeBall;

@@ -21,7 +21,7 @@ std::size_t CharacterCount(const std::string& text) {
 
 }  // namespace
 
-CheerPrompts* CheerPrompts::instance = nullptr;
+engine::WorldInstance<CheerPrompts> CheerPrompts::instance;
 
 void CheerPrompts::Awake() {
   if (instance == nullptr) instance = this;

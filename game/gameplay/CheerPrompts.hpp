@@ -15,7 +15,7 @@ namespace game {
 
 class CheerPrompts : public engine::Component {
  public:
-  static CheerPrompts* instance;
+  static engine::WorldInstance<CheerPrompts> instance;
 
   static constexpr float kUnitsPerCharacter = 35.0F;
   static constexpr float kBannerHeight = 60.0F;

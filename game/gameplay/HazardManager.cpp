@@ -26,7 +26,7 @@ void Cheer(std::string text) {
 
 }  // namespace
 
-HazardManager* HazardManager::instance = nullptr;
+engine::WorldInstance<HazardManager> HazardManager::instance;
 
 void HazardManager::Awake() {
   if (instance != nullptr && instance != this) {

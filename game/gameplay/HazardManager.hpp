@@ -24,7 +24,7 @@ class HoopManager;
 
 class HazardManager : public engine::Component {
  public:
-  static HazardManager* instance;
+  static engine::WorldInstance<HazardManager> instance;
 
   static constexpr float kHazardSeconds = 10.0F;
   static constexpr float kHazardWaitSeconds = 20.0F;

@@ -9,8 +9,8 @@
 
 namespace game {
 
-Hoop* Hoop::instance = nullptr;
-engine::Broadcast<std::int32_t> Hoop::GoalSuccessBroadcast;
+engine::WorldInstance<Hoop> Hoop::instance;
+engine::WorldBroadcast<std::int32_t> Hoop::GoalSuccessBroadcast;
 
 void Hoop::Awake() { instance = this; }
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/Broadcast.hpp"
+#include "engine/core/WorldBroadcast.hpp"
 #include "engine/core/Component.hpp"
 #include "engine/core/Handle.hpp"
 #include "engine/physics/Collider.hpp"
@@ -15,9 +15,9 @@ namespace game {
 
 class Hoop : public engine::Component {
  public:
-  static Hoop* instance;
+  static engine::WorldInstance<Hoop> instance;
   // Subscribers run in the order the scene enables them; docs/architecture.md fixes that order.
-  static engine::Broadcast<std::int32_t> GoalSuccessBroadcast;
+  static engine::WorldBroadcast<std::int32_t> GoalSuccessBroadcast;
 
   static constexpr float kGoalHoldSeconds = 0.5F;
 

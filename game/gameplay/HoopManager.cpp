@@ -36,7 +36,7 @@ bool LevelRunning() { return GameManager::instance != nullptr && !GameManager::i
 
 }  // namespace
 
-HoopManager* HoopManager::instance = nullptr;
+engine::WorldInstance<HoopManager> HoopManager::instance;
 
 void HoopManager::Awake() {
   if (instance == nullptr) instance = this;

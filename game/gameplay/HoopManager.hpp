@@ -23,7 +23,7 @@ namespace game {
 
 class HoopManager : public engine::Component {
  public:
-  static HoopManager* instance;
+  static engine::WorldInstance<HoopManager> instance;
 
   static constexpr float kMoveSeconds = 0.5F;
   static constexpr float kMoveHoldSeconds = 0.525F;

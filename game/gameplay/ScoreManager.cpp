@@ -35,7 +35,7 @@ GameModes CurrentMode() { return GameManager::instance != nullptr ? GameManager:
 
 }  // namespace
 
-ScoreManager* ScoreManager::instance = nullptr;
+engine::WorldInstance<ScoreManager> ScoreManager::instance;
 
 void ScoreManager::Awake() {
   if (instance == nullptr) instance = this;

@@ -11,7 +11,7 @@ namespace game {
 
 class ScoreManager : public engine::Component {
  public:
-  static ScoreManager* instance;
+  static engine::WorldInstance<ScoreManager> instance;
 
   std::int32_t currentSessionScore = 0;
   engine::Ref<engine::Label> scoreLabel;

@@ -5,8 +5,8 @@
 
 namespace game {
 
-engine::Broadcast<bool> SettingsManager::AudioSettingChangedBroadcast;
-engine::Broadcast<bool> SettingsManager::VibrationSettingChangedBroadcast;
+engine::WorldBroadcast<bool> SettingsManager::AudioSettingChangedBroadcast;
+engine::WorldBroadcast<bool> SettingsManager::VibrationSettingChangedBroadcast;
 
 namespace {
 

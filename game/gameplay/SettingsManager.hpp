@@ -4,7 +4,7 @@
 // first start writes a first set of values (sound on, direction normal, vibration on).
 // It lives with the gameplay components because those are its listeners; the settings page that
 // shows the toggles comes with the menus.
-#include "engine/core/Broadcast.hpp"
+#include "engine/core/WorldBroadcast.hpp"
 #include "engine/core/Component.hpp"
 #include "engine/core/Handle.hpp"
 #include "engine/ui/Label.hpp"
@@ -13,8 +13,8 @@ namespace game {
 
 class SettingsManager : public engine::Component {
  public:
-  static engine::Broadcast<bool> AudioSettingChangedBroadcast;
-  static engine::Broadcast<bool> VibrationSettingChangedBroadcast;
+  static engine::WorldBroadcast<bool> AudioSettingChangedBroadcast;
+  static engine::WorldBroadcast<bool> VibrationSettingChangedBroadcast;
 
   // Scene values until the first frame; the saved ones after it.
   bool isAudioOn = false;

@@ -37,8 +37,8 @@ void SetFill(const engine::Ref<engine::Image>& image, float amount) {
 
 }  // namespace
 
-TutorialManager* TutorialManager::instance = nullptr;
-engine::Broadcast<> TutorialManager::TutorialCompletedBroadcast;
+engine::WorldInstance<TutorialManager> TutorialManager::instance;
+engine::WorldBroadcast<> TutorialManager::TutorialCompletedBroadcast;
 
 void TutorialManager::Awake() {
   if (instance == nullptr) instance = this;

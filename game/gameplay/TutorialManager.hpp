@@ -3,7 +3,7 @@
 // hoop show, and ends at the first goal, saving that it is done.
 #include <cstdint>
 
-#include "engine/core/Broadcast.hpp"
+#include "engine/core/WorldBroadcast.hpp"
 #include "engine/core/Component.hpp"
 #include "engine/core/Handle.hpp"
 #include "engine/ui/Image.hpp"
@@ -13,8 +13,8 @@ namespace game {
 
 class TutorialManager : public engine::Component {
  public:
-  static TutorialManager* instance;
-  static engine::Broadcast<> TutorialCompletedBroadcast;
+  static engine::WorldInstance<TutorialManager> instance;
+  static engine::WorldBroadcast<> TutorialCompletedBroadcast;
 
   static constexpr std::int32_t kTapsPerSide = 3;
 

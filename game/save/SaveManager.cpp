@@ -67,7 +67,7 @@ bool Apply(PlayerData& d, const std::string& key, const SaveValue& value) {
 
 }  // namespace
 
-SaveManager* SaveManager::instance = nullptr;
+engine::WorldInstance<SaveManager> SaveManager::instance;
 
 void SaveManager::Awake() {
   if (instance == nullptr) instance = this;

@@ -18,7 +18,7 @@ using SaveValue = std::variant<std::string, glm::vec2, std::int32_t, std::int64_
 
 class SaveManager : public engine::Component {
  public:
-  static SaveManager* instance;
+  static engine::WorldInstance<SaveManager> instance;
 
   static constexpr const char* kFileName = "/Swishvale_PlayerData.json";
 

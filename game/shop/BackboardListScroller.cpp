@@ -2,7 +2,7 @@
 
 namespace game {
 
-engine::Broadcast<const std::string&, std::int32_t> BackboardListScroller::NewBackboardPurchasedBroadcast;
-engine::Broadcast<const std::string&> BackboardListScroller::NewBackboardEquipedBroadcast;
+engine::WorldBroadcast<const std::string&, std::int32_t> BackboardListScroller::NewBackboardPurchasedBroadcast;
+engine::WorldBroadcast<const std::string&> BackboardListScroller::NewBackboardEquipedBroadcast;
 
 }  // namespace game

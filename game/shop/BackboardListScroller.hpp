@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Broadcast.hpp"
+#include "engine/core/WorldBroadcast.hpp"
 #include "game/shop/BackboardDatabase.hpp"
 #include "game/shop/BackboardScrollerItem.hpp"
 #include "game/shop/ShopList.hpp"
@@ -14,8 +14,8 @@ namespace game {
 
 class BackboardListScroller : public ShopList<BackboardCatalogue> {
  public:
-  static engine::Broadcast<const std::string&, std::int32_t> NewBackboardPurchasedBroadcast;
-  static engine::Broadcast<const std::string&> NewBackboardEquipedBroadcast;
+  static engine::WorldBroadcast<const std::string&, std::int32_t> NewBackboardPurchasedBroadcast;
+  static engine::WorldBroadcast<const std::string&> NewBackboardEquipedBroadcast;
 
   std::shared_ptr<const BackboardCatalogue> backboardDataScriptableObj;
   std::vector<engine::Ref<BackboardScrollerItem>> models;

@@ -2,7 +2,7 @@
 
 namespace game {
 
-engine::Broadcast<const std::string&, std::int32_t> BallListScroller::NewBallPurchasedBroadcast;
-engine::Broadcast<const std::string&> BallListScroller::NewBallEquipedBroadcast;
+engine::WorldBroadcast<const std::string&, std::int32_t> BallListScroller::NewBallPurchasedBroadcast;
+engine::WorldBroadcast<const std::string&> BallListScroller::NewBallEquipedBroadcast;
 
 }  // namespace game

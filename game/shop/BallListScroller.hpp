@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Broadcast.hpp"
+#include "engine/core/WorldBroadcast.hpp"
 #include "game/shop/BallsDatabase.hpp"
 #include "game/shop/BallsScrollerItem.hpp"
 #include "game/shop/ShopList.hpp"
@@ -14,8 +14,8 @@ namespace game {
 
 class BallListScroller : public ShopList<BallCatalogue> {
  public:
-  static engine::Broadcast<const std::string&, std::int32_t> NewBallPurchasedBroadcast;
-  static engine::Broadcast<const std::string&> NewBallEquipedBroadcast;
+  static engine::WorldBroadcast<const std::string&, std::int32_t> NewBallPurchasedBroadcast;
+  static engine::WorldBroadcast<const std::string&> NewBallEquipedBroadcast;
 
   std::shared_ptr<const BallCatalogue> ballsDatabaseScriptableObj;
   std::vector<engine::Ref<BallsScrollerItem>> balls;

@@ -22,7 +22,7 @@ void ShowPrompt(const char* text) {
 
 }  // namespace
 
-MenuManager* MenuManager::instance = nullptr;
+engine::WorldInstance<MenuManager> MenuManager::instance;
 
 void MenuManager::Awake() {
   if (instance == nullptr) instance = this;

@@ -22,7 +22,7 @@ namespace game {
 
 class MenuManager : public engine::Component {
  public:
-  static MenuManager* instance;
+  static engine::WorldInstance<MenuManager> instance;
 
   static constexpr float kMenuFadeSeconds = 0.2F;
   static constexpr float kModePageFadeSeconds = 0.25F;

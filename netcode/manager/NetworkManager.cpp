@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/WorldInstance.hpp"
 #include "netcode/manager/NetworkBehaviour.hpp"
 #include "netcode/manager/NetworkTransform.hpp"
 #include "netcode/manager/NetworkVariable.hpp"
@@ -14,7 +15,8 @@ namespace netcode {
 
 namespace {
 
-NetworkManager* singleton = nullptr;
+// Per world: the world's first manager.
+engine::WorldInstance<NetworkManager> singleton;
 
 // A flood of bad messages must not become a flood of log lines.
 constexpr std::uint64_t kDropsLoggedInFull = 50;
@@ -69,10 +71,12 @@ std::string DescribeArgs(const std::vector<Value>& args) {
 }  // namespace
 
 NetworkManager::NetworkManager(engine::World& world, NetworkConfig config) : world_(world), config_(std::move(config)) {
+  const engine::World::Scope entered(world_);
   if (singleton == nullptr) singleton = this;
 }
 
 NetworkManager::~NetworkManager() {
+  const engine::World::Scope entered(world_);
   if (singleton == this) singleton = nullptr;
   // The world's objects are gone by now; only the transport is left to close.
   if (transport_ && listening_) transport_->Shutdown();
@@ -92,6 +96,8 @@ bool NetworkManager::StartHost() { return Start(true); }
 bool NetworkManager::StartClient() { return Start(false); }
 
 bool NetworkManager::Start(bool asHost) {
+  // The notices raised inside the call reach this world's components, whichever world is current.
+  const engine::World::Scope entered(world_);
   const char* role = asHost ? "host" : "client";
   if (listening_) {
     engine::log::Error("Cannot start as {}: the network is already running as {}", role, isServer_ ? "host" : "client");
@@ -144,6 +150,7 @@ void NetworkManager::Shutdown() { StopSession(false); }
 
 void NetworkManager::StopSession(bool transportFailed) {
   if (!listening_) return;
+  const engine::World::Scope entered(world_);
   const bool wasServer = isServer_;
   const bool wasClient = isClient_;
   DespawnAllLocally();

@@ -7,8 +7,8 @@
 //   auto& net = world.AddSystem<NetworkManager>(world);
 //   net.SetTransport(std::make_unique<EnetTransport>(settings));
 //   net.StartHost();
-// Singleton() is this process's first manager; a test may build two worlds, each with its own manager,
-// and talk to each directly.
+// Singleton() is the current world's first manager; a test may build two worlds, each with its own
+// manager, and talk to each directly.
 //
 // Notice timing:
 // - StartHost: onServerStarted, then onClientConnected(0) for the host's own client, inside the call.
@@ -69,7 +69,7 @@ class NetworkManager final : public engine::System {
   NetworkManager& operator=(const NetworkManager&) = delete;
   ~NetworkManager() override;
 
-  // This process's first live manager, or null.
+  // The current world's first manager (see engine::World::Current), or null.
   [[nodiscard]] static NetworkManager* Singleton();
 
   [[nodiscard]] engine::World& world() const { return world_; }

@@ -9,8 +9,8 @@
 
 namespace game {
 
-GamingServiceManager* GamingServiceManager::instance = nullptr;
-engine::Broadcast<> GamingServiceManager::OnGSInitialized;
+engine::WorldInstance<GamingServiceManager> GamingServiceManager::instance;
+engine::WorldBroadcast<> GamingServiceManager::OnGSInitialized;
 
 void GamingServiceManager::Awake() {
   world().DontDestroyOnLoad(gameObject());

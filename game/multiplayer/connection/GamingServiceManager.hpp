@@ -3,7 +3,7 @@
 // online services for the whole run; the host and join sequences reach them through instance.
 #include <memory>
 
-#include "engine/core/Broadcast.hpp"
+#include "engine/core/WorldBroadcast.hpp"
 #include "engine/core/Component.hpp"
 #include "sdk/online/OnlineServices.hpp"
 
@@ -11,8 +11,8 @@ namespace game {
 
 class GamingServiceManager : public engine::Component {
  public:
-  static GamingServiceManager* instance;
-  static engine::Broadcast<> OnGSInitialized;
+  static engine::WorldInstance<GamingServiceManager> instance;
+  static engine::WorldBroadcast<> OnGSInitialized;
 
   bool isInitialized = false;
 

@@ -14,7 +14,7 @@
 
 namespace game {
 
-IPManager* IPManager::instance = nullptr;
+engine::WorldInstance<IPManager> IPManager::instance;
 
 void IPManager::Awake() {
   if (instance == nullptr) instance = this;

@@ -12,7 +12,7 @@ namespace game {
 
 class IPManager : public engine::Component {
  public:
-  static IPManager* instance;
+  static engine::WorldInstance<IPManager> instance;
 
   engine::Ref<engine::Label> ipText;
   engine::Ref<engine::InputField> ipInputField;

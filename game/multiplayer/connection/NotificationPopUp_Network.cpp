@@ -12,7 +12,7 @@ constexpr const char* kTweenId = "networkNotification";
 constexpr float kMessageFadeSeconds = 0.5F;
 }  // namespace
 
-NotificationPopUp_Network* NotificationPopUp_Network::instance = nullptr;
+engine::WorldInstance<NotificationPopUp_Network> NotificationPopUp_Network::instance;
 
 void NotificationPopUp_Network::Awake() {
   if (instance == nullptr) instance = this;

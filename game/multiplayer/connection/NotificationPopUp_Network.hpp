@@ -16,7 +16,7 @@ namespace game {
 
 class NotificationPopUp_Network : public engine::Component {
  public:
-  static NotificationPopUp_Network* instance;
+  static engine::WorldInstance<NotificationPopUp_Network> instance;
 
   bool isServerActive = false;
   bool isClientActive = false;

@@ -31,10 +31,7 @@ class GameSceneTest : public ::testing::Test {
   static constexpr float kFrame = 1.0F / 60.0F;
 
   void SetUp() override { engine::log::ClearRecent(); }
-  void TearDown() override {
-    if (goalToken_ != 0) game::Hoop::GoalSuccessBroadcast.Unsubscribe(goalToken_);
-    world_.reset();
-  }
+  void TearDown() override { world_.reset(); }
 
   // Builds the scene; prepare runs on the fresh save record before any component's first frame.
   void Boot(std::uint32_t seed = 1, const std::function<void(game::PlayerData&)>& prepare = {}) {
@@ -51,8 +48,7 @@ class GameSceneTest : public ::testing::Test {
     data.isInputNormal = true;
     if (prepare) prepare(data);
     Frames(2);
-    if (goalToken_ != 0) game::Hoop::GoalSuccessBroadcast.Unsubscribe(goalToken_);
-    goalToken_ = game::Hoop::GoalSuccessBroadcast.Subscribe([this](std::int32_t value) { goals.push_back(value); });
+    game::Hoop::GoalSuccessBroadcast.Subscribe([this](std::int32_t value) { goals.push_back(value); });
   }
   void StartLevel(game::GameModes mode = game::GameModes::Practice) {
     game::GameManager::instance->gameModes = mode;
@@ -85,9 +81,6 @@ class GameSceneTest : public ::testing::Test {
   testsupport::TempDir dir_;
   std::unique_ptr<engine::World> world_;
   std::vector<std::int32_t> goals;
-
- private:
-  engine::SubscriptionToken goalToken_ = 0;
 };
 
 }  // namespace testsupport

@@ -16,15 +16,10 @@ using game::SettingsManager;
 
 class Settings : public testsupport::GameSceneTest {
  protected:
-  void TearDown() override {
-    SettingsManager::AudioSettingChangedBroadcast.Unsubscribe(audioToken_);
-    SettingsManager::VibrationSettingChangedBroadcast.Unsubscribe(vibrationToken_);
-    GameSceneTest::TearDown();
-  }
   // Listens from the scene's first frame on, before the settings' own first frame.
   void BootListening(const std::function<void(game::PlayerData&)>& prepare = {}) {
-    audioToken_ = SettingsManager::AudioSettingChangedBroadcast.Subscribe([this](bool on) { heard.push_back(on ? "audio:on" : "audio:off"); });
-    vibrationToken_ = SettingsManager::VibrationSettingChangedBroadcast.Subscribe([this](bool on) { heard.push_back(on ? "vibration:on" : "vibration:off"); });
+    SettingsManager::AudioSettingChangedBroadcast.Subscribe([this](bool on) { heard.push_back(on ? "audio:on" : "audio:off"); });
+    SettingsManager::VibrationSettingChangedBroadcast.Subscribe([this](bool on) { heard.push_back(on ? "vibration:on" : "vibration:off"); });
     Boot(1, prepare);
   }
   [[nodiscard]] SettingsManager& Manager() const { return *world_->FindFirst<SettingsManager>(); }
@@ -34,10 +29,6 @@ class Settings : public testsupport::GameSceneTest {
   [[nodiscard]] float SfxDecibels() const { return world_->FindFirst<game::AudioManager>()->audioMixer->GetFloat(engine::AudioSystem::kSfxVolume).value(); }
 
   std::vector<std::string> heard;
-
- private:
-  engine::SubscriptionToken audioToken_ = 0;
-  engine::SubscriptionToken vibrationToken_ = 0;
 };
 
 TEST_F(Settings, TheFirstStartTurnsSoundAndVibrationOnWithNormalInputAndSavesIt) {

@@ -218,5 +218,18 @@ TEST(NetworkManagerConnection, ClientOfAnotherVersionIsRefused) {
   EXPECT_EQ(pair.host.net.ConnectedClientsList().size(), 1U);
 }
 
+TEST(NetworkManagerConnection, EachWorldSeesItsOwnManagerEvenInsideTheOtherWorldsScope) {
+  NetPair pair;
+  EXPECT_EQ(NetworkManager::Singleton(), &pair.host.net);
+  NetworkManager* seenByServerStarted = nullptr;
+  pair.host.net.onServerStarted.Subscribe([&] { seenByServerStarted = NetworkManager::Singleton(); });
+  {
+    const engine::World::Scope inClient(pair.client.world);
+    EXPECT_EQ(NetworkManager::Singleton(), &pair.client.net);
+    ASSERT_TRUE(pair.StartHost());
+  }
+  EXPECT_EQ(seenByServerStarted, &pair.host.net) << "a notice raised inside StartHost runs in the host's world";
+}
+
 }  // namespace
 }  // namespace netcode::test

@@ -34,7 +34,6 @@ struct Scene {
     toggle->networkScripts = {world.MakeRef<engine::Component>(*network), world.MakeRef<engine::Component>(*both)};
     object.SetActive(true);
   }
-  ~Scene() { GameManager::instance = nullptr; }
 };
 
 TEST(ToggleNetworkScripts, AppliesTheFlagAtCreationAndFollowsItsBroadcast) {
