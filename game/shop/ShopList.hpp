@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Broadcast.hpp"
+#include "engine/core/WorldBroadcast.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 #include "game/save/SaveManager.hpp"
@@ -22,8 +22,8 @@ class ShopList : public ShopScroller {
  public:
   using Traits = CatalogueTraits<Catalogue>;
   using ScrollerItem = typename Traits::ScrollerItem;
-  using PurchasedBroadcast = engine::Broadcast<const std::string&, std::int32_t>;
-  using EquippedBroadcast = engine::Broadcast<const std::string&>;
+  using PurchasedBroadcast = engine::WorldBroadcast<const std::string&, std::int32_t>;
+  using EquippedBroadcast = engine::WorldBroadcast<const std::string&>;
 
  protected:
   // The thin type hands over its own fields and broadcasts, which keep the design's names.

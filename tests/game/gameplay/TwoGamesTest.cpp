@@ -11,7 +11,7 @@
 #include "engine/input/Input.hpp"
 #include "engine/tween/TweenManager.hpp"
 #include "game/core/GameManager.hpp"
-#include "game/core/GameSettings.hpp"
+#include "game/base/GameSettings.hpp"
 #include "game/core/SceneLoader.hpp"
 #include "game/gameplay/BallController.hpp"
 #include "game/gameplay/Hoop.hpp"
