@@ -9,6 +9,7 @@
 
 #include "netcode/codec/Clock.hpp"
 #include "netcode/transport/EnetLibrary.hpp"
+#include "netcode/transport/RelayConnector.hpp"
 #include "netcode/transport/RelayServerData.hpp"
 #include "netcode/transport/TransportBase.hpp"
 
@@ -58,7 +59,8 @@ class RelayTransport final : public TransportBase {
   Clock& clock_;
   RelayServerData data_;
   ENetHost* host_ = nullptr;
-  ENetPeer* relay_ = nullptr;
+  RelayConnector connector_;
+  ENetPeer* relay_ = nullptr;  // once the relay has seen this address receive, and ENet is connecting
   bool connected_ = false;
   std::set<PeerId> peers_;
   TimePoint connectStarted_{};
