@@ -12,8 +12,10 @@
 #include <array>
 #include <cstdint>
 #include <random>
+#include <span>
 #include <stdexcept>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace relay::test {
@@ -57,6 +59,7 @@ class ConnectFlood {
       while ((got = ::recv(fd, buffer.data(), buffer.size(), MSG_DONTWAIT)) > 0) {
         bytesReceived_ += static_cast<std::size_t>(got);
         ++datagramsReceived_;
+        NoteVerify({buffer.data(), static_cast<std::size_t>(got)});
       }
     }
   }
@@ -65,6 +68,8 @@ class ConnectFlood {
   std::size_t BytesReceived() const { return bytesReceived_; }
   std::size_t DatagramsSent() const { return datagramsSent_; }
   std::size_t DatagramsReceived() const { return datagramsReceived_; }
+  // CONNECTs the relay accepted (answered with ENet's VERIFY_CONNECT): each holds one of its peer slots.
+  std::size_t SlotsTaken() const { return verified_.size(); }
 
   // An ENet CONNECT to no peer yet (peer id 0xFFF, with sent time), asking for five channels.
   static std::array<std::uint8_t, 52> Connect(std::uint32_t connectId) {
@@ -113,6 +118,14 @@ class ConnectFlood {
     return fd;
   }
 
+  void NoteVerify(std::span<const std::uint8_t> d) {
+    const std::size_t header = (d.size() >= 1 && (d[0] & 0x80)) ? 4 : 2;
+    constexpr std::size_t kConnectIdAt = 40, kVerifyBytes = 44;
+    if (d.size() < header + kVerifyBytes || (d[header] & 0x0F) != 3) return;  // VERIFY_CONNECT
+    const std::uint8_t* id = d.data() + header + kConnectIdAt;
+    verified_.insert((std::uint32_t{id[0]} << 24) | (std::uint32_t{id[1]} << 16) | (std::uint32_t{id[2]} << 8) | id[3]);
+  }
+
   sockaddr_in relay_{};
   std::vector<int> sockets_;
   std::size_t next_ = 0;
@@ -121,6 +134,7 @@ class ConnectFlood {
   std::size_t bytesReceived_ = 0;
   std::size_t datagramsSent_ = 0;
   std::size_t datagramsReceived_ = 0;
+  std::unordered_set<std::uint32_t> verified_;
 };
 
 }  // namespace relay::test
