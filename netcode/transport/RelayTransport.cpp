@@ -62,11 +62,12 @@ bool RelayTransport::Send(PeerId peer, std::uint8_t channel, std::span<const std
 
 void RelayTransport::Pump() {
   if (!host_) return;
-  if (!relay_ && state_ == TransportState::Connecting) {
-    relay_ = connector_.Pump();
-    if (relay_) SetPeerTimeout(relay_, settings_.peerTimeout);
-  } else {
-    connector_.Pump();
+  if (relay_ || state_ == TransportState::Connecting) {
+    ENetPeer* const peer = connector_.Pump();
+    if (!relay_ && peer) {
+      relay_ = peer;
+      SetPeerTimeout(relay_, settings_.peerTimeout);
+    }
   }
   ENetEvent event;
   // Until the relay has answered the address check, the connector reads the socket, not ENet.
