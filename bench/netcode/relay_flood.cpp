@@ -1,11 +1,13 @@
 // relay_flood: a burst of raw ENet CONNECTs that never answer, against an in-process relay with its
 // full 4,095 slots, then an honest player signing in while the flood goes on; afterwards the relay is
 // watched long enough for ENet to give up on every unanswered CONNECT (15.5 s of repeats).
-//   relay_flood [--connects 4200] [--sources 1] [--ongoing-per-second 1000] [--tail-seconds 17]
+//   relay_flood [--connects 4200] [--sources 1] [--ongoing-per-second 1000] [--tail-seconds 17] [--proven 1]
 // --sources N sends from N sockets, each on its own loopback address (127.1.x.y): forged sources whose
 // replies would land on a victim. After the burst the flood goes on at --ongoing-per-second while the
 // player signs in (retrying each failed attempt, for up to 60 s). Prints the honest sign-in delay,
 // the slots the flood took and the bytes the relay sent the flood's sources per byte they sent.
+// --proven 1: every source first passes the address check and then sends one CONNECT it never
+// finishes (real machines, not forged ones); the burst is then one CONNECT per source.
 
 #include <chrono>
 #include <cstdio>
@@ -25,6 +27,7 @@ struct Options {
   std::size_t sources = 1;
   double ongoingPerSecond = 1000;
   double tailSeconds = 17;
+  bool proven = false;
 };
 
 Options Parse(int argc, char** argv) {
@@ -35,6 +38,7 @@ Options Parse(int argc, char** argv) {
     else if (arg == "--sources") o.sources = std::stoul(argv[i + 1]);
     else if (arg == "--ongoing-per-second") o.ongoingPerSecond = std::stod(argv[i + 1]);
     else if (arg == "--tail-seconds") o.tailSeconds = std::stod(argv[i + 1]);
+    else if (arg == "--proven") o.proven = std::string_view(argv[i + 1]) == "1";
   }
   return o;
 }
@@ -58,7 +62,17 @@ int main(int argc, char** argv) {
 
   // The burst, with the relay serviced between slices as its own thread would be.
   const auto burstStart = Clock::now();
-  for (std::size_t sent = 0; sent < o.connects; sent += 100) {
+  if (o.proven) {
+    flood.SendHellos();
+    for (int i = 0; i < 50; ++i) {
+      server.ServiceOnce(std::chrono::milliseconds(1));
+      flood.Drain();
+    }
+    flood.SendProofsAndConnects();
+    server.ServiceOnce(std::chrono::milliseconds(0));
+    flood.Drain();
+  }
+  for (std::size_t sent = 0; !o.proven && sent < o.connects; sent += 100) {
     flood.Send(std::min<std::size_t>(100, o.connects - sent));
     server.ServiceOnce(std::chrono::milliseconds(0));
     flood.Drain();
@@ -99,8 +113,9 @@ int main(int argc, char** argv) {
     flood.Drain();
   }
 
-  std::printf("flood: %zu CONNECTs (%zu bytes) from %zu source%s, burst sent in %.2f s\n", flood.DatagramsSent(),
-              flood.BytesSent(), o.sources, o.sources == 1 ? "" : "s", burstSeconds);
+  std::printf("flood: %zu datagrams (%zu bytes) from %zu source%s%s, burst sent in %.2f s\n", flood.DatagramsSent(),
+              flood.BytesSent(), o.sources, o.sources == 1 ? "" : "s", o.proven ? ", each through the address check" : "",
+              burstSeconds);
   if (signedIn) {
     std::printf("honest sign-in during the flood: %.1f ms (%d attempt%s)\n", joinSeconds * 1000, attempts,
                 attempts == 1 ? "" : "s");

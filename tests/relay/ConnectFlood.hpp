@@ -2,7 +2,8 @@
 // A flood of raw ENet CONNECT datagrams (52 bytes each, as an ENet client sends them) from UDP sockets
 // that never answer what comes back: one socket, or one socket on each of many loopback addresses
 // (127.0.0.0/8 is all local, so they stand in for forged sources whose replies land on a victim).
-// Counts what it sends and what reaches its sockets.
+// Counts what it sends and what reaches its sockets. It can also pass the relay's address check first
+// (then it stands for real machines that connect and never finish ENet's handshake).
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -15,8 +16,11 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
+
+#include "netcode/codec/RelayAddressCheck.hpp"
 
 namespace relay::test {
 
@@ -41,16 +45,25 @@ class ConnectFlood {
   // Sends `count` CONNECTs, each with a fresh connect id, spread over the sources in turn.
   void Send(std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
-      const auto datagram = Connect(static_cast<std::uint32_t>(random_()));
-      const int fd = sockets_[next_++ % sockets_.size()];
-      const auto sent = ::sendto(fd, datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&relay_),
-                                 sizeof relay_);
-      if (sent > 0) {
-        bytesSent_ += static_cast<std::size_t>(sent);
-        ++datagramsSent_;
-      }
+      SendTo(sockets_[next_++ % sockets_.size()], Connect(static_cast<std::uint32_t>(random_())));
     }
   }
+  // Asks for a cookie from every socket.
+  void SendHellos() {
+    const auto hello = netcode::EncodeAddressCheck({netcode::AddressCheckType::Hello, {}});
+    for (int fd : sockets_) SendTo(fd, hello);
+  }
+  // From every socket that has its cookie: the proof, then one CONNECT.
+  void SendProofsAndConnects() {
+    for (int fd : sockets_) {
+      auto cookie = cookies_.find(fd);
+      if (cookie == cookies_.end()) continue;
+      SendTo(fd, netcode::EncodeAddressCheck({netcode::AddressCheckType::Proof, cookie->second}));
+      SendTo(fd, Connect(static_cast<std::uint32_t>(random_())));
+    }
+  }
+  std::size_t Cookies() const { return cookies_.size(); }
+
   // Reads whatever the relay sent back so far.
   void Drain() {
     std::array<std::uint8_t, 2048> buffer{};
@@ -59,7 +72,10 @@ class ConnectFlood {
       while ((got = ::recv(fd, buffer.data(), buffer.size(), MSG_DONTWAIT)) > 0) {
         bytesReceived_ += static_cast<std::size_t>(got);
         ++datagramsReceived_;
-        NoteVerify({buffer.data(), static_cast<std::size_t>(got)});
+        const std::span<const std::uint8_t> datagram(buffer.data(), static_cast<std::size_t>(got));
+        NoteVerify(datagram);
+        const auto cookie = netcode::ParseAddressCheck(datagram);
+        if (cookie && cookie->type == netcode::AddressCheckType::Cookie) cookies_[fd] = cookie->cookie;
       }
     }
   }
@@ -118,6 +134,16 @@ class ConnectFlood {
     return fd;
   }
 
+  template <std::size_t N>
+  void SendTo(int fd, const std::array<std::uint8_t, N>& datagram) {
+    const auto sent =
+        ::sendto(fd, datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&relay_), sizeof relay_);
+    if (sent > 0) {
+      bytesSent_ += static_cast<std::size_t>(sent);
+      ++datagramsSent_;
+    }
+  }
+
   void NoteVerify(std::span<const std::uint8_t> d) {
     const std::size_t header = (d.size() >= 1 && (d[0] & 0x80)) ? 4 : 2;
     constexpr std::size_t kConnectIdAt = 40, kVerifyBytes = 44;
@@ -135,6 +161,7 @@ class ConnectFlood {
   std::size_t datagramsSent_ = 0;
   std::size_t datagramsReceived_ = 0;
   std::unordered_set<std::uint32_t> verified_;
+  std::unordered_map<int, netcode::AddressCookie> cookies_;
 };
 
 }  // namespace relay::test
