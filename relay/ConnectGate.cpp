@@ -4,6 +4,7 @@
 #include <sodium.h>
 
 #include <cstddef>
+#include <utility>
 
 #include "relay/SessionTokens.hpp"
 
@@ -65,14 +66,15 @@ void ConnectGate::AcceptProof(SourceAddress from, const AddressCookie& cookie) {
   }
   // A repeated proof (the client repeats it until ENet connects) changes nothing.
   if (proven_.count(Key(from))) return;
-  std::size_t& perHost = provenPerHost_[from.host];
-  if (perHost >= config_.maxHalfOpenPerAddress || proven_.size() >= config_.maxHalfOpen) {
-    if (perHost == 0) provenPerHost_.erase(from.host);
-    ++stats_.proofsOverLimit;
-    return;
+  if (auto perHost = provenPerHost_.find(from.host);
+      perHost != provenPerHost_.end() && perHost->second >= config_.maxHalfOpenPerAddress) {
+    EvictOldest(from.host);
   }
-  ++perHost;
-  proven_.emplace(Key(from), Proven{clock_.Now() + config_.proofLifetime, std::nullopt});
+  if (proven_.size() >= config_.maxHalfOpen) EvictOldest(std::nullopt);
+  ++provenPerHost_[from.host];
+  const std::uint64_t serial = nextSerial_++;
+  proven_.emplace(Key(from), Proven{clock_.Now() + config_.proofLifetime, std::nullopt, serial});
+  order_.push_back({Key(from), serial});
   ++stats_.proofsAccepted;
 }
 
@@ -126,6 +128,26 @@ void ConnectGate::Tick() {
     auto next = std::next(entry);
     if (now >= entry->second.expires) Forget(entry);
     entry = next;
+  }
+  std::erase_if(order_, [this](const Made& made) { return !Live(made); });
+}
+
+bool ConnectGate::TakeEvictions() { return std::exchange(evicted_, false); }
+
+bool ConnectGate::Live(const Made& made) const {
+  auto entry = proven_.find(made.key);
+  return entry != proven_.end() && entry->second.serial == made.serial;
+}
+
+void ConnectGate::EvictOldest(std::optional<std::uint32_t> host) {
+  while (!order_.empty() && !Live(order_.front())) order_.pop_front();
+  for (auto made = order_.begin(); made != order_.end(); ++made) {
+    if (!Live(*made) || (host && static_cast<std::uint32_t>(made->key >> 16) != *host)) continue;
+    Forget(proven_.find(made->key));
+    order_.erase(made);
+    ++stats_.entriesEvicted;
+    evicted_ = true;
+    return;
   }
 }
 

@@ -3,12 +3,15 @@
 // A CONNECT is let through only from an address and port that proved it receives there: it asked with a
 // Hello, got a Cookie (a keyed BLAKE2b of its address and port under a secret that rotates) and sent it
 // back as Proof. Cookies cost the relay no memory; only a proof creates an entry, and entries are
-// capped per address and in all. An entry lasts until ENet reports the connection or its time runs
-// out; the server then resets any half-open ENet peer left without one. To an address that has not
+// capped per address and in all: at a cap the oldest entry (of that address, or of all) gives way, so
+// holding the entries takes a new proof for each within every handshake's time, not one per entry
+// every few seconds. An entry lasts until ENet reports the connection, its time runs out or it gives
+// way; the server then resets any half-open ENet peer left without one. To an address that has not
 // proved itself the relay sends at most one reply per datagram, never larger than that datagram.
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <span>
 #include <unordered_map>
@@ -35,7 +38,7 @@ struct ConnectGateStats {
   std::uint64_t cookiesSent = 0;
   std::uint64_t proofsAccepted = 0;
   std::uint64_t proofsRefused = 0;    // wrong or stale cookie
-  std::uint64_t proofsOverLimit = 0;  // right cookie, but too many half-open connections
+  std::uint64_t entriesEvicted = 0;   // older half-open entries that gave way at a cap
   std::uint64_t connectsDropped = 0;  // CONNECTs from unproven sources
   std::uint64_t malformedDropped = 0;
 };
@@ -56,6 +59,8 @@ class ConnectGate {
   bool MayStayHalfOpen(SourceAddress from) const;
   // Rotates the secret and forgets lapsed entries; call it now and then.
   void Tick();
+  // Whether entries gave way since the last call (their half-open peers should go now).
+  bool TakeEvictions();
 
   std::size_t HalfOpen() const { return proven_.size(); }
   const ConnectGateStats& Stats() const { return stats_; }
@@ -67,6 +72,11 @@ class ConnectGate {
   struct Proven {
     netcode::TimePoint expires{};
     std::optional<std::uint32_t> connectId;  // the one CONNECT this proof admits, and its repeats
+    std::uint64_t serial = 0;                // tells a live entry from an older one at the same key
+  };
+  struct Made {
+    std::uint64_t key = 0;
+    std::uint64_t serial = 0;
   };
 
   Verdict HandleAddressCheck(SourceAddress from, std::span<const std::uint8_t> datagram);
@@ -74,6 +84,9 @@ class ConnectGate {
   void AcceptProof(SourceAddress from, const netcode::AddressCookie& cookie);
   void Rotate(netcode::TimePoint now);
   void Forget(std::unordered_map<std::uint64_t, Proven>::iterator entry);
+  bool Live(const Made& made) const;
+  // Forgets the oldest entry of `host`, or of all when host is empty.
+  void EvictOldest(std::optional<std::uint32_t> host);
   static netcode::AddressCookie Mac(const Secret& secret, SourceAddress from);
   static std::uint64_t Key(SourceAddress from) { return (std::uint64_t{from.host} << 16) | from.port; }
 
@@ -84,6 +97,9 @@ class ConnectGate {
   netcode::TimePoint rotated_{};
   std::unordered_map<std::uint64_t, Proven> proven_;
   std::unordered_map<std::uint32_t, std::size_t> provenPerHost_;
+  std::deque<Made> order_;  // entries oldest first; forgotten ones are skipped and swept out on Tick
+  std::uint64_t nextSerial_ = 1;
+  bool evicted_ = false;
   ConnectGateStats stats_;
 };
 

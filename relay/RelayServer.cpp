@@ -74,6 +74,8 @@ bool RelayServer::ServiceOnce(std::chrono::milliseconds wait) {
     Handle(&event);
     result = enet_host_service(host_, &event, 0);
   }
+  // Half-open peers whose entries gave way to newer proofs leave at once, not at the next tick.
+  if (host_ && gate_.TakeEvictions()) SweepHalfOpen();
   if (host_ && clock_.Now() - lastTick_ >= std::chrono::milliseconds(500)) {
     lastTick_ = clock_.Now();
     service_.Tick();

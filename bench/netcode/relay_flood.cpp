@@ -122,7 +122,8 @@ int main(int argc, char** argv) {
   } else {
     std::printf("honest sign-in during the flood: none in %.1f s (%d attempts)\n", joinSeconds, attempts);
   }
-  std::printf("peer slots taken by the flood: %zu of %zu\n", flood.SlotsTaken(), settings.maxPeers);
+  std::printf("flood CONNECTs given a peer slot (for a while at least): %zu; the relay has %zu\n", flood.SlotsTaken(),
+              settings.maxPeers);
   std::printf("replies to the flood: %zu datagrams, %zu bytes: %.2f bytes out per byte in (over %.0f s)\n",
               flood.DatagramsReceived(), flood.BytesReceived(),
               flood.BytesSent() ? static_cast<double>(flood.BytesReceived()) / static_cast<double>(flood.BytesSent()) : 0.0,

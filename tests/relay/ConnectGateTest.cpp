@@ -110,7 +110,9 @@ TEST(ConnectGate, CookiesOutliveOneRotationOfTheSecretButNotTwo) {
   EXPECT_EQ(f.gate.Stats().proofsRefused, 1u);
 }
 
-TEST(ConnectGate, HalfOpenConnectionsAreCappedPerAddressAndInAllAndLapse) {
+// At a cap the oldest entry gives way: a flood of proofs must outpace every honest handshake to keep
+// a newcomer out, instead of filling the entries once every few seconds.
+TEST(ConnectGate, HalfOpenEntriesAreCappedPerAddressAndInAllTheOldestGivingWay) {
   netcode::ManualClock clock;
   ConnectGateConfig config;
   config.maxHalfOpenPerAddress = 3;
@@ -118,23 +120,37 @@ TEST(ConnectGate, HalfOpenConnectionsAreCappedPerAddressAndInAllAndLapse) {
   ConnectGate gate(config, clock);
   auto prove = [&](SourceAddress from) {
     gate.Filter(from, netcode::EncodeAddressCheck({AddressCheckType::Proof, gate.CookieFor(from)}));
-    return gate.MayStayHalfOpen(from);
+    clock.Advance(1ms);
   };
-  for (std::uint16_t port = 1; port <= 3; ++port) EXPECT_TRUE(prove({kPlayer.host, port}));
-  EXPECT_FALSE(prove({kPlayer.host, 4}));  // the address is at its cap
-  EXPECT_TRUE(prove({0x0200007F, 1}));
-  EXPECT_TRUE(prove({0x0200007F, 2}));
-  EXPECT_FALSE(prove({0x0300007F, 1}));  // all are at the cap
-  EXPECT_EQ(gate.Stats().proofsOverLimit, 2u);
+  auto proven = [&](SourceAddress from) { return gate.MayStayHalfOpen(from); };
+  const std::uint32_t a = kPlayer.host, b = 0x0200007F, c = 0x0300007F;
+  for (std::uint16_t port = 1; port <= 3; ++port) prove({a, port});
+  prove({a, 4});  // the address is at its cap: its oldest goes
+  EXPECT_FALSE(proven({a, 1}));
+  EXPECT_TRUE(proven({a, 2}) && proven({a, 4}));
+  prove({b, 1});
+  prove({b, 2});
+  EXPECT_EQ(gate.HalfOpen(), 5u);
+  EXPECT_TRUE(gate.TakeEvictions());
+  EXPECT_FALSE(gate.TakeEvictions());
+  prove({c, 1});  // all are at the cap: the oldest of all goes, whatever its address
+  EXPECT_FALSE(proven({a, 2}));
+  EXPECT_TRUE(proven({c, 1}) && proven({b, 1}));
+  EXPECT_EQ(gate.HalfOpen(), 5u);
+  EXPECT_EQ(gate.Stats().entriesEvicted, 2u);
 
-  gate.Connected({kPlayer.host, 1});
-  EXPECT_TRUE(prove({kPlayer.host, 4}));
-  // A proof lapses if ENet does not connect in time; its place is free again.
+  // A connected entry leaves no gap in the order: the next to give way is the oldest still waiting.
+  gate.Connected({a, 3});
+  prove({a, 5});
+  prove({c, 2});
+  EXPECT_FALSE(proven({a, 4}));
+  EXPECT_TRUE(proven({a, 5}) && proven({b, 1}));
+
+  // A proof lapses if ENet does not connect in time.
   clock.Advance(5s);
-  EXPECT_FALSE(gate.MayStayHalfOpen({kPlayer.host, 4}));
+  EXPECT_FALSE(proven({a, 5}));
   gate.Tick();
   EXPECT_EQ(gate.HalfOpen(), 0u);
-  EXPECT_TRUE(prove({0x0300007F, 1}));
 }
 
 TEST(ConnectionIdCounter, SkipsZeroAndEveryLiveIdWhenItWraps) {
