@@ -145,15 +145,6 @@ void RelayServer::SweepHalfOpen() {
   }
 }
 
-std::size_t RelayServer::SlotsInUse() const {
-  if (!host_) return 0;
-  std::size_t used = 0;
-  for (const ENetPeer* peer = host_->peers; peer < host_->peers + host_->peerCount; ++peer) {
-    if (peer->state != ENET_PEER_STATE_DISCONNECTED) ++used;
-  }
-  return used;
-}
-
 void RelayServer::Run(const std::atomic<bool>& stop) {
   auto lastTraffic = std::chrono::steady_clock::now() - std::chrono::hours(1);
   while (!stop.load(std::memory_order_relaxed)) {

@@ -60,9 +60,6 @@ class RelayServer final : private RelayOutbox {
 
   const RelayService& Service() const { return service_; }
   const RelayStats& Stats() const { return service_.Stats(); }
-  const ConnectGateStats& GateStats() const { return gate_.Stats(); }
-  // ENet peer slots taken, by connected and by half-open peers.
-  std::size_t SlotsInUse() const;
 
  private:
   void Send(ConnectionId to, std::uint8_t channel, bool reliable, std::span<const std::uint8_t> bytes) override;

@@ -223,7 +223,7 @@ void RelayService::RequestJoin(ConnectionId id, const Connection& connection, co
   const TimePoint now = clock_.Now();
   TokenBucket& playerFailures =
       BucketOf(failedJoinsPerPlayer_, player, config_.failedJoinBurst, config_.failedJoinsPerSecond);
-  TokenBucket& addressFailures = BucketOf(failedJoins_, connection.sourceHost, config_.failedJoinAddressBurst,
+  TokenBucket& addressFailures = BucketOf(failedJoinsPerAddress_, connection.sourceHost, config_.failedJoinAddressBurst,
                                           config_.failedJoinsPerAddressPerSecond);
   // Once a player or an address has used up its failures, even a right code is refused for a while:
   // guessing cannot be told from playing, so guessing must not pay. Player ids cost only a sign-in,
@@ -323,7 +323,7 @@ void RelayService::Tick() {
     ++stats_.allocationsExpired;
   }
   // A full bucket holds nothing worth remembering.
-  std::erase_if(failedJoins_, [&](const auto& entry) { return entry.second.Full(now); });
+  std::erase_if(failedJoinsPerAddress_, [&](const auto& entry) { return entry.second.Full(now); });
   std::erase_if(failedJoinsPerPlayer_, [&](const auto& entry) { return entry.second.Full(now); });
   std::erase_if(signIns_, [&](const auto& entry) { return entry.second.Full(now); });
 }

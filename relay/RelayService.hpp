@@ -127,7 +127,7 @@ class RelayService {
   std::unordered_map<std::string, std::string> allocationByCode_;
   std::unordered_map<std::string, std::size_t> allocationsPerPlayer_;
   std::unordered_map<std::uint32_t, std::size_t> allocationsPerAddress_;
-  std::unordered_map<std::uint32_t, TokenBucket> failedJoins_;
+  std::unordered_map<std::uint32_t, TokenBucket> failedJoinsPerAddress_;
   std::unordered_map<std::string, TokenBucket> failedJoinsPerPlayer_;
   std::unordered_map<std::uint32_t, TokenBucket> signIns_;
   netcode::ByteWriter scratch_;
