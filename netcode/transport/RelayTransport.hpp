@@ -1,8 +1,9 @@
 #pragma once
-// A Transport through the relay service: host and client each hold one ENet connection to the relay,
-// claim their places in the allocation with a bind, and the relay forwards packets between the host and
-// the allocation's joined clients. The host sees each client under the relay's peer id for it.
-// Channels and delivery are kept hop by hop, so reliable messages stay reliable and in order.
+// A Transport through the relay service: host and client each hold one ENet connection to the relay
+// (opened after the relay's address check, see RelayConnector), claim their places in the allocation
+// with a bind, and the relay forwards packets between the host and the allocation's joined clients.
+// The host sees each client under the relay's peer id for it. Channels and delivery are kept hop by
+// hop, so reliable messages stay reliable and in order.
 
 #include <set>
 #include <string>

@@ -1,7 +1,8 @@
 #pragma once
 // OnlineServices as a client of the relay service (swishvale-relay) at a configured HOST:PORT: one ENet
-// connection to the relay, opened on the first request and kept, carries sign-in and allocation
-// requests. A request with no answer within the time-out fails as Unreachable.
+// connection to the relay, opened on the first request (after the relay's address check) and kept,
+// carries sign-in and allocation requests. A request with no answer within the time-out fails as
+// Unreachable.
 
 #include <deque>
 #include <functional>
