@@ -66,14 +66,16 @@ void ConnectGate::AcceptProof(SourceAddress from, const AddressCookie& cookie) {
   }
   // A repeated proof (the client repeats it until ENet connects) changes nothing.
   if (proven_.count(Key(from))) return;
-  if (auto perHost = provenPerHost_.find(from.host);
-      perHost != provenPerHost_.end() && perHost->second >= config_.maxHalfOpenPerAddress) {
-    EvictOldest(from.host);
+  auto perHost = provenPerHost_.find(from.host);
+  const bool hostFull = perHost != provenPerHost_.end() && perHost->second >= config_.maxHalfOpenPerAddress;
+  if ((hostFull && !EvictOldest(from.host)) || (proven_.size() >= config_.maxHalfOpen && !EvictOldest(std::nullopt))) {
+    ++stats_.proofsOverLimit;
+    return;
   }
-  if (proven_.size() >= config_.maxHalfOpen) EvictOldest(std::nullopt);
   ++provenPerHost_[from.host];
+  const TimePoint now = clock_.Now();
   const std::uint64_t serial = nextSerial_++;
-  proven_.emplace(Key(from), Proven{clock_.Now() + config_.proofLifetime, std::nullopt, serial});
+  proven_.emplace(Key(from), Proven{now + config_.proofLifetime, std::nullopt, now, serial});
   order_.push_back({Key(from), serial});
   ++stats_.proofsAccepted;
 }
@@ -139,16 +141,19 @@ bool ConnectGate::Live(const Made& made) const {
   return entry != proven_.end() && entry->second.serial == made.serial;
 }
 
-void ConnectGate::EvictOldest(std::optional<std::uint32_t> host) {
+bool ConnectGate::EvictOldest(std::optional<std::uint32_t> host) {
   while (!order_.empty() && !Live(order_.front())) order_.pop_front();
   for (auto made = order_.begin(); made != order_.end(); ++made) {
     if (!Live(*made) || (host && static_cast<std::uint32_t>(made->key >> 16) != *host)) continue;
-    Forget(proven_.find(made->key));
+    auto entry = proven_.find(made->key);
+    if (clock_.Now() - entry->second.made < config_.handshakeGrace) return false;
+    Forget(entry);
     order_.erase(made);
     ++stats_.entriesEvicted;
     evicted_ = true;
-    return;
+    return true;
   }
+  return false;
 }
 
 AddressCookie ConnectGate::CookieFor(SourceAddress from) const { return Mac(current_, from); }

@@ -3,9 +3,10 @@
 // A CONNECT is let through only from an address and port that proved it receives there: it asked with a
 // Hello, got a Cookie (a keyed BLAKE2b of its address and port under a secret that rotates) and sent it
 // back as Proof. Cookies cost the relay no memory; only a proof creates an entry, and entries are
-// capped per address and in all: at a cap the oldest entry (of that address, or of all) gives way, so
-// holding the entries takes a new proof for each within every handshake's time, not one per entry
-// every few seconds. An entry lasts until ENet reports the connection, its time runs out or it gives
+// capped per address and in all: at a cap the oldest entry (of that address, or of all) gives way once
+// it has had half a second for its handshake, so holding the entries takes a fresh proof for each
+// every half second, not one every few seconds; a younger one is kept and the new proof is ignored
+// (the client repeats it), so players who start together are not pushed out by each other. An entry lasts until ENet reports the connection, its time runs out or it gives
 // way; the server then resets any half-open ENet peer left without one. To an address that has not
 // proved itself the relay sends at most one reply per datagram, never larger than that datagram.
 
@@ -26,6 +27,7 @@ struct ConnectGateConfig {
   netcode::Duration proofLifetime = std::chrono::seconds(5);    // from proof to ENet's connection
   std::size_t maxHalfOpen = 1024;                               // proven, not yet connected, in all
   std::size_t maxHalfOpenPerAddress = 8;                        // the same, per IPv4 address
+  netcode::Duration handshakeGrace = std::chrono::milliseconds(500);  // before an entry may give way
 };
 
 struct SourceAddress {
@@ -38,6 +40,7 @@ struct ConnectGateStats {
   std::uint64_t cookiesSent = 0;
   std::uint64_t proofsAccepted = 0;
   std::uint64_t proofsRefused = 0;    // wrong or stale cookie
+  std::uint64_t proofsOverLimit = 0;  // right cookie, but every entry in the way still young
   std::uint64_t entriesEvicted = 0;   // older half-open entries that gave way at a cap
   std::uint64_t connectsDropped = 0;  // CONNECTs from unproven sources
   std::uint64_t malformedDropped = 0;
@@ -72,6 +75,7 @@ class ConnectGate {
   struct Proven {
     netcode::TimePoint expires{};
     std::optional<std::uint32_t> connectId;  // the one CONNECT this proof admits, and its repeats
+    netcode::TimePoint made{};
     std::uint64_t serial = 0;                // tells a live entry from an older one at the same key
   };
   struct Made {
@@ -85,8 +89,8 @@ class ConnectGate {
   void Rotate(netcode::TimePoint now);
   void Forget(std::unordered_map<std::uint64_t, Proven>::iterator entry);
   bool Live(const Made& made) const;
-  // Forgets the oldest entry of `host`, or of all when host is empty.
-  void EvictOldest(std::optional<std::uint32_t> host);
+  // Forgets the oldest entry of `host`, or of all when host is empty, unless it is still in its grace.
+  bool EvictOldest(std::optional<std::uint32_t> host);
   static netcode::AddressCookie Mac(const Secret& secret, SourceAddress from);
   static std::uint64_t Key(SourceAddress from) { return (std::uint64_t{from.host} << 16) | from.port; }
 

@@ -110,9 +110,10 @@ TEST(ConnectGate, CookiesOutliveOneRotationOfTheSecretButNotTwo) {
   EXPECT_EQ(f.gate.Stats().proofsRefused, 1u);
 }
 
-// At a cap the oldest entry gives way: a flood of proofs must outpace every honest handshake to keep
-// a newcomer out, instead of filling the entries once every few seconds.
-TEST(ConnectGate, HalfOpenEntriesAreCappedPerAddressAndInAllTheOldestGivingWay) {
+// At a cap the oldest entry gives way once it has had its grace (half a second): a flood of proofs must
+// be renewed that often to keep a newcomer out, while players who start together are not pushed out
+// by each other.
+TEST(ConnectGate, HalfOpenEntriesAreCappedPerAddressAndInAllTheOldestGivingWayAfterItsGrace) {
   netcode::ManualClock clock;
   ConnectGateConfig config;
   config.maxHalfOpenPerAddress = 3;
@@ -120,35 +121,36 @@ TEST(ConnectGate, HalfOpenEntriesAreCappedPerAddressAndInAllTheOldestGivingWay) 
   ConnectGate gate(config, clock);
   auto prove = [&](SourceAddress from) {
     gate.Filter(from, netcode::EncodeAddressCheck({AddressCheckType::Proof, gate.CookieFor(from)}));
-    clock.Advance(1ms);
+    return gate.MayStayHalfOpen(from);
   };
-  auto proven = [&](SourceAddress from) { return gate.MayStayHalfOpen(from); };
   const std::uint32_t a = kPlayer.host, b = 0x0200007F, c = 0x0300007F;
-  for (std::uint16_t port = 1; port <= 3; ++port) prove({a, port});
-  prove({a, 4});  // the address is at its cap: its oldest goes
-  EXPECT_FALSE(proven({a, 1}));
-  EXPECT_TRUE(proven({a, 2}) && proven({a, 4}));
-  prove({b, 1});
-  prove({b, 2});
-  EXPECT_EQ(gate.HalfOpen(), 5u);
+  for (std::uint16_t port = 1; port <= 3; ++port) EXPECT_TRUE(prove({a, port}));
+  EXPECT_FALSE(prove({a, 4})) << "the address is at its cap and its entries are young";
+  clock.Advance(500ms);
+  EXPECT_TRUE(prove({a, 4}));  // now its oldest gives way
+  EXPECT_FALSE(gate.MayStayHalfOpen({a, 1}));
   EXPECT_TRUE(gate.TakeEvictions());
   EXPECT_FALSE(gate.TakeEvictions());
-  prove({c, 1});  // all are at the cap: the oldest of all goes, whatever its address
-  EXPECT_FALSE(proven({a, 2}));
-  EXPECT_TRUE(proven({c, 1}) && proven({b, 1}));
+  EXPECT_TRUE(prove({b, 1}));
+  EXPECT_TRUE(prove({b, 2}));
   EXPECT_EQ(gate.HalfOpen(), 5u);
-  EXPECT_EQ(gate.Stats().entriesEvicted, 2u);
+  EXPECT_TRUE(prove({c, 1}));  // all are at the cap: the oldest of all goes, whatever its address
+  EXPECT_FALSE(gate.MayStayHalfOpen({a, 2}));
+  EXPECT_EQ(gate.HalfOpen(), 5u);
 
-  // A connected entry leaves no gap in the order: the next to give way is the oldest still waiting.
+  // A connected entry leaves room, and no gap in the order.
   gate.Connected({a, 3});
-  prove({a, 5});
-  prove({c, 2});
-  EXPECT_FALSE(proven({a, 4}));
-  EXPECT_TRUE(proven({a, 5}) && proven({b, 1}));
+  EXPECT_TRUE(prove({c, 2}));
+  EXPECT_FALSE(prove({c, 3})) << "the oldest left (a:4) is still in its grace";
+  clock.Advance(500ms);
+  EXPECT_TRUE(prove({c, 3}));
+  EXPECT_FALSE(gate.MayStayHalfOpen({a, 4}));
+  EXPECT_TRUE(gate.MayStayHalfOpen({b, 1}));
+  EXPECT_EQ(gate.Stats().entriesEvicted, 3u);
 
   // A proof lapses if ENet does not connect in time.
   clock.Advance(5s);
-  EXPECT_FALSE(proven({a, 5}));
+  EXPECT_FALSE(gate.MayStayHalfOpen({c, 3}));
   gate.Tick();
   EXPECT_EQ(gate.HalfOpen(), 0u);
 }
