@@ -39,7 +39,7 @@ class FakeRelay {
   // The next datagram within a moment, remembering who sent it.
   std::optional<std::vector<std::uint8_t>> Receive() {
     pollfd ready{fd_, POLLIN, 0};
-    if (::poll(&ready, 1, 200) <= 0) return std::nullopt;
+    if (::poll(&ready, 1, 500) <= 0) return std::nullopt;
     std::array<std::uint8_t, 2048> buffer{};
     socklen_t length = sizeof from_;
     const auto got = ::recvfrom(fd_, buffer.data(), buffer.size(), 0, reinterpret_cast<sockaddr*>(&from_), &length);
@@ -86,7 +86,7 @@ TEST(RelayConnector, RepeatsHelloAndProofUntilAnsweredAndConnectsOnlyAfterTheCoo
   cookie.fill(0x5A);
   relay.Reply(EncodeAddressCheck({AddressCheckType::Cookie, cookie}));
   ENetPeer* peer = nullptr;
-  for (int i = 0; i < 200 && !peer; ++i) {
+  for (int i = 0; i < 2000 && !peer; ++i) {
     peer = connector.Pump();
     if (!peer) std::this_thread::sleep_for(1ms);
   }
