@@ -1,5 +1,7 @@
 #include "netcode/transport/RelayConnector.hpp"
 
+#include <enet/enet.h>
+
 #include <array>
 
 namespace netcode {
@@ -13,7 +15,8 @@ bool RelayConnector::Begin(ENetHost* host, const ENetAddress& relay, std::uint8_
   Reset();
   if (!host) return false;
   host_ = host;
-  relay_ = relay;
+  relayHost_ = relay.host;
+  relayPort_ = relay.port;
   channels_ = channels;
   Send({AddressCheckType::Hello, {}});
   return true;
@@ -45,13 +48,14 @@ void RelayConnector::ReadCookie() {
   ENetAddress from{};
   int length = 0;
   while (!peer_ && (length = enet_socket_receive(host_->socket, &from, &buffer, 1)) > 0) {
-    if (from.host != relay_.host || from.port != relay_.port) continue;
+    if (from.host != relayHost_ || from.port != relayPort_) continue;
     const auto message = ParseAddressCheck({bytes.data(), static_cast<std::size_t>(length)});
     if (!message || message->type != AddressCheckType::Cookie) continue;
     cookie_ = message->cookie;
     // The proof goes out before ENet's CONNECT, from the same socket, so it is there first.
     Send({AddressCheckType::Proof, cookie_});
-    peer_ = enet_host_connect(host_, &relay_, channels_, 0);
+    const ENetAddress relay{relayHost_, relayPort_};
+    peer_ = enet_host_connect(host_, &relay, channels_, 0);
     if (!peer_) return;
     enet_host_flush(host_);
   }
@@ -60,7 +64,8 @@ void RelayConnector::ReadCookie() {
 void RelayConnector::Send(const AddressCheckMessage& message) {
   AddressCheckDatagram datagram = EncodeAddressCheck(message);
   ENetBuffer buffer{datagram.data(), datagram.size()};
-  enet_socket_send(host_->socket, &relay_, &buffer, 1);
+  const ENetAddress relay{relayHost_, relayPort_};
+  enet_socket_send(host_->socket, &relay, &buffer, 1);
   lastSent_ = clock_.Now();
 }
 

@@ -8,10 +8,12 @@
 
 #include <cstdint>
 
-#include <enet/enet.h>
-
 #include "netcode/codec/Clock.hpp"
 #include "netcode/codec/RelayAddressCheck.hpp"
+
+typedef struct _ENetHost ENetHost;
+typedef struct _ENetPeer ENetPeer;
+typedef struct _ENetAddress ENetAddress;
 
 namespace netcode {
 
@@ -34,7 +36,8 @@ class RelayConnector {
 
   Clock& clock_;
   ENetHost* host_ = nullptr;
-  ENetAddress relay_{};
+  std::uint32_t relayHost_ = 0;  // as ENet holds it (network order)
+  std::uint16_t relayPort_ = 0;
   std::uint8_t channels_ = 1;
   ENetPeer* peer_ = nullptr;
   bool connected_ = false;

@@ -3,6 +3,7 @@
 
 #include "netcode/transport/RelayConnector.hpp"
 
+#include <enet/enet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
