@@ -64,11 +64,15 @@ void ConnectGate::AcceptProof(SourceAddress from, const AddressCookie& cookie) {
     ++stats_.proofsRefused;
     return;
   }
-  // A repeated proof (the client repeats it until ENet connects) changes nothing.
-  if (proven_.count(Key(from))) return;
+  // A repeated proof (the client repeats it until ENet connects) changes nothing while its entry lives.
+  if (auto entry = proven_.find(Key(from)); entry != proven_.end()) {
+    if (clock_.Now() < entry->second.expires) return;
+    Forget(entry);
+  }
   auto perHost = provenPerHost_.find(from.host);
   const bool hostFull = perHost != provenPerHost_.end() && perHost->second >= config_.maxHalfOpenPerAddress;
-  if ((hostFull && !EvictOldest(from.host)) || (proven_.size() >= config_.maxHalfOpen && !EvictOldest(std::nullopt))) {
+  if ((hostFull && !EvictOldest(from.host)) ||
+      (proven_.size() >= config_.maxHalfOpen && !EvictOldest(std::nullopt))) {
     ++stats_.proofsOverLimit;
     return;
   }
@@ -97,7 +101,8 @@ ConnectGate::Verdict ConnectGate::HandleEnet(SourceAddress from, std::span<const
     ++stats_.connectsDropped;
     return {};
   }
-  const std::size_t header = (peerField & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) ? sizeof(ENetProtocolHeader) : kShortHeader;
+  const std::size_t header =
+      (peerField & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) ? sizeof(ENetProtocolHeader) : kShortHeader;
   if (datagram.size() < header + sizeof(ENetProtocolConnect) ||
       (datagram[header] & ENET_PROTOCOL_COMMAND_MASK) != ENET_PROTOCOL_COMMAND_CONNECT) {
     ++stats_.connectsDropped;

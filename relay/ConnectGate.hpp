@@ -1,14 +1,15 @@
 #pragma once
-// What the relay lets through to ENet, decided per datagram before ENet sees it (ENet's intercept).
-// A CONNECT is let through only from an address and port that proved it receives there: it asked with a
+// What the relay lets through to ENet, decided per datagram before ENet sees it (ENet's intercept). A
+// CONNECT is let through only from an address and port that proved it receives there: it asked with a
 // Hello, got a Cookie (a keyed BLAKE2b of its address and port under a secret that rotates) and sent it
-// back as Proof. Cookies cost the relay no memory; only a proof creates an entry, and entries are
-// capped per address and in all: at a cap the oldest entry (of that address, or of all) gives way once
-// it has had half a second for its handshake, so holding the entries takes a fresh proof for each
-// every half second, not one every few seconds; a younger one is kept and the new proof is ignored
-// (the client repeats it), so players who start together are not pushed out by each other. An entry lasts until ENet reports the connection, its time runs out or it gives
-// way; the server then resets any half-open ENet peer left without one. To an address that has not
-// proved itself the relay sends at most one reply per datagram, never larger than that datagram.
+// back as Proof. Cookies cost the relay no memory; only a proof creates an entry, and entries are capped
+// per address and in all: at a cap the oldest entry (of that address, or of all) gives way once it has
+// had half a second for its handshake, so holding the entries takes a fresh proof for each every half
+// second, not one every few seconds; a younger one is kept and the new proof is ignored (the client
+// repeats it), so players who start together are not pushed out by each other. An entry lasts until ENet
+// reports the connection, its time runs out or it gives way; the server then resets any half-open ENet
+// peer left without one. To an address that has not proved itself the relay sends at most one reply per
+// datagram, never larger than that datagram.
 
 #include <array>
 #include <cstdint>

@@ -73,8 +73,8 @@ std::optional<std::string> VerifyToken(const SigningKey& key, std::string_view t
   const std::string_view playerId = rest.substr(0, playerEnd);
   const std::string_view issuedText = rest.substr(playerEnd + 1, issuedEnd - playerEnd - 1);
   const std::string_view macHex = rest.substr(issuedEnd + 1);
-  if (!IsPlayerIdForm(playerId) || !IsCanonicalNumber(issuedText) || macHex.size() != 2 * crypto_auth_hmacsha256_BYTES ||
-      !IsLowerHex(macHex)) {
+  if (!IsPlayerIdForm(playerId) || !IsCanonicalNumber(issuedText) ||
+      macHex.size() != 2 * crypto_auth_hmacsha256_BYTES || !IsLowerHex(macHex)) {
     return std::nullopt;
   }
   std::uint8_t mac[crypto_auth_hmacsha256_BYTES];

@@ -107,15 +107,16 @@ int main(int argc, char** argv) {
   }
   const double joinSeconds = Seconds(Clock::now() - joinStart);
 
-  const auto tailEnd = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(o.tailSeconds));
+  const auto tail = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(o.tailSeconds));
+  const auto tailEnd = Clock::now() + tail;
   while (Clock::now() < tailEnd) {
     server.ServiceOnce(std::chrono::milliseconds(1));
     flood.Drain();
   }
 
   std::printf("flood: %zu datagrams (%zu bytes) from %zu source%s%s, burst sent in %.2f s\n", flood.DatagramsSent(),
-              flood.BytesSent(), o.sources, o.sources == 1 ? "" : "s", o.proven ? ", each through the address check" : "",
-              burstSeconds);
+              flood.BytesSent(), o.sources, o.sources == 1 ? "" : "s",
+              o.proven ? ", each through the address check" : "", burstSeconds);
   if (signedIn) {
     std::printf("honest sign-in during the flood: %.1f ms (%d attempt%s)\n", joinSeconds * 1000, attempts,
                 attempts == 1 ? "" : "s");
@@ -126,7 +127,8 @@ int main(int argc, char** argv) {
               settings.maxPeers);
   std::printf("replies to the flood: %zu datagrams, %zu bytes: %.2f bytes out per byte in (over %.0f s)\n",
               flood.DatagramsReceived(), flood.BytesReceived(),
-              flood.BytesSent() ? static_cast<double>(flood.BytesReceived()) / static_cast<double>(flood.BytesSent()) : 0.0,
+              flood.BytesSent() ? static_cast<double>(flood.BytesReceived()) / static_cast<double>(flood.BytesSent())
+                                : 0.0,
               o.tailSeconds);
   if (flood.SlotsTaken() > 0) {
     std::printf("per CONNECT that took a slot: %.2f replies, %.2f bytes out per byte in\n",

@@ -33,7 +33,9 @@ std::vector<std::uint8_t> ConnectWithTail(std::span<const std::uint8_t> tail) {
   return d;
 }
 
-bool AddressedToNoPeer(std::span<const std::uint8_t> d) { return d.size() >= 2 && (d[0] & 0x0F) == 0x0F && d[1] == 0xFF; }
+bool AddressedToNoPeer(std::span<const std::uint8_t> d) {
+  return d.size() >= 2 && (d[0] & 0x0F) == 0x0F && d[1] == 0xFF;
+}
 
 }  // namespace
 

@@ -12,7 +12,8 @@ bool IsAddressCheckDatagram(std::span<const std::uint8_t> datagram) {
 std::optional<AddressCheckMessage> ParseAddressCheck(std::span<const std::uint8_t> datagram) {
   if (datagram.size() != kAddressCheckBytes || !IsAddressCheckDatagram(datagram)) return std::nullopt;
   const std::uint8_t type = datagram[kAddressCheckMagic.size()];
-  if (type < static_cast<std::uint8_t>(AddressCheckType::Hello) || type > static_cast<std::uint8_t>(AddressCheckType::Proof)) {
+  if (type < static_cast<std::uint8_t>(AddressCheckType::Hello) ||
+      type > static_cast<std::uint8_t>(AddressCheckType::Proof)) {
     return std::nullopt;
   }
   AddressCheckMessage message;
