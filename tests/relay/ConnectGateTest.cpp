@@ -151,8 +151,9 @@ TEST(ConnectGate, HalfOpenEntriesAreCappedPerAddressAndInAllTheOldestGivingWayAf
   // A proof lapses if ENet does not connect in time.
   clock.Advance(5s);
   EXPECT_FALSE(gate.MayStayHalfOpen({c, 3}));
+  EXPECT_TRUE(prove({c, 3})) << "the client's repeated proof starts afresh";
   gate.Tick();
-  EXPECT_EQ(gate.HalfOpen(), 0u);
+  EXPECT_EQ(gate.HalfOpen(), 1u);
 }
 
 TEST(ConnectionIdCounter, SkipsZeroAndEveryLiveIdWhenItWraps) {
