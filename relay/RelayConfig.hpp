@@ -23,11 +23,19 @@ struct RelayConfig {
   Duration joinReservationLifetime = std::chrono::seconds(30);   // a join whose client never binds
   std::uint32_t maxConnectionsPerAllocation = 8;                 // the highest maxConnections accepted
   std::size_t maxAllocationsPerPlayer = 3;                       // live allocations one player may hold
+  // Live allocations the players of one source address may hold: a NAT of hosts, but far from the
+  // global cap (player ids are free, so the per-player cap alone does not bound an address).
+  std::size_t maxAllocationsPerAddress = 16;
   std::size_t maxAllocations = 20000;                            // live allocations in all
 
-  // Failed joins per source address: a burst, then one more every refill interval.
+  // Failed joins per player: a burst, then one more every refill interval. One guesser behind a NAT
+  // uses up his own allowance, not his neighbours'.
   double failedJoinBurst = 5;
   double failedJoinsPerSecond = 1.0 / 12;  // 5 a minute: guessing among 887 million codes is useless
+  // Failed joins per source address, the bound for a guesser who signs in again and again: roomier,
+  // since a NAT's honest players mistype too.
+  double failedJoinAddressBurst = 20;
+  double failedJoinsPerAddressPerSecond = 1.0 / 4;
   // Sign-ins per source address.
   double signInBurst = 20;
   double signInsPerSecond = 1.0 / 3;

@@ -18,7 +18,11 @@ ConnectionId IdOf(const ENetPeer* peer) {
 }  // namespace
 
 RelayServer::RelayServer(RelayServerSettings settings, const netcode::Clock& clock)
-    : settings_(std::move(settings)), clock_(clock), service_(settings_.config, clock, *this) {}
+    : settings_(std::move(settings)),
+      clock_(clock),
+      service_(settings_.config, clock, *this),
+      gate_(settings_.gate, clock),
+      connectionIds_(settings_.firstConnectionId) {}
 
 RelayServer::~RelayServer() {
   Stop();
@@ -46,6 +50,12 @@ bool RelayServer::Start(std::string& error) {
   }
   // ENet would otherwise reassemble packets of up to 32 MB for anyone who asks.
   host_->maximumPacketSize = kMaxEnetPacket;
+  // ENet counts peers per address against this (by default it allows 4,095 from one address).
+  host_->duplicatePeers = settings_.maxPeersPerAddress;
+  // ENet's callbacks carry no user pointer; the compressor's context is the one field of the host that
+  // ENet leaves alone while no compressor functions are set (and the relay sets none).
+  host_->compressor.context = this;
+  host_->intercept = &RelayServer::Intercept;
   enet_socket_set_option(host_->socket, ENET_SOCKOPT_RCVBUF, settings_.socketBufferBytes);
   enet_socket_set_option(host_->socket, ENET_SOCKOPT_SNDBUF, settings_.socketBufferBytes);
   ENetAddress bound{};
@@ -64,9 +74,13 @@ bool RelayServer::ServiceOnce(std::chrono::milliseconds wait) {
     Handle(&event);
     result = enet_host_service(host_, &event, 0);
   }
-  if (clock_.Now() - lastTick_ >= std::chrono::milliseconds(500)) {
+  // Half-open peers whose entries gave way to newer proofs leave at once, not at the next tick.
+  if (host_ && gate_.TakeEvictions()) SweepHalfOpen();
+  if (host_ && clock_.Now() - lastTick_ >= std::chrono::milliseconds(500)) {
     lastTick_ = clock_.Now();
     service_.Tick();
+    gate_.Tick();
+    SweepHalfOpen();
   }
   if (host_) enet_host_flush(host_);
   return active;
@@ -76,7 +90,8 @@ void RelayServer::Handle(const void* raw) {
   const ENetEvent& event = *static_cast<const ENetEvent*>(raw);
   switch (event.type) {
     case ENET_EVENT_TYPE_CONNECT: {
-      const ConnectionId id = nextConnection_++;
+      const ConnectionId id = connectionIds_.Next([this](ConnectionId taken) { return peers_.count(taken) > 0; });
+      gate_.Connected({event.peer->address.host, event.peer->address.port});
       event.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
       const auto timeout = static_cast<enet_uint32>(
           std::chrono::duration_cast<std::chrono::milliseconds>(settings_.peerTimeout).count());
@@ -99,6 +114,34 @@ void RelayServer::Handle(const void* raw) {
       break;
     }
     case ENET_EVENT_TYPE_NONE: break;
+  }
+}
+
+int RelayServer::Intercept(ENetHost* host, ENetEvent*) {
+  return static_cast<RelayServer*>(host->compressor.context)->Screen();
+}
+
+int RelayServer::Screen() {
+  const SourceAddress from{host_->receivedAddress.host, host_->receivedAddress.port};
+  const ConnectGate::Verdict verdict = gate_.Filter(from, {host_->receivedData, host_->receivedDataLength});
+  switch (verdict.kind) {
+    case ConnectGate::Verdict::Kind::Pass: return 0;
+    case ConnectGate::Verdict::Kind::Drop: return 1;
+    case ConnectGate::Verdict::Kind::Reply: {
+      ENetBuffer buffer{const_cast<std::uint8_t*>(verdict.reply.data()), verdict.reply.size()};
+      enet_socket_send(host_->socket, &host_->receivedAddress, &buffer, 1);
+      return 1;
+    }
+  }
+  return 1;
+}
+
+void RelayServer::SweepHalfOpen() {
+  for (ENetPeer* peer = host_->peers; peer < host_->peers + host_->peerCount; ++peer) {
+    if (peer->state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT &&
+        !gate_.MayStayHalfOpen({peer->address.host, peer->address.port})) {
+      enet_peer_reset(peer);
+    }
   }
 }
 

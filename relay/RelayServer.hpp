@@ -9,10 +9,13 @@
 #include <unordered_map>
 
 #include "netcode/codec/Clock.hpp"
+#include "relay/ConnectGate.hpp"
+#include "relay/ConnectionIdCounter.hpp"
 #include "relay/RelayService.hpp"
 
 typedef struct _ENetHost ENetHost;
 typedef struct _ENetPeer ENetPeer;
+typedef struct _ENetEvent ENetEvent;
 
 namespace relay {
 
@@ -22,6 +25,12 @@ struct RelayServerSettings {
   std::string bindAddress = "127.0.0.1";
   std::uint16_t port = kDefaultRelayPort;  // 0: any free port (see Port())
   std::size_t maxPeers = 4095;             // ENet's ceiling
+  // ENet peers (connected or connecting) one IPv4 address may hold: a NAT of players, two each.
+  std::size_t maxPeersPerAddress = 64;
+  // Which CONNECTs reach ENet at all, and how many half-open connections there may be.
+  ConnectGateConfig gate;
+  // The first connection id handed out (tests start it near the 32-bit wrap).
+  ConnectionId firstConnectionId = 1;
   Duration peerTimeout = std::chrono::seconds(10);
   // The one socket carries every player's traffic: a buffer this large rides out the relay's thread
   // being descheduled for a while instead of dropping datagrams (ENet asks for 256 KB; the system's
@@ -56,15 +65,21 @@ class RelayServer final : private RelayOutbox {
   void Send(ConnectionId to, std::uint8_t channel, bool reliable, std::span<const std::uint8_t> bytes) override;
   void Close(ConnectionId who, CloseReason reason) override;
   void Handle(const void* enetEvent);
+  // ENet's intercept: every datagram passes the gate before ENet reads it.
+  static int Intercept(ENetHost* host, ENetEvent* event);
+  int Screen();
+  // Resets half-open peers whose proof has lapsed, so they give their slot back.
+  void SweepHalfOpen();
 
   RelayServerSettings settings_;
   const netcode::Clock& clock_;
   RelayService service_;
+  ConnectGate gate_;
   bool enetReady_ = false;
   ENetHost* host_ = nullptr;
   std::uint16_t port_ = 0;
   std::unordered_map<ConnectionId, ENetPeer*> peers_;
-  ConnectionId nextConnection_ = 1;
+  ConnectionIdCounter connectionIds_;
   netcode::TimePoint lastTick_{};
 };
 

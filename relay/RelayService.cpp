@@ -150,7 +150,7 @@ void RelayService::HandleRequest(ConnectionId id, Connection& connection, const 
   response.type = request.type;
 
   if (request.type == RelayRequestType::SignIn) {
-    if (!AddressBucket(signIns_, connection.sourceHost, config_.signInBurst, config_.signInsPerSecond).TryTake(now)) {
+    if (!BucketOf(signIns_, connection.sourceHost, config_.signInBurst, config_.signInsPerSecond).TryTake(now)) {
       Refuse(id, request, RelayStatus::LimitExceeded);
       return;
     }
@@ -174,8 +174,11 @@ void RelayService::HandleRequest(ConnectionId id, Connection& connection, const 
         return;
       }
       std::size_t& owned = allocationsPerPlayer_[*player];
-      if (owned >= config_.maxAllocationsPerPlayer || allocations_.size() >= config_.maxAllocations) {
+      std::size_t& ownedHere = allocationsPerAddress_[connection.sourceHost];
+      if (owned >= config_.maxAllocationsPerPlayer || ownedHere >= config_.maxAllocationsPerAddress ||
+          allocations_.size() >= config_.maxAllocations) {
         if (owned == 0) allocationsPerPlayer_.erase(*player);
+        if (ownedHere == 0) allocationsPerAddress_.erase(connection.sourceHost);
         Refuse(id, request, RelayStatus::LimitExceeded);
         return;
       }
@@ -185,10 +188,12 @@ void RelayService::HandleRequest(ConnectionId id, Connection& connection, const 
         a.joinCode = MakeJoinCode();
       } while (allocationByCode_.count(a.joinCode));
       a.ownerPlayerId = *player;
+      a.ownerAddress = connection.sourceHost;
       a.hostConnectionData = NewConnectionData();
       a.maxConnections = request.maxConnections;
       a.created = now;
       ++owned;
+      ++ownedHere;
       allocationByCode_[a.joinCode] = a.id;
       response.allocationId = a.id;
       response.connectionData = a.hostConnectionData;
@@ -208,40 +213,50 @@ void RelayService::HandleRequest(ConnectionId id, Connection& connection, const 
       Respond(id, response);
       return;
     }
-    case RelayRequestType::JoinAllocation: {
-      TokenBucket& failures =
-          AddressBucket(failedJoins_, connection.sourceHost, config_.failedJoinBurst, config_.failedJoinsPerSecond);
-      // Once an address has used up its failures, even a right code is refused for a while: guessing
-      // cannot be told from playing, so guessing must not pay.
-      if (failures.Empty(now)) {
-        Refuse(id, request, RelayStatus::LimitExceeded);
-        return;
-      }
-      auto code = allocationByCode_.find(request.joinCode);  // exact: "abcdef" is not "ABCDEF"
-      if (code == allocationByCode_.end()) {
-        failures.TryTake(now);
-        ++stats_.failedJoins;
-        Refuse(id, request, RelayStatus::NotFound);
-        return;
-      }
-      Allocation& a = allocations_.at(code->second);
-      if (a.slots.size() >= a.maxConnections) {
-        Refuse(id, request, RelayStatus::Full);
-        return;
-      }
-      Slot slot;
-      slot.playerId = *player;
-      slot.connectionData = NewConnectionData();
-      slot.reserved = now;
-      response.allocationId = a.id;
-      response.connectionData = slot.connectionData;
-      response.hostConnectionData = a.hostConnectionData;
-      a.slots.push_back(std::move(slot));
-      Respond(id, response);
-      return;
-    }
+    case RelayRequestType::JoinAllocation: RequestJoin(id, connection, request, *player); return;
     case RelayRequestType::SignIn: return;
   }
+}
+
+void RelayService::RequestJoin(ConnectionId id, const Connection& connection, const RelayRequest& request,
+                               const std::string& player) {
+  const TimePoint now = clock_.Now();
+  TokenBucket& playerFailures =
+      BucketOf(failedJoinsPerPlayer_, player, config_.failedJoinBurst, config_.failedJoinsPerSecond);
+  TokenBucket& addressFailures = BucketOf(failedJoinsPerAddress_, connection.sourceHost, config_.failedJoinAddressBurst,
+                                          config_.failedJoinsPerAddressPerSecond);
+  // Once a player or an address has used up its failures, even a right code is refused for a while:
+  // guessing cannot be told from playing, so guessing must not pay. Player ids cost only a sign-in,
+  // so the address's allowance also holds for players who have not failed yet.
+  if (playerFailures.Empty(now) || addressFailures.Empty(now)) {
+    Refuse(id, request, RelayStatus::LimitExceeded);
+    return;
+  }
+  auto code = allocationByCode_.find(request.joinCode);  // exact: "abcdef" is not "ABCDEF"
+  if (code == allocationByCode_.end()) {
+    playerFailures.TryTake(now);
+    addressFailures.TryTake(now);
+    ++stats_.failedJoins;
+    Refuse(id, request, RelayStatus::NotFound);
+    return;
+  }
+  Allocation& a = allocations_.at(code->second);
+  if (a.slots.size() >= a.maxConnections) {
+    Refuse(id, request, RelayStatus::Full);
+    return;
+  }
+  Slot slot;
+  slot.playerId = player;
+  slot.connectionData = NewConnectionData();
+  slot.reserved = now;
+  RelayResponse response;
+  response.requestId = request.requestId;
+  response.type = request.type;
+  response.allocationId = a.id;
+  response.connectionData = slot.connectionData;
+  response.hostConnectionData = a.hostConnectionData;
+  a.slots.push_back(std::move(slot));
+  Respond(id, response);
 }
 
 void RelayService::HandleBind(ConnectionId id, Connection& connection, const RelayBind& bind) {
@@ -308,7 +323,8 @@ void RelayService::Tick() {
     ++stats_.allocationsExpired;
   }
   // A full bucket holds nothing worth remembering.
-  std::erase_if(failedJoins_, [&](const auto& entry) { return entry.second.Full(now); });
+  std::erase_if(failedJoinsPerAddress_, [&](const auto& entry) { return entry.second.Full(now); });
+  std::erase_if(failedJoinsPerPlayer_, [&](const auto& entry) { return entry.second.Full(now); });
   std::erase_if(signIns_, [&](const auto& entry) { return entry.second.Full(now); });
 }
 
@@ -329,6 +345,8 @@ void RelayService::EndAllocation(const std::string& allocationId, CloseReason re
   allocationByCode_.erase(a.joinCode);
   auto owned = allocationsPerPlayer_.find(a.ownerPlayerId);
   if (owned != allocationsPerPlayer_.end() && --owned->second == 0) allocationsPerPlayer_.erase(owned);
+  auto ownedHere = allocationsPerAddress_.find(a.ownerAddress);
+  if (ownedHere != allocationsPerAddress_.end() && --ownedHere->second == 0) allocationsPerAddress_.erase(ownedHere);
   allocations_.erase(allocation);
   if (reason == CloseReason::HostLeft) ++stats_.allocationsEnded;
 }
@@ -369,10 +387,11 @@ std::string RelayService::NewGuid() const {
   return text;
 }
 
-TokenBucket& RelayService::AddressBucket(std::unordered_map<std::uint32_t, TokenBucket>& buckets, std::uint32_t host,
-                                         double burst, double perSecond) {
-  auto it = buckets.find(host);
-  if (it == buckets.end()) it = buckets.emplace(host, TokenBucket(burst, perSecond, clock_.Now())).first;
+template <class Key>
+TokenBucket& RelayService::BucketOf(std::unordered_map<Key, TokenBucket>& buckets, const Key& key, double burst,
+                                    double perSecond) {
+  auto it = buckets.find(key);
+  if (it == buckets.end()) it = buckets.emplace(key, TokenBucket(burst, perSecond, clock_.Now())).first;
   return it->second;
 }
 

@@ -82,6 +82,7 @@ class RelayService {
     std::string id;
     std::string joinCode;
     std::string ownerPlayerId;
+    std::uint32_t ownerAddress = 0;
     std::vector<std::uint8_t> hostConnectionData;
     std::uint32_t maxConnections = 1;
     netcode::TimePoint created{};
@@ -113,8 +114,10 @@ class RelayService {
   std::optional<std::string> PlayerOf(const std::string& token) const;
   void EndAllocation(const std::string& allocationId, CloseReason reason);
   std::string NewGuid() const;
-  TokenBucket& AddressBucket(std::unordered_map<std::uint32_t, TokenBucket>& buckets, std::uint32_t host,
-                             double burst, double perSecond);
+  template <class Key>
+  TokenBucket& BucketOf(std::unordered_map<Key, TokenBucket>& buckets, const Key& key, double burst, double perSecond);
+  void RequestJoin(ConnectionId id, const Connection& connection, const netcode::RelayRequest& request,
+                   const std::string& player);
 
   RelayConfig config_;
   const netcode::Clock& clock_;
@@ -123,7 +126,9 @@ class RelayService {
   std::map<std::string, Allocation> allocations_;
   std::unordered_map<std::string, std::string> allocationByCode_;
   std::unordered_map<std::string, std::size_t> allocationsPerPlayer_;
-  std::unordered_map<std::uint32_t, TokenBucket> failedJoins_;
+  std::unordered_map<std::uint32_t, std::size_t> allocationsPerAddress_;
+  std::unordered_map<std::uint32_t, TokenBucket> failedJoinsPerAddress_;
+  std::unordered_map<std::string, TokenBucket> failedJoinsPerPlayer_;
   std::unordered_map<std::uint32_t, TokenBucket> signIns_;
   netcode::ByteWriter scratch_;
   RelayStats stats_;

@@ -26,6 +26,15 @@ bool IsLowerHex(std::string_view text) {
   return !text.empty();
 }
 
+// Digits only, no sign, no leading zero: the way std::to_string writes a non-negative number.
+bool IsCanonicalNumber(std::string_view text) {
+  if (text.empty() || text.size() > 19 || (text.size() > 1 && text[0] == '0')) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void RandomBytes(void* out, std::size_t count) {
@@ -55,34 +64,38 @@ std::string IssueToken(const SigningKey& key, std::string_view playerId, std::in
 std::optional<std::string> VerifyToken(const SigningKey& key, std::string_view token, std::int64_t nowSeconds,
                                        std::int64_t lifetimeSeconds) {
   EnsureSodium();
-  const std::size_t macDot = token.rfind('.');
-  if (token.substr(0, 3) != "v1." || macDot == std::string_view::npos || macDot < 3) return std::nullopt;
-  const std::string_view body = token.substr(0, macDot);
-  const std::string_view macHex = token.substr(macDot + 1);
+  // Only the one spelling the relay issues is accepted, and it is checked before any MAC is computed.
+  if (token.size() > kMaxTokenLength || token.substr(0, 3) != "v1.") return std::nullopt;
+  const std::string_view rest = token.substr(3);
+  const std::size_t playerEnd = rest.find('.');
+  const std::size_t issuedEnd = playerEnd == std::string_view::npos ? playerEnd : rest.find('.', playerEnd + 1);
+  if (issuedEnd == std::string_view::npos) return std::nullopt;
+  const std::string_view playerId = rest.substr(0, playerEnd);
+  const std::string_view issuedText = rest.substr(playerEnd + 1, issuedEnd - playerEnd - 1);
+  const std::string_view macHex = rest.substr(issuedEnd + 1);
+  if (!IsPlayerIdForm(playerId) || !IsCanonicalNumber(issuedText) ||
+      macHex.size() != 2 * crypto_auth_hmacsha256_BYTES || !IsLowerHex(macHex)) {
+    return std::nullopt;
+  }
   std::uint8_t mac[crypto_auth_hmacsha256_BYTES];
   std::size_t macLength = 0;
-  if (macHex.size() != 2 * sizeof mac ||
-      sodium_hex2bin(mac, sizeof mac, macHex.data(), macHex.size(), nullptr, &macLength, nullptr) != 0 ||
+  if (sodium_hex2bin(mac, sizeof mac, macHex.data(), macHex.size(), nullptr, &macLength, nullptr) != 0 ||
       macLength != sizeof mac) {
     return std::nullopt;
   }
+  const std::string_view body = token.substr(0, 3 + issuedEnd);
   if (crypto_auth_hmacsha256_verify(mac, reinterpret_cast<const unsigned char*>(body.data()), body.size(),
                                     key.data()) != 0) {
     return std::nullopt;
   }
-  const std::string_view rest = body.substr(3);
-  const std::size_t dot = rest.find('.');
-  if (dot == std::string_view::npos) return std::nullopt;
-  const std::string_view playerId = rest.substr(0, dot);
-  const std::string_view issuedText = rest.substr(dot + 1);
   std::int64_t issued = 0;
   const auto parsed = std::from_chars(issuedText.data(), issuedText.data() + issuedText.size(), issued);
-  if (parsed.ec != std::errc{} || parsed.ptr != issuedText.data() + issuedText.size() || !IsLowerHex(playerId)) {
-    return std::nullopt;
-  }
+  if (parsed.ec != std::errc{} || parsed.ptr != issuedText.data() + issuedText.size()) return std::nullopt;
   // A small allowance for clocks that differ between restarts.
   if (issued > nowSeconds + 60 || nowSeconds - issued > lifetimeSeconds) return std::nullopt;
   return std::string(playerId);
 }
+
+bool IsPlayerIdForm(std::string_view text) { return text.size() == kPlayerIdLength && IsLowerHex(text); }
 
 }  // namespace relay

@@ -1,7 +1,8 @@
 // Soak of the relay program: N allocations, each a host and a client exchanging R reliable messages a
 // second each way for S seconds through one swishvale-relay process on loopback. Players come from many
 // loopback source addresses (127.1.x.y), ten per address, as players would from many phones, so the
-// relay's per-address limits stay as shipped. Prints messages lost and out of order, delivery latency,
+// relay's per-address limits stay as shipped. Each player has its own socket and passes the relay's
+// address check before ENet connects, as the game's client does. Prints messages lost and out of order, delivery latency,
 // and the relay's CPU and memory. Run by hand; not a test.
 //   relay_soak [--allocations 1000] [--seconds 30] [--rate 30] [--threads 4] [--relay HOST:PORT --relay-pid PID]
 
@@ -19,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <regex>
@@ -28,6 +30,7 @@
 #include <vector>
 
 #include "netcode/codec/RelayMessages.hpp"
+#include "netcode/transport/RelayConnector.hpp"
 
 using namespace netcode;
 using SteadyTime = std::chrono::steady_clock;
@@ -50,7 +53,9 @@ struct Options {
 enum class Step { Connecting, SigningIn, Creating, GettingCode, WaitingForCode, Joining, Binding, WaitingForPeer, Ready, Failed };
 
 struct Player {
-  ENetPeer* peer = nullptr;
+  ENetHost* host = nullptr;
+  std::unique_ptr<RelayConnector> connector;
+  ENetPeer* peer = nullptr;  // once the relay has seen the player's address receive
   bool isHost = false;
   Step step = Step::Connecting;
   std::string token, allocationId;
@@ -64,7 +69,6 @@ struct Player {
 };
 
 struct Group {
-  ENetHost* host = nullptr;
   std::vector<Player> players;
   std::vector<std::string> codes;
 };
@@ -153,25 +157,35 @@ void OnData(Player& p, std::span<const std::uint8_t> bytes) {
   }
 }
 
+void Service(Player& player) {
+  ENetPeer* const peer = player.connector->Pump();
+  if (!player.peer && peer) {
+    player.peer = peer;
+    peer->data = &player;
+  }
+  ENetEvent event;
+  // Until the relay has answered the address check, the connector reads the socket, not ENet.
+  while (player.peer && enet_host_service(player.host, &event, 0) > 0) {
+    Player* p = static_cast<Player*>(event.peer->data);
+    if (event.type == ENET_EVENT_TYPE_CONNECT) {
+      p->step = Step::SigningIn;
+      Advance(*p);
+    } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+      const std::span<const std::uint8_t> bytes(event.packet->data, event.packet->dataLength);
+      if (event.channelID == 0) OnControl(*p, bytes); else OnData(*p, bytes);
+      enet_packet_destroy(event.packet);
+    } else if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
+      p->step = Step::Failed;
+    }
+  }
+}
+
 void Work(std::vector<Group*> groups, double rate) {
   const auto interval = std::chrono::duration_cast<SteadyTime::duration>(std::chrono::duration<double>(1.0 / rate));
-  ENetEvent event;
   while (running.load(std::memory_order_relaxed)) {
     const auto now = SteadyTime::now();
     for (Group* g : groups) {
-      while (enet_host_service(g->host, &event, 0) > 0) {
-        Player* p = static_cast<Player*>(event.peer->data);
-        if (event.type == ENET_EVENT_TYPE_CONNECT) {
-          p->step = Step::SigningIn;
-          Advance(*p);
-        } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
-          const std::span<const std::uint8_t> bytes(event.packet->data, event.packet->dataLength);
-          if (event.channelID == 0) OnControl(*p, bytes); else OnData(*p, bytes);
-          enet_packet_destroy(event.packet);
-        } else if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
-          p->step = Step::Failed;
-        }
-      }
+      for (Player& p : g->players) Service(p);
       for (Player& p : g->players) {
         if (p.step == Step::WaitingForCode && !p.code->empty()) {
           p.step = Step::Joining;
@@ -193,7 +207,9 @@ void Work(std::vector<Group*> groups, double rate) {
           totalSent.fetch_add(1, std::memory_order_relaxed);
         }
       }
-      enet_host_flush(g->host);
+      for (Player& p : g->players) {
+        if (p.peer) enet_host_flush(p.host);
+      }
     }
     std::this_thread::sleep_for(std::chrono::microseconds(500));
   }
@@ -295,11 +311,6 @@ int main(int argc, char** argv) {
     const std::string ip = "127.1." + std::to_string(g / 250) + "." + std::to_string(g % 250 + 1);
     enet_address_set_host_ip(&source, ip.c_str());
     source.port = 0;
-    group.host = enet_host_create(&source, static_cast<std::size_t>(count), 5, 0, 0);
-    if (!group.host) {
-      std::fprintf(stderr, "cannot bind %s\n", ip.c_str());
-      return 1;
-    }
     group.players.resize(static_cast<std::size_t>(count));
     group.codes.resize(static_cast<std::size_t>(count / 2));
     for (int i = 0; i < count; ++i) {
@@ -307,6 +318,12 @@ int main(int argc, char** argv) {
       p.isHost = i % 2 == 0;
       p.partner = &group.players[static_cast<std::size_t>(i ^ 1)];
       p.code = &group.codes[static_cast<std::size_t>(i / 2)];
+      p.host = enet_host_create(&source, 1, 5, 0, 0);
+      if (!p.host) {
+        std::fprintf(stderr, "cannot bind %s\n", ip.c_str());
+        return 1;
+      }
+      p.connector = std::make_unique<RelayConnector>(SteadyClock::Instance());
     }
   }
   const auto setupStart = SteadyTime::now();
@@ -314,10 +331,7 @@ int main(int argc, char** argv) {
   std::vector<std::vector<Group*>> perThread(static_cast<std::size_t>(o.threads));
   for (int g = 0; g < groupCount; ++g) perThread[static_cast<std::size_t>(g % o.threads)].push_back(&groups[static_cast<std::size_t>(g)]);
   for (Group& group : groups) {
-    for (Player& p : group.players) {
-      p.peer = enet_host_connect(group.host, &relayAddress, 5, 0);
-      p.peer->data = &p;
-    }
+    for (Player& p : group.players) p.connector->Begin(p.host, relayAddress, 5);
   }
   std::vector<std::thread> threads;
   for (auto& list : perThread) threads.emplace_back(Work, list, o.rate);
@@ -388,8 +402,10 @@ int main(int argc, char** argv) {
               100.0 * cpu / exchangeSeconds, rss.c_str(), peak.c_str());
 
   for (Group& g : groups) {
-    for (Player& p : g.players) enet_peer_disconnect_now(p.peer, 0);
-    enet_host_destroy(g.host);
+    for (Player& p : g.players) {
+      if (p.peer) enet_peer_disconnect_now(p.peer, 0);
+      enet_host_destroy(p.host);
+    }
   }
   if (spawned > 0) {
     kill(spawned, SIGTERM);

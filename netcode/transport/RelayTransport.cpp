@@ -8,7 +8,7 @@
 namespace netcode {
 
 RelayTransport::RelayTransport(RelayTransportSettings settings, Clock& clock)
-    : settings_(settings), clock_(clock) {
+    : settings_(settings), clock_(clock), connector_(clock) {
   if (settings_.channels > kRelayMaxDataChannels) settings_.channels = kRelayMaxDataChannels;
 }
 
@@ -38,14 +38,11 @@ bool RelayTransport::Start(bool asHost) {
     lastError_ = "cannot create a socket";
     return false;
   }
-  relay_ = enet_host_connect(host_, &address, kRelayMaxDataChannels + 1, 0);
-  if (!relay_) {
+  if (!connector_.Begin(host_, address, kRelayMaxDataChannels + 1)) {
     Close();
     lastError_ = "cannot start connecting to the relay";
     return false;
   }
-  SetPeerTimeout(relay_, settings_.peerTimeout);
-  enet_host_flush(host_);
   isServer_ = asHost;
   connectStarted_ = clock_.Now();
   state_ = TransportState::Connecting;
@@ -65,8 +62,16 @@ bool RelayTransport::Send(PeerId peer, std::uint8_t channel, std::span<const std
 
 void RelayTransport::Pump() {
   if (!host_) return;
+  if (relay_ || state_ == TransportState::Connecting) {
+    ENetPeer* const peer = connector_.Pump();
+    if (!relay_ && peer) {
+      relay_ = peer;
+      SetPeerTimeout(relay_, settings_.peerTimeout);
+    }
+  }
   ENetEvent event;
-  while (host_ && enet_host_service(host_, &event, 0) > 0) {
+  // Until the relay has answered the address check, the connector reads the socket, not ENet.
+  while (host_ && relay_ && enet_host_service(host_, &event, 0) > 0) {
     switch (event.type) {
       case ENET_EVENT_TYPE_CONNECT: {
         connected_ = true;
@@ -85,6 +90,7 @@ void RelayTransport::Pump() {
       }
       case ENET_EVENT_TYPE_DISCONNECT: {
         relay_ = nullptr;
+        connector_.Reset();
         connected_ = false;
         if (state_ == TransportState::Connecting) {
           Fail("could not reach the relay at " + data_.relayHost + ":" + std::to_string(data_.relayPort));
@@ -170,6 +176,7 @@ void RelayTransport::Close() {
     enet_host_destroy(host_);
     host_ = nullptr;
   }
+  connector_.Reset();
   relay_ = nullptr;
   connected_ = false;
   peers_.clear();

@@ -1,14 +1,16 @@
 #pragma once
-// A Transport through the relay service: host and client each hold one ENet connection to the relay,
-// claim their places in the allocation with a bind, and the relay forwards packets between the host and
-// the allocation's joined clients. The host sees each client under the relay's peer id for it.
-// Channels and delivery are kept hop by hop, so reliable messages stay reliable and in order.
+// A Transport through the relay service: host and client each hold one ENet connection to the relay
+// (opened after the relay's address check, see RelayConnector), claim their places in the allocation
+// with a bind, and the relay forwards packets between the host and the allocation's joined clients.
+// The host sees each client under the relay's peer id for it. Channels and delivery are kept hop by
+// hop, so reliable messages stay reliable and in order.
 
 #include <set>
 #include <string>
 
 #include "netcode/codec/Clock.hpp"
 #include "netcode/transport/EnetLibrary.hpp"
+#include "netcode/transport/RelayConnector.hpp"
 #include "netcode/transport/RelayServerData.hpp"
 #include "netcode/transport/TransportBase.hpp"
 
@@ -58,7 +60,8 @@ class RelayTransport final : public TransportBase {
   Clock& clock_;
   RelayServerData data_;
   ENetHost* host_ = nullptr;
-  ENetPeer* relay_ = nullptr;
+  RelayConnector connector_;
+  ENetPeer* relay_ = nullptr;  // once the relay has seen this address receive, and ENet is connecting
   bool connected_ = false;
   std::set<PeerId> peers_;
   TimePoint connectStarted_{};

@@ -36,7 +36,7 @@ OnlineResult<T> Failed(const OnlineError& error) {
 }  // namespace
 
 RelayOnlineServices::RelayOnlineServices(RelayOnlineSettings settings, Clock& clock)
-    : settings_(std::move(settings)), clock_(clock) {}
+    : settings_(std::move(settings)), clock_(clock), connector_(clock) {}
 
 RelayOnlineServices::~RelayOnlineServices() { Disconnect(); }
 
@@ -151,17 +151,14 @@ void RelayOnlineServices::Submit(RelayRequest request, Finish finish) {
 }
 
 bool RelayOnlineServices::EnsureConnecting() {
-  if (relay_) return true;
+  if (connector_.Started()) return true;
   ENetAddress address{};
   if (enet_address_set_host(&address, address_.host.c_str()) != 0) return false;
   address.port = address_.port;
   if (!host_) host_ = enet_host_create(nullptr, 1, kRelayChannels, 0, 0);
   if (!host_) return false;
-  relay_ = enet_host_connect(host_, &address, kRelayChannels, 0);
-  if (!relay_) return false;
   connected_ = false;
-  enet_host_flush(host_);
-  return true;
+  return connector_.Begin(host_, address, kRelayChannels);
 }
 
 void RelayOnlineServices::SendPending() {
@@ -178,8 +175,11 @@ void RelayOnlineServices::SendPending() {
 
 void RelayOnlineServices::Poll() {
   if (host_) {
+    ENetPeer* const peer = connector_.Pump();
+    if (!relay_) relay_ = peer;
     ENetEvent event;
-    while (host_ && enet_host_service(host_, &event, 0) > 0) {
+    // Until the relay has answered the address check, the connector reads the socket, not ENet.
+    while (host_ && relay_ && enet_host_service(host_, &event, 0) > 0) {
       switch (event.type) {
         case ENET_EVENT_TYPE_CONNECT:
           connected_ = true;
@@ -204,6 +204,7 @@ void RelayOnlineServices::Poll() {
         }
         case ENET_EVENT_TYPE_DISCONNECT:
           relay_ = nullptr;
+          connector_.Reset();
           connected_ = false;
           FailAll({OnlineErrorCode::Unreachable, "lost the connection to the relay at " + address_.ToString()});
           break;
@@ -226,9 +227,10 @@ void RelayOnlineServices::Poll() {
     }
   }
   // A connection that never answered is dropped, so the next request tries afresh.
-  if (expired && !connected_ && relay_) {
-    enet_peer_reset(relay_);
+  if (expired && !connected_ && connector_.Started()) {
+    if (relay_) enet_peer_reset(relay_);
     relay_ = nullptr;
+    connector_.Reset();
   }
   if (host_) enet_host_flush(host_);
   // Callbacks may make new requests; those run on a later Poll.
@@ -251,6 +253,7 @@ void RelayOnlineServices::Disconnect() {
     enet_host_destroy(host_);
   }
   host_ = nullptr;
+  connector_.Reset();
   relay_ = nullptr;
   connected_ = false;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // OnlineServices as a client of the relay service (swishvale-relay) at a configured HOST:PORT: one ENet
-// connection to the relay, opened on the first request and kept, carries sign-in and allocation
-// requests. A request with no answer within the time-out fails as Unreachable.
+// connection to the relay, opened on the first request (after the relay's address check) and kept,
+// carries sign-in and allocation requests. A request with no answer within the time-out fails as
+// Unreachable.
 
 #include <deque>
 #include <functional>
@@ -10,6 +11,7 @@
 #include "netcode/codec/Clock.hpp"
 #include "netcode/codec/RelayMessages.hpp"
 #include "netcode/transport/EnetLibrary.hpp"
+#include "netcode/transport/RelayConnector.hpp"
 #include "sdk/online/OnlineServices.hpp"
 #include "sdk/online/RelayAddress.hpp"
 
@@ -66,7 +68,8 @@ class RelayOnlineServices final : public OnlineServices {
   std::string playerId_;
   std::string token_;
   ENetHost* host_ = nullptr;
-  ENetPeer* relay_ = nullptr;
+  netcode::RelayConnector connector_;
+  ENetPeer* relay_ = nullptr;  // once the relay has seen this address receive, and ENet is connecting
   bool connected_ = false;
   std::uint32_t nextRequestId_ = 1;
   std::map<std::uint32_t, Pending> pending_;

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
-
+#include <sodium.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 
@@ -88,6 +89,49 @@ TEST(SessionTokens, SignedVerifiedAndBoundToTheirKeyAndTime) {
   EXPECT_FALSE(VerifyToken(key, token.substr(0, token.size() - 1), 1000, 100));
   EXPECT_FALSE(VerifyToken(key, "", 1000, 100));
   EXPECT_FALSE(VerifyToken(key, "v1.", 1000, 100));
+}
+
+// Tokens the relay never issues, some of them signed with the right key: every spelling but the one
+// the relay writes is refused.
+TEST(SessionTokens, OnlyTheCanonicalSpellingIsAccepted) {
+  SigningKey key;
+  key.fill(1);
+  auto sign = [&](const std::string& body) {
+    std::uint8_t mac[crypto_auth_hmacsha256_BYTES];
+    crypto_auth_hmacsha256(mac, reinterpret_cast<const unsigned char*>(body.data()), body.size(), key.data());
+    return body + "." + ToHex(mac, sizeof mac);
+  };
+  auto upper = [](std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+  };
+  const std::string player = MakePlayerId();
+  const std::string token = IssueToken(key, player, 1000);
+  const std::string mac = token.substr(token.rfind('.') + 1);
+  ASSERT_EQ(VerifyToken(key, token, 1000, 100).value_or(""), player);
+
+  const struct {
+    const char* what;
+    std::string token;
+  } refused[] = {
+      {"upper-case MAC", token.substr(0, token.size() - mac.size()) + upper(mac)},
+      {"upper-case player id", sign("v1." + upper(player) + ".1000")},
+      {"short player id", sign("v1." + player.substr(1) + ".1000")},
+      {"long player id", sign("v1." + player + "0.1000")},
+      {"empty player id", sign("v1..1000")},
+      {"very long player id", sign("v1." + std::string(5000, 'a') + ".1000")},
+      {"leading zero in the time", sign("v1." + player + ".01000")},
+      {"signed time", sign("v1." + player + ".+1000")},
+      {"negative time", sign("v1." + player + ".-1000")},
+      {"empty time", sign("v1." + player + ".")},
+      {"extra field", sign("v1." + player + ".1000.5")},
+      {"other version", sign("v2." + player + ".1000")},
+      {"space after", token + " "},
+      {"short MAC", token.substr(0, token.size() - 2)},
+  };
+  for (const auto& c : refused) EXPECT_FALSE(VerifyToken(key, c.token, 1000, 100)) << c.what;
+  // The re-signed form of the valid token passes, so the cases above fail on their spelling alone.
+  EXPECT_TRUE(VerifyToken(key, sign("v1." + player + ".1000"), 1000, 100));
 }
 
 }  // namespace

@@ -415,5 +415,63 @@ TEST(RelayService, NoAnswerIsLargerThanItsRequest) {
   check(1, RelayBind{"", "", {}});
 }
 
+TEST(RelayService, FailedJoinsCountPerPlayerSoOneGuesserBehindANatLocksOutOnlyHimself) {
+  RelayFixture f;
+  const std::uint32_t nat = 0x0A00000A, elsewhere = 0x0B00000B;
+  f.Connect(1, elsewhere);
+  f.Connect(2, nat);  // the guesser
+  f.Connect(3, nat);  // honest players behind the same address
+  f.Connect(4, elsewhere);
+  const std::string host = f.SignIn(1).token;
+  const auto allocation = f.Create(1, host, 8);
+  const std::string code = f.Code(1, host, allocation.allocationId).joinCode;
+  const std::string wrong = code == "AAAAAA" ? "BBBBBB" : "AAAAAA";
+  const std::string guesser = f.SignIn(2).token;
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(f.Join(2, guesser, wrong).status, RelayStatus::NotFound);
+  EXPECT_EQ(f.Join(2, guesser, code).status, RelayStatus::LimitExceeded);
+  EXPECT_EQ(f.Join(3, f.SignIn(3).token, code).status, RelayStatus::Ok);
+
+  // A guesser who signs in again and again still meets the address's own, roomier allowance (20).
+  // (A connection per identity keeps the per-connection request limit out of the way.)
+  for (ConnectionId identity = 10; identity < 13; ++identity) {
+    f.Connect(identity, nat);
+    const std::string fresh = f.SignIn(identity).token;
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(f.Join(identity, fresh, wrong).status, RelayStatus::NotFound);
+  }
+  f.Connect(13, nat);
+  EXPECT_EQ(f.Join(13, f.SignIn(13).token, wrong).status, RelayStatus::LimitExceeded);
+  // Then even a right code from that address waits: a fresh id would otherwise buy a fresh guess.
+  EXPECT_EQ(f.Join(3, f.SignIn(3).token, code).status, RelayStatus::LimitExceeded);
+  EXPECT_EQ(f.Join(4, f.SignIn(4).token, code).status, RelayStatus::Ok);
+  f.clock.Advance(4s);
+  EXPECT_EQ(f.Join(3, f.SignIn(3).token, code).status, RelayStatus::Ok);
+  EXPECT_EQ(f.service.Stats().failedJoins, 20u);
+}
+
+TEST(RelayService, LiveAllocationsPerAddressAreCapped) {
+  RelayFixture f;
+  const std::uint32_t crowd = 0x0A00000A;
+  std::vector<RelayResponse> made;
+  std::string token;
+  ConnectionId player = 0;
+  while (made.size() < 16) {  // the cap per address
+    if (made.size() % 3 == 0) {  // each player may hold three; one connection each
+      f.Connect(++player, crowd);
+      token = f.SignIn(player).token;
+    }
+    made.push_back(f.Create(player, token));
+    ASSERT_EQ(made.back().status, RelayStatus::Ok) << made.size();
+  }
+  f.Connect(100, crowd);
+  f.Connect(101, 0x0B00000B);
+  EXPECT_EQ(f.Create(100, f.SignIn(100).token).status, RelayStatus::LimitExceeded);
+  EXPECT_EQ(f.Create(101, f.SignIn(101).token).status, RelayStatus::Ok);
+  // When one ends, the address may make another.
+  f.Connect(102, crowd);
+  ASSERT_EQ(f.Bind(102, token, made.back().allocationId, made.back().connectionData).status, RelayStatus::Ok);
+  f.service.OnDisconnect(102);
+  EXPECT_EQ(f.Create(100, f.SignIn(100).token).status, RelayStatus::Ok);
+}
+
 }  // namespace
 }  // namespace relay

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "netcode/codec/RelayMessages.hpp"
+#include "netcode/transport/RelayConnector.hpp"
 
 namespace {
 
@@ -100,11 +101,19 @@ std::optional<RelayResponse> SignIn(int port) {
   ENetAddress address{};
   enet_address_set_host_ip(&address, "127.0.0.1");
   address.port = static_cast<enet_uint16>(port);
-  ENetPeer* peer = enet_host_connect(host, &address, 5, 0);
+  // The relay admits a CONNECT only after its address check.
+  RelayConnector connector(SteadyClock::Instance());
+  connector.Begin(host, address, 5);
+  ENetPeer* peer = nullptr;
   std::optional<RelayResponse> answer;
   const auto deadline = std::chrono::steady_clock::now() + 2s;
   ENetEvent event;
   while (!answer && std::chrono::steady_clock::now() < deadline) {
+    peer = connector.Pump();
+    if (!peer) {
+      std::this_thread::sleep_for(1ms);
+      continue;
+    }
     if (enet_host_service(host, &event, 10) <= 0) continue;
     if (event.type == ENET_EVENT_TYPE_CONNECT) {
       const auto bytes = EncodeRelayMessage(RelayRequest{1, RelayRequestType::SignIn});
@@ -115,7 +124,7 @@ std::optional<RelayResponse> SignIn(int port) {
       enet_packet_destroy(event.packet);
     }
   }
-  enet_peer_reset(peer);
+  if (peer) enet_peer_reset(peer);
   enet_host_destroy(host);
   return answer;
 }

@@ -41,13 +41,15 @@ relay::RelayServerSettings Roomy() {
 }
 
 struct RelayMatch {
-  relay::test::RelayServerThread relay{Roomy()};
+  explicit RelayMatch(relay::RelayServerSettings settings = Roomy()) : relay(std::move(settings)) { Prepare(); }
+
+  relay::test::RelayServerThread relay;
   sdk::online::RelayOnlineServices hostServices{{relay.Address()}};
   sdk::online::RelayOnlineServices clientServices{{relay.Address()}};
   RelayServerData hostData, clientData;
   std::string joinCode;
 
-  RelayMatch() {
+  void Prepare() {
     Pump pump{{&hostServices, &clientServices}, {}};
     int initialized = 0;
     hostServices.Initialize([&](const sdk::online::OnlineError&) { ++initialized; });
@@ -112,6 +114,29 @@ TEST(RelayTransport, HostAndClientTalkThroughTheRelayReliablyAndInOrder) {
     if (e.type != TransportEventType::Data || e.channel != 0) continue;
     EXPECT_EQ(e.payload[0] | (e.payload[1] << 8), expected++);
   }
+}
+
+// The four connections (two service clients, two transports) take the ids around the 32-bit wrap:
+// neither 0, which the relay takes for "no connection", nor a live one may be handed out again.
+TEST(RelayTransport, HostAndClientStillTalkWhenConnectionIdsWrap) {
+  relay::RelayServerSettings settings = Roomy();
+  settings.firstConnectionId = 0xFFFFFFFE;
+  RelayMatch match(settings);
+  ASSERT_FALSE(match.joinCode.empty());
+  RelayTransport host, client;
+  host.SetRelayServerData(match.hostData);
+  client.SetRelayServerData(match.clientData);
+  std::vector<TransportEvent> hostEvents, clientEvents;
+  Pump pump{{}, {{&host, &hostEvents}, {&client, &clientEvents}}};
+  ASSERT_TRUE(host.StartServer());
+  ASSERT_TRUE(pump.Until([&] { return host.State() == TransportState::Running; })) << host.LastError();
+  ASSERT_TRUE(client.StartClient());
+  ASSERT_TRUE(pump.Until([&] { return client.State() == TransportState::Running && !hostEvents.empty(); }))
+      << client.LastError();
+  const PeerId peer = hostEvents[0].peer;
+  ASSERT_TRUE(client.Send(kServerPeerId, 0, std::vector<std::uint8_t>{1}, Delivery::Reliable));
+  ASSERT_TRUE(host.Send(peer, 0, std::vector<std::uint8_t>{2}, Delivery::Reliable));
+  EXPECT_TRUE(pump.Until([&] { return CountData(hostEvents) == 1 && CountData(clientEvents) == 1; }));
 }
 
 TEST(RelayTransport, ClientShutdownFlushesAndTheHostSeesItLeave) {
