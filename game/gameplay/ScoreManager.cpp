@@ -11,6 +11,7 @@
 #include "game/core/GameManager.hpp"
 #include "game/gameplay/Hoop.hpp"
 #include "game/save/SaveManager.hpp"
+#include "game/services/LeaderBoardManager.hpp"
 
 namespace game {
 namespace {
@@ -99,6 +100,7 @@ void ScoreManager::SaveBestScore() {
   modeBest = currentSessionScore;
   SaveManager::instance->SaveNewGameData("NewBestScore", best);
   SetText(bestScoreLabel, "New Highscore: " + std::to_string(currentSessionScore));
+  if (LeaderBoardManager::instance != nullptr) LeaderBoardManager::instance->PublishScore(currentSessionScore);
 }
 
 void ScoreManager::DisplayGameOverStat() {
