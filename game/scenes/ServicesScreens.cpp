@@ -138,6 +138,7 @@ LeaderboardScreen::Column BuildColumn(engine::World& world, GameObject& parent, 
 
 LeaderboardScreen& BuildLeaderboardScreen(engine::World& world, GameObject& canvas) {
   const auto [panel, safe] = FullScreenPanel(canvas, "leaderboardPanel", kVeil, kVeilDeep);
+  panel.SetActive(false);  // woken once its references are in place, as a scene file would have them
   engine::CanvasGroup& group = HiddenGroup(panel);
   GameObject& heading = Child(safe, "leaderboardTitle");
   Place(heading, {0.5F, 0.92F}, {1000.0F, 140.0F});
@@ -149,11 +150,13 @@ LeaderboardScreen& BuildLeaderboardScreen(engine::World& world, GameObject& canv
   screen.columns[0] = BuildColumn(world, safe, "challengeBoard", "Challenge", kAccent, 0.26F);
   screen.columns[1] = BuildColumn(world, safe, "timeTrailBoard", "Time Trial", kTimeHue, 0.74F);
   screen.closeLeaderboardButton = world.MakeRef(Pill(safe, "closeLeaderboardButton", "Close", {0.5F, 0.07F}, {560.0F, 140.0F}, true));
+  panel.SetActive(true);
   return screen;
 }
 
 UpdateNotice& BuildUpdateNotice(engine::World& world, GameObject& canvas) {
   const auto [panel, safe] = FullScreenPanel(canvas, "updateNoticePanel", Color{0.04F, 0.08F, 0.22F, 1.0F}, Color{0.01F, 0.02F, 0.08F, 1.0F});
+  panel.SetActive(false);
   engine::CanvasGroup& group = HiddenGroup(panel);
 
   GameObject& badge = Child(safe, "updateBadge");
@@ -179,11 +182,13 @@ UpdateNotice& BuildUpdateNotice(engine::World& world, GameObject& canvas) {
   notice.updateMessageLabel = world.MakeRef(messageLabel);
   notice.updateButton = world.MakeRef(Pill(safe, "updateButton", "Download", {0.5F, 0.3F}, {760.0F, 170.0F}, true));
   notice.laterUpdateButton = world.MakeRef(Pill(safe, "laterUpdateButton", "Later", {0.5F, 0.19F}, {760.0F, 150.0F}, false));
+  panel.SetActive(true);
   return notice;
 }
 
 RatingPanel& BuildRatingPanel(engine::World& world, GameObject& canvas) {
   GameObject& panel = Child(canvas, "ratingPanel");
+  panel.SetActive(false);
   Fill(panel);
   Art(panel, Color{0.0F, 0.0F, 0.05F, 0.55F}, Color{0.0F, 0.0F, 0.05F, 0.7F}, 0.0F, true);
   engine::CanvasGroup& group = HiddenGroup(panel);
@@ -214,6 +219,7 @@ RatingPanel& BuildRatingPanel(engine::World& world, GameObject& canvas) {
     rating.starButtons[static_cast<std::size_t>(i)] = world.MakeRef(button);
   }
   rating.notNowButton = world.MakeRef(Pill(card, "notNowButton", "Not now", {0.5F, 0.0F}, {420.0F, 110.0F}, false, {0.0F, 100.0F}));
+  panel.SetActive(true);
   return rating;
 }
 

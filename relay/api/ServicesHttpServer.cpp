@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include <chrono>
+
 namespace relay::api {
 
 namespace {
@@ -72,6 +74,17 @@ bool ServicesHttpServer::Start(std::string& error) {
     port_ = settings_.port;
   }
   thread_ = std::thread([this] { server_->listen_after_bind(); });
+  // A stop before the listening loop runs would be lost (the loop would then run for ever), so Start
+  // returns only once it runs.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!server_->is_running() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  if (!server_->is_running()) {
+    error = "the services API did not start listening";
+    Stop();
+    return false;
+  }
   return true;
 }
 
