@@ -98,41 +98,46 @@ Panel FullScreenPanel(GameObject& canvas, const std::string& name, Color top, Co
   return {panel, safe};
 }
 
+// Anchors here are also pivots: a rectangle anchored at the top-left corner grows right and down from it.
 LeaderboardScreen::Column BuildColumn(engine::World& world, GameObject& parent, const std::string& name, const std::string& title,
                                       Color hue, float x) {
-  constexpr glm::vec2 kSize{490.0F, 1180.0F};
-  constexpr float kRowHeight = 86.0F;
+  constexpr glm::vec2 kSize{500.0F, 1240.0F};
+  constexpr float kRowHeight = 84.0F;
+  constexpr float kFirstRow = 170.0F;
   LeaderboardScreen::Column column;
   GameObject& card = Child(parent, name);
-  Place(card, {x, 0.52F}, kSize);
+  Place(card, {0.5F, 0.5F}, kSize, {x, 40.0F});
   Art(card, kGlass, kGlass, 40.0F);
   Edge(card, 40.0F);
   layout::DropShadow(card, 10.0F, kShadow);
 
-  GameObject& band = Child(card, "band");
-  Place(band, {0.5F, 1.0F}, {kSize.x - 60.0F, 10.0F}, {0.0F, -120.0F});
-  Art(band, hue, hue, 5.0F);
   GameObject& heading = Child(card, "title");
-  Place(heading, {0.5F, 1.0F}, {kSize.x, 90.0F}, {0.0F, -65.0F});
+  Place(heading, {0.5F, 1.0F}, {kSize.x, 90.0F}, {0.0F, -30.0F});
   column.title = world.MakeRef(Text(heading, title, 54.0F, hue));
+  GameObject& band = Child(card, "band");
+  Place(band, {0.5F, 1.0F}, {kSize.x - 80.0F, 8.0F}, {0.0F, -135.0F});
+  Art(band, hue, hue, 4.0F);
 
   for (int row = 0; row < LeaderboardScreen::kRows; ++row) {
-    const float y = -180.0F - kRowHeight * static_cast<float>(row);
+    const float y = -kFirstRow - kRowHeight * static_cast<float>(row);
     GameObject& nameObject = Child(card, "name" + std::to_string(row + 1));
-    Place(nameObject, {0.0F, 1.0F}, {330.0F, kRowHeight}, {30.0F + 165.0F, y});
-    engine::Label& nameLabel = Text(nameObject, "", 34.0F);
+    Place(nameObject, {0.0F, 1.0F}, {350.0F, kRowHeight}, {28.0F, y});
+    engine::Label& nameLabel = Text(nameObject, "", 32.0F);
     nameLabel.alignment = engine::HorizontalAlignment::Left;
     nameLabel.bold = false;
     column.names[static_cast<std::size_t>(row)] = world.MakeRef(nameLabel);
     GameObject& scoreObject = Child(card, "score" + std::to_string(row + 1));
-    Place(scoreObject, {1.0F, 1.0F}, {130.0F, kRowHeight}, {-30.0F - 65.0F, y});
-    engine::Label& scoreLabel = Text(scoreObject, "", 38.0F, kGold);
+    Place(scoreObject, {1.0F, 1.0F}, {110.0F, kRowHeight}, {-28.0F, y});
+    engine::Label& scoreLabel = Text(scoreObject, "", 36.0F, kGold);
     scoreLabel.alignment = engine::HorizontalAlignment::Right;
     column.scores[static_cast<std::size_t>(row)] = world.MakeRef(scoreLabel);
   }
+  GameObject& rule = Child(card, "ownRule");
+  Place(rule, {0.5F, 0.0F}, {kSize.x - 80.0F, 3.0F}, {0.0F, 160.0F});
+  Art(rule, kGlassEdge, kGlassEdge, 0.0F);
   GameObject& own = Child(card, "ownRank");
-  Place(own, {0.5F, 0.0F}, {kSize.x - 40.0F, 90.0F}, {0.0F, 70.0F});
-  column.ownRank = world.MakeRef(Text(own, "", 38.0F, kSoftText));
+  Place(own, {0.5F, 0.0F}, {kSize.x - 40.0F, 90.0F}, {0.0F, 50.0F});
+  column.ownRank = world.MakeRef(Text(own, "", 36.0F, kSoftText));
   return column;
 }
 
@@ -147,8 +152,8 @@ LeaderboardScreen& BuildLeaderboardScreen(engine::World& world, GameObject& canv
 
   auto& screen = panel.AddComponent<LeaderboardScreen>();
   screen.cg_leaderboard = world.MakeRef(group);
-  screen.columns[0] = BuildColumn(world, safe, "challengeBoard", "Challenge", kAccent, 0.26F);
-  screen.columns[1] = BuildColumn(world, safe, "timeTrailBoard", "Time Trial", kTimeHue, 0.74F);
+  screen.columns[0] = BuildColumn(world, safe, "challengeBoard", "Challenge", kAccent, -262.0F);
+  screen.columns[1] = BuildColumn(world, safe, "timeTrailBoard", "Time Trial", kTimeHue, 262.0F);
   screen.closeLeaderboardButton = world.MakeRef(Pill(safe, "closeLeaderboardButton", "Close", {0.5F, 0.07F}, {560.0F, 140.0F}, true));
   panel.SetActive(true);
   return screen;
@@ -198,11 +203,11 @@ RatingPanel& BuildRatingPanel(engine::World& world, GameObject& canvas) {
   Edge(card, 48.0F);
   layout::DropShadow(card, 12.0F, kShadow);
   GameObject& question = Child(card, "ratingQuestion");
-  Place(question, {0.5F, 1.0F}, {860.0F, 110.0F}, {0.0F, -100.0F});
+  Place(question, {0.5F, 1.0F}, {860.0F, 110.0F}, {0.0F, -60.0F});
   Text(question, "Enjoying Swishvale?", 66.0F, kGold);
   GameObject& hint = Child(card, "ratingHint");
-  Place(hint, {0.5F, 1.0F}, {860.0F, 70.0F}, {0.0F, -180.0F});
-  Text(hint, "Tap a star to rate the game", 38.0F, kSoftText).bold = false;
+  Place(hint, {0.5F, 1.0F}, {860.0F, 70.0F}, {0.0F, -175.0F});
+  Text(hint, "How many stars would you give it?", 38.0F, kSoftText).bold = false;
 
   auto& rating = panel.AddComponent<RatingPanel>();
   rating.cg_rating = world.MakeRef(group);
@@ -218,7 +223,7 @@ RatingPanel& BuildRatingPanel(engine::World& world, GameObject& canvas) {
     button.pressedColor = {0.85F, 0.85F, 0.85F, 1.0F};
     rating.starButtons[static_cast<std::size_t>(i)] = world.MakeRef(button);
   }
-  rating.notNowButton = world.MakeRef(Pill(card, "notNowButton", "Not now", {0.5F, 0.0F}, {420.0F, 110.0F}, false, {0.0F, 100.0F}));
+  rating.notNowButton = world.MakeRef(Pill(card, "notNowButton", "Not now", {0.5F, 0.0F}, {420.0F, 110.0F}, false, {0.0F, 60.0F}));
   panel.SetActive(true);
   return rating;
 }

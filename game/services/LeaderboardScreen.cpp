@@ -48,7 +48,7 @@ void LeaderboardScreen::ShowBoard(int column, const std::optional<sdk::services:
     SetColumnText(column, "Leaderboard unavailable");
     return;
   }
-  const std::string own = page->player ? "Your rank: #" + std::to_string(page->player->rank) + "   " + std::to_string(page->player->score)
+  const std::string own = page->player ? "You are #" + std::to_string(page->player->rank) + " with " + std::to_string(page->player->score)
                                        : "No score yet";
   SetColumnText(column, own);
 }
