@@ -11,13 +11,14 @@
 #include "engine/ui/Label.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "game/gameplay/SafeArea.hpp"
-#include "game/scenes/UiBuilding.hpp"
 #include "game/services/IAReviewManager.hpp"
 #include "game/services/IAUpdateManager.hpp"
 #include "game/services/LeaderBoardManager.hpp"
 #include "game/services/LeaderboardScreen.hpp"
 #include "game/services/RatingPanel.hpp"
 #include "game/services/UpdateNotice.hpp"
+#include "game/ui/Theme.hpp"
+#include "game/ui/UiLayout.hpp"
 
 namespace game::scenes {
 namespace {
@@ -26,35 +27,10 @@ using engine::Color;
 using engine::GameObject;
 using layout::Child;
 using layout::Fill;
-using layout::kAccent;
-using layout::kAccentDeep;
-using layout::kGold;
 using layout::Place;
-using layout::Text;
 
-// The menu's glass and veil, so these screens sit in the same family.
-constexpr Color kVeil{0.02F, 0.04F, 0.13F, 0.92F};
-constexpr Color kVeilDeep{0.01F, 0.02F, 0.07F, 0.97F};
-constexpr Color kGlass{0.1F, 0.17F, 0.36F, 0.85F};
-constexpr Color kGlassEdge{1.0F, 1.0F, 1.0F, 0.22F};
-constexpr Color kSoftText{1.0F, 1.0F, 1.0F, 0.72F};
-constexpr Color kShadow{0.02F, 0.05F, 0.15F, 0.5F};
-constexpr Color kTimeHue{0.3F, 0.8F, 1.0F, 1.0F};
-
-engine::Image& Art(GameObject& object, Color top, Color bottom, float cornerRadius, bool takesTaps = false) {
-  auto& image = object.AddComponent<engine::Image>();
-  image.color = top;
-  image.bottomColor = bottom;
-  image.cornerRadius = cornerRadius;
-  image.raycastTarget = takesTaps;
-  return image;
-}
-
-void Edge(GameObject& object, float cornerRadius) {
-  GameObject& edge = Child(object, "edge");
-  Fill(edge);
-  Art(edge, kGlassEdge, kGlassEdge, cornerRadius).outlineWidth = 4.0F;
-}
+const Theme& theme = Theme::Game();
+const Palette& palette = theme.palette;
 
 engine::CanvasGroup& HiddenGroup(GameObject& object) {
   auto& group = object.AddComponent<engine::CanvasGroup>();
@@ -63,24 +39,18 @@ engine::CanvasGroup& HiddenGroup(GameObject& object) {
   return group;
 }
 
-// A pill: filled in the accent for the main choice, glass for the other.
-engine::Button& Pill(GameObject& parent, const std::string& name, const std::string& text, glm::vec2 anchor, glm::vec2 size,
-                     bool filled, glm::vec2 offset = glm::vec2(0.0F)) {
-  GameObject& object = Child(parent, name);
-  Place(object, anchor, size, offset);
-  const float radius = size.y * 0.5F;
-  if (filled) {
-    Art(object, kAccent, kAccentDeep, radius, true);
-  } else {
-    Art(object, kGlass, kGlass, radius, true);
-    Edge(object, radius);
-  }
-  layout::DropShadow(object, 8.0F, kShadow);
-  GameObject& label = Child(object, "label");
-  Fill(label);
-  Text(label, text, size.y * 0.4F);
-  auto& button = object.AddComponent<engine::Button>();
-  button.pressedColor = {0.85F, 0.85F, 0.85F, 1.0F};
+ButtonStyle Sized(ButtonStyle style, glm::vec2 size) {
+  style.size = size;
+  style.labelSize = size.y * 0.4F;
+  style.surface.cornerRadius = size.y * 0.5F;
+  return style;
+}
+
+// A themed button, moved by offset from its anchor.
+engine::Button& Pill(GameObject& parent, const std::string& name, const std::string& text, const ButtonStyle& style, glm::vec2 anchor,
+                     glm::vec2 offset = glm::vec2(0.0F)) {
+  engine::Button& button = theme.Button(parent, name, text, style, anchor);
+  if (auto* rect = button.gameObject().GetComponent<engine::RectTransform>()) rect->anchoredPosition = offset;
   return button;
 }
 
@@ -89,10 +59,10 @@ struct Panel {
   GameObject& safe;  // the part clear of notches, where the content goes
 };
 
-Panel FullScreenPanel(GameObject& canvas, const std::string& name, Color top, Color bottom) {
+Panel FullScreenPanel(GameObject& canvas, const std::string& name, const SurfaceStyle& backdrop) {
   GameObject& panel = Child(canvas, name);
   Fill(panel);
-  Art(panel, top, bottom, 0.0F, true);  // takes every tap: nothing reaches the game beneath
+  theme.Paint(panel, backdrop, true);  // takes every tap: nothing reaches the game beneath
   GameObject& safe = Child(panel, "SafeArea");
   safe.AddComponent<SafeArea>();
   return {panel, safe};
@@ -107,86 +77,83 @@ LeaderboardScreen::Column BuildColumn(engine::World& world, GameObject& parent, 
   LeaderboardScreen::Column column;
   GameObject& card = Child(parent, name);
   Place(card, {0.5F, 0.5F}, kSize, {x, 40.0F});
-  Art(card, kGlass, kGlass, 40.0F);
-  Edge(card, 40.0F);
-  layout::DropShadow(card, 10.0F, kShadow);
+  theme.Paint(card, theme.card);
 
   GameObject& heading = Child(card, "title");
   Place(heading, {0.5F, 1.0F}, {kSize.x, 90.0F}, {0.0F, -30.0F});
-  column.title = world.MakeRef(Text(heading, title, 54.0F, hue));
+  column.title = world.MakeRef(theme.Text(heading, title, theme.type.heading * 0.85F, hue));
   GameObject& band = Child(card, "band");
   Place(band, {0.5F, 1.0F}, {kSize.x - 80.0F, 8.0F}, {0.0F, -135.0F});
-  Art(band, hue, hue, 4.0F);
+  theme.Paint(band, {.top = hue, .cornerRadius = 4.0F});
 
   for (int row = 0; row < LeaderboardScreen::kRows; ++row) {
     const float y = -kFirstRow - kRowHeight * static_cast<float>(row);
     GameObject& nameObject = Child(card, "name" + std::to_string(row + 1));
     Place(nameObject, {0.0F, 1.0F}, {350.0F, kRowHeight}, {28.0F, y});
-    engine::Label& nameLabel = Text(nameObject, "", 32.0F);
+    engine::Label& nameLabel = theme.Text(nameObject, "", theme.type.body * 0.92F);
     nameLabel.alignment = engine::HorizontalAlignment::Left;
     nameLabel.bold = false;
     column.names[static_cast<std::size_t>(row)] = world.MakeRef(nameLabel);
     GameObject& scoreObject = Child(card, "score" + std::to_string(row + 1));
     Place(scoreObject, {1.0F, 1.0F}, {110.0F, kRowHeight}, {-28.0F, y});
-    engine::Label& scoreLabel = Text(scoreObject, "", 36.0F, kGold);
+    engine::Label& scoreLabel = theme.Text(scoreObject, "", theme.type.body, palette.gold);
     scoreLabel.alignment = engine::HorizontalAlignment::Right;
     column.scores[static_cast<std::size_t>(row)] = world.MakeRef(scoreLabel);
   }
   GameObject& rule = Child(card, "ownRule");
   Place(rule, {0.5F, 0.0F}, {kSize.x - 80.0F, 3.0F}, {0.0F, 160.0F});
-  Art(rule, kGlassEdge, kGlassEdge, 0.0F);
+  theme.Paint(rule, {.top = palette.glassEdge});
   GameObject& own = Child(card, "ownRank");
   Place(own, {0.5F, 0.0F}, {kSize.x - 40.0F, 90.0F}, {0.0F, 50.0F});
-  column.ownRank = world.MakeRef(Text(own, "", 36.0F, kSoftText));
+  column.ownRank = world.MakeRef(theme.Text(own, "", theme.type.body, palette.softText));
   return column;
 }
 
 LeaderboardScreen& BuildLeaderboardScreen(engine::World& world, GameObject& canvas) {
-  const auto [panel, safe] = FullScreenPanel(canvas, "leaderboardPanel", kVeil, kVeilDeep);
+  const auto [panel, safe] = FullScreenPanel(canvas, "leaderboardPanel", {.top = palette.veilBottom, .bottom = Darker(palette.night, 0.4F)});
   panel.SetActive(false);  // woken once its references are in place, as a scene file would have them
   engine::CanvasGroup& group = HiddenGroup(panel);
   GameObject& heading = Child(safe, "leaderboardTitle");
   Place(heading, {0.5F, 0.92F}, {1000.0F, 140.0F});
-  Text(heading, "Leaderboards", 96.0F, kGold);
-  layout::DropShadow(heading, 8.0F, kShadow);
+  theme.Text(heading, "Leaderboards", theme.type.callout * 0.87F, palette.gold);
+  theme.Shadow(heading, theme.shadow.raised);
 
   auto& screen = panel.AddComponent<LeaderboardScreen>();
   screen.cg_leaderboard = world.MakeRef(group);
-  screen.columns[0] = BuildColumn(world, safe, "challengeBoard", "Challenge", kAccent, -262.0F);
-  screen.columns[1] = BuildColumn(world, safe, "timeTrailBoard", "Time Trial", kTimeHue, 262.0F);
-  screen.closeLeaderboardButton = world.MakeRef(Pill(safe, "closeLeaderboardButton", "Close", {0.5F, 0.07F}, {560.0F, 140.0F}, true));
+  screen.columns[0] = BuildColumn(world, safe, "challengeBoard", "Challenge", palette.accent, -262.0F);
+  screen.columns[1] = BuildColumn(world, safe, "timeTrailBoard", "Time Trial", palette.blue, 262.0F);
+  screen.closeLeaderboardButton = world.MakeRef(Pill(safe, "closeLeaderboardButton", "Close", Sized(theme.primaryButton, {560.0F, 140.0F}), {0.5F, 0.07F}));
   panel.SetActive(true);
   return screen;
 }
 
 UpdateNotice& BuildUpdateNotice(engine::World& world, GameObject& canvas) {
-  const auto [panel, safe] = FullScreenPanel(canvas, "updateNoticePanel", Color{0.04F, 0.08F, 0.22F, 1.0F}, Color{0.01F, 0.02F, 0.08F, 1.0F});
+  const auto [panel, safe] = FullScreenPanel(canvas, "updateNoticePanel", {.top = palette.night, .bottom = Darker(palette.night, 0.3F)});
   panel.SetActive(false);
   engine::CanvasGroup& group = HiddenGroup(panel);
 
   GameObject& badge = Child(safe, "updateBadge");
   Place(badge, {0.5F, 0.68F}, {240.0F, 240.0F});
-  Art(badge, kAccent, kAccentDeep, 120.0F);
-  layout::DropShadow(badge, 12.0F, kShadow);
+  theme.Paint(badge, {.top = palette.accent, .bottom = palette.accentDeep, .cornerRadius = 120.0F, .shadowDepth = theme.shadow.high});
   GameObject& arrow = Child(badge, "arrow");
   Fill(arrow);
-  Text(arrow, "v", 150.0F);
+  theme.Text(arrow, "v", theme.type.callout * 1.35F);
 
   GameObject& title = Child(safe, "updateTitle");
   Place(title, {0.5F, 0.55F}, {1000.0F, 140.0F});
-  Text(title, "Update available", 92.0F, kGold);
-  layout::DropShadow(title, 8.0F, kShadow);
+  theme.Text(title, "Update available", theme.type.callout * 0.84F, palette.gold);
+  theme.Shadow(title, theme.shadow.raised);
   GameObject& message = Child(safe, "updateMessage");
   Place(message, {0.5F, 0.46F}, {900.0F, 200.0F});
-  engine::Label& messageLabel = Text(message, "", 56.0F, kSoftText);
+  engine::Label& messageLabel = theme.Text(message, "", theme.type.subtitle, palette.softText);
   messageLabel.bold = false;
   messageLabel.wrap = true;
 
   auto& notice = panel.AddComponent<UpdateNotice>();
   notice.cg_updateNotice = world.MakeRef(group);
   notice.updateMessageLabel = world.MakeRef(messageLabel);
-  notice.updateButton = world.MakeRef(Pill(safe, "updateButton", "Download", {0.5F, 0.3F}, {760.0F, 170.0F}, true));
-  notice.laterUpdateButton = world.MakeRef(Pill(safe, "laterUpdateButton", "Later", {0.5F, 0.19F}, {760.0F, 150.0F}, false));
+  notice.updateButton = world.MakeRef(Pill(safe, "updateButton", "Download", theme.primaryButton, {0.5F, 0.3F}));
+  notice.laterUpdateButton = world.MakeRef(Pill(safe, "laterUpdateButton", "Later", Sized(theme.secondaryButton, {760.0F, 150.0F}), {0.5F, 0.19F}));
   panel.SetActive(true);
   return notice;
 }
@@ -195,35 +162,31 @@ RatingPanel& BuildRatingPanel(engine::World& world, GameObject& canvas) {
   GameObject& panel = Child(canvas, "ratingPanel");
   panel.SetActive(false);
   Fill(panel);
-  Art(panel, Color{0.0F, 0.0F, 0.05F, 0.55F}, Color{0.0F, 0.0F, 0.05F, 0.7F}, 0.0F, true);
+  theme.Paint(panel, {.top = palette.veilTop, .bottom = palette.veilBottom}, true);
   engine::CanvasGroup& group = HiddenGroup(panel);
   GameObject& card = Child(panel, "ratingCard");
   Place(card, {0.5F, 0.5F}, {900.0F, 620.0F});
-  Art(card, Color{0.12F, 0.2F, 0.42F, 0.97F}, Color{0.07F, 0.12F, 0.3F, 0.97F}, 48.0F);
-  Edge(card, 48.0F);
-  layout::DropShadow(card, 12.0F, kShadow);
+  theme.Paint(card, theme.card);
   GameObject& question = Child(card, "ratingQuestion");
   Place(question, {0.5F, 1.0F}, {860.0F, 110.0F}, {0.0F, -60.0F});
-  Text(question, "Enjoying Swishvale?", 66.0F, kGold);
+  theme.Text(question, "Enjoying Swishvale?", theme.type.cardTitle, palette.gold);
   GameObject& hint = Child(card, "ratingHint");
   Place(hint, {0.5F, 1.0F}, {860.0F, 70.0F}, {0.0F, -175.0F});
-  Text(hint, "How many stars would you give it?", 38.0F, kSoftText).bold = false;
+  theme.Text(hint, "How many stars would you give it?", theme.type.body, palette.softText).bold = false;
 
   auto& rating = panel.AddComponent<RatingPanel>();
   rating.cg_rating = world.MakeRef(group);
   for (int i = 0; i < 5; ++i) {
     GameObject& star = Child(card, "star" + std::to_string(i + 1));
     Place(star, {0.5F, 0.5F}, {130.0F, 130.0F}, {(static_cast<float>(i) - 2.0F) * 150.0F, -10.0F});
-    Art(star, kGold, kAccent, 65.0F, true);
-    layout::DropShadow(star, 6.0F, kShadow);
+    const ButtonStyle starStyle{.surface = {.top = palette.gold, .bottom = palette.accent, .cornerRadius = 65.0F, .shadowDepth = theme.shadow.low}};
+    theme.Paint(star, starStyle.surface, true);
     GameObject& number = Child(star, "label");
     Fill(number);
-    Text(number, std::to_string(i + 1), 60.0F);
-    auto& button = star.AddComponent<engine::Button>();
-    button.pressedColor = {0.85F, 0.85F, 0.85F, 1.0F};
-    rating.starButtons[static_cast<std::size_t>(i)] = world.MakeRef(button);
+    theme.Text(number, std::to_string(i + 1), theme.type.heading);
+    rating.starButtons[static_cast<std::size_t>(i)] = world.MakeRef(theme.MakeButton(star, starStyle));
   }
-  rating.notNowButton = world.MakeRef(Pill(card, "notNowButton", "Not now", {0.5F, 0.0F}, {420.0F, 110.0F}, false, {0.0F, 60.0F}));
+  rating.notNowButton = world.MakeRef(Pill(card, "notNowButton", "Not now", Sized(theme.secondaryButton, {420.0F, 110.0F}), {0.5F, 0.0F}, {0.0F, 60.0F}));
   panel.SetActive(true);
   return rating;
 }
@@ -244,11 +207,12 @@ void AddServicesScreens(engine::World& world, const HudRefs& hud) {
   engine::Button* reviewButton = nullptr;
   engine::Label* debugLabel = nullptr;
   if (GameObject* menuPage = world.Find("multiPlayerPage")) {
-    leaderboardButton = &Pill(*menuPage, "leaderboardButton", "Leaderboards", {0.5F, 0.185F}, {460.0F, 130.0F}, false, {-250.0F, 0.0F});
-    reviewButton = &Pill(*menuPage, "reviewButton", "Rate us", {0.5F, 0.185F}, {460.0F, 130.0F}, false, {250.0F, 0.0F});
+    const ButtonStyle small = Sized(theme.secondaryButton, {460.0F, 130.0F});
+    leaderboardButton = &Pill(*menuPage, "leaderboardButton", "Leaderboards", small, {0.5F, 0.185F}, {-250.0F, 0.0F});
+    reviewButton = &Pill(*menuPage, "reviewButton", "Rate us", small, {0.5F, 0.185F}, {250.0F, 0.0F});
     GameObject& debug = Child(*menuPage, "leaderboardDebugLabel");
     Place(debug, {0.5F, 0.1F}, {1000.0F, 60.0F});
-    debugLabel = &Text(debug, "", 30.0F, kSoftText);
+    debugLabel = &theme.Text(debug, "", theme.type.caption, palette.softText);
     debugLabel->bold = false;
   } else {
     engine::log::Error("AddServicesScreens: the menu's first page is missing; no leaderboard or review button");
