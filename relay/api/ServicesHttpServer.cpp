@@ -51,6 +51,8 @@ bool ServicesHttpServer::Start(std::string& error) {
   server_->set_read_timeout(5, 0);
   server_->set_write_timeout(5, 0);
   server_->set_keep_alive_max_count(100);
+  // Small JSON answers: without this, Nagle's algorithm and delayed acknowledgements add ~40 ms each.
+  server_->set_tcp_nodelay(true);
   const auto handler = [this](const httplib::Request& request, httplib::Response& response) {
     Serve(api_, request, response);
   };

@@ -88,6 +88,7 @@ void ServicesClient::Work() {
   client.set_read_timeout(readSeconds, readMicros);
   client.set_write_timeout(readSeconds, readMicros);
   client.set_keep_alive(true);
+  client.set_tcp_nodelay(true);
   if (!settings_.caCertificateFile.empty()) client.set_ca_cert_path(settings_.caCertificateFile.c_str());
   while (true) {
     Job job;
