@@ -204,11 +204,13 @@ int main(int argc, char** argv) {
 
   options.services.http.bindAddress = options.bind;
   const auto services = relay::api::ServicesNode::Start(options.services, dataDir, secret->key, error);
-  if (!services) {
+  if (!services && options.services.portGiven) {
     spdlog::error("{}", error);
     return 1;
   }
-  spdlog::info("services API on {}://{}:{}", services->Secure() ? "https" : "http", options.bind, services->Port());
+  // On its default port the API may be taken by another server on this machine: the relay runs on.
+  if (!services) spdlog::error("{}; the relay runs without the services API", error);
+  if (services) spdlog::info("services API on {}://{}:{}", services->Secure() ? "https" : "http", options.bind, services->Port());
   spdlog::info("listening on {}:{}", options.bind, server.Port());
   auto lastReport = std::chrono::steady_clock::now();
   auto lastTraffic = lastReport - std::chrono::hours(1);

@@ -1,6 +1,7 @@
 #include "relay/api/ServicesHttpServer.hpp"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <chrono>
 
@@ -53,6 +54,12 @@ bool ServicesHttpServer::Start(std::string& error) {
   server_->set_keep_alive_max_count(100);
   // Small JSON answers: without this, Nagle's algorithm and delayed acknowledgements add ~40 ms each.
   server_->set_tcp_nodelay(true);
+  // cpp-httplib's default also sets SO_REUSEPORT, which lets a second server bind the same port and
+  // take a share of the requests (another secret, another database). Only address reuse is wanted.
+  server_->set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   const auto handler = [this](const httplib::Request& request, httplib::Response& response) {
     Serve(api_, request, response);
   };

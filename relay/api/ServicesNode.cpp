@@ -50,6 +50,7 @@ bool ApplyServicesOption(std::string_view option, const std::string& value, Serv
       return false;
     }
     options.http.port = static_cast<std::uint16_t>(port);
+    options.portGiven = true;
   } else if (option == "--boards") {
     const std::set<std::string> boards = SplitBoards(value);
     for (const std::string& board : boards) {
@@ -66,6 +67,10 @@ bool ApplyServicesOption(std::string_view option, const std::string& value, Serv
   } else if (option == "--latest-version") {
     options.latestVersion = value;
   } else if (option == "--download-url") {
+    if (value.rfind("https://", 0) != 0 && value.rfind("http://", 0) != 0) {
+      error = "--download-url needs an http:// or https:// address";
+      return false;
+    }
     options.downloadUrl = value;
   } else if (option == "--tls-cert") {
     options.http.certificateFile = value;

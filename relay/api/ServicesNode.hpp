@@ -27,6 +27,7 @@ inline constexpr const char* kServicesUsage =
 
 struct ServicesOptions {
   HttpServerSettings http;
+  bool portGiven = false;  // --http-port was given: failing to serve on it is fatal
   std::string boards = kDefaultBoards;
   std::string latestVersion;
   std::string downloadUrl;

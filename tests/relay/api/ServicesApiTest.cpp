@@ -226,3 +226,23 @@ TEST_F(ServicesApiTest, ServesOverHttpAndRefusesAnOversizedBodyBeforeReadingIt) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ServicesHttpServer, ASecondServerCannotTakeThePortOfARunningOne) {
+  const testsupport::TempDir dir;
+  relay::api::SqliteServicesStore store(dir.path() / "services.sqlite3");
+  netcode::ManualClock clock;
+  relay::api::ServicesApi api({}, Key(1), store, clock, [] { return kNow; });
+  relay::api::HttpServerSettings http;
+  http.port = 0;
+  relay::api::ServicesHttpServer first(api, http);
+  std::string error;
+  ASSERT_TRUE(first.Start(error)) << error;
+  http.port = first.Port();
+  relay::api::ServicesHttpServer second(api, http);
+  EXPECT_FALSE(second.Start(error)) << "requests would be shared between two servers";
+  EXPECT_NE(error.find("cannot bind"), std::string::npos) << error;
+}
+
+}  // namespace
