@@ -17,7 +17,14 @@ std::pair<time_t, time_t> Split(Duration duration) {
 }  // namespace
 
 ServicesClient::ServicesClient(ServicesClientSettings settings) : settings_(std::move(settings)) {
-  if (const auto address = online::ParseRelayAddress(settings_.address)) {
+  std::string_view hostPort = settings_.address;
+  for (const auto& [scheme, secure] : {std::pair{std::string_view("https://"), true}, std::pair{std::string_view("http://"), false}}) {
+    if (hostPort.substr(0, scheme.size()) == scheme) {
+      hostPort.remove_prefix(scheme.size());
+      settings_.https = secure;
+    }
+  }
+  if (const auto address = online::ParseRelayAddress(hostPort)) {
     host_ = address->host;
     port_ = address->port;
   }

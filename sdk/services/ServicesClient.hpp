@@ -21,7 +21,7 @@ namespace sdk::services {
 inline constexpr const char* kDefaultServicesAddress = "127.0.0.1:7780";
 
 struct ServicesClientSettings {
-  std::string address = kDefaultServicesAddress;  // HOST:PORT
+  std::string address = kDefaultServicesAddress;  // HOST:PORT; "https://HOST:PORT" sets https
   bool https = false;
   std::string caCertificateFile;  // for HTTPS: trust this PEM file (a self-signed server) beside the system's
   std::chrono::milliseconds connectTimeout{800};

@@ -46,6 +46,7 @@ TEST(Https, WithACertificateTheApiSpeaksTlsAndATrustingClientIsServed) {
     return reply.value_or(sdk::services::HttpReply{});
   };
   EXPECT_EQ(ask({.address = address, .https = true, .caCertificateFile = (dir.path() / "cert.pem").string()}).status, 200);
+  EXPECT_EQ(ask({.address = "https://" + address, .caCertificateFile = (dir.path() / "cert.pem").string()}).status, 200);
   EXPECT_FALSE(ask({.address = address, .https = true}).Reached()) << "an untrusted certificate is refused";
   EXPECT_FALSE(ask({.address = address}).Ok()) << "plain HTTP gets no answer from a TLS port";
 
