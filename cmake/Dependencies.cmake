@@ -7,11 +7,14 @@ find_package(spdlog CONFIG REQUIRED)
 find_package(fmt CONFIG REQUIRED)
 find_package(GTest CONFIG REQUIRED)
 find_package(benchmark CONFIG REQUIRED)
+find_package(SQLiteCpp CONFIG REQUIRED)
 # Debian's BulletConfig.cmake is broken; pkg-config works.
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 pkg_check_modules(ENET REQUIRED IMPORTED_TARGET libenet)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
+# Debian builds cpp-httplib as a library with OpenSSL support, so HTTPS is available.
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 
 # Third-party headers must not trip our warning flags.
 foreach(target PkgConfig::BULLET PkgConfig::STB)

@@ -1,4 +1,5 @@
-// swishvale-relay: the relay and sign-in service. In the foreground (--foreground, for a service
+// swishvale-relay: the relay and sign-in service, and beside it the services HTTP API (leaderboards,
+// analytics, update manifest) on its own port. In the foreground (--foreground, for a service
 // manager or a terminal) it logs to standard output; otherwise it detaches and logs to relay.log in its
 // data folder. SIGINT or SIGTERM stops it cleanly.
 
@@ -22,6 +23,7 @@
 
 #include "relay/RelaySecret.hpp"
 #include "relay/RelayServer.hpp"
+#include "relay/api/ServicesNode.hpp"
 
 namespace {
 
@@ -39,7 +41,8 @@ constexpr const char* kUsage =
     "  --data-dir D      data folder (default $XDG_DATA_HOME/swishvale-relay or ~/.local/share/swishvale-relay)\n"
     "  --foreground      stay attached and log to standard output\n"
     "  --spin-us N       after traffic, poll without sleeping for N microseconds (lower latency, more CPU;\n"
-    "                    default 0)\n";
+    "                    default 0)\n"
+    "  (--bind also applies to the services API)\n";
 
 struct Options {
   std::uint16_t port = relay::kDefaultRelayPort;
@@ -49,6 +52,7 @@ struct Options {
   bool foreground = false;
   spdlog::level::level_enum level = spdlog::level::info;
   unsigned spinMicros = 0;
+  relay::api::ServicesOptions services;
 };
 
 bool ParseOptions(int argc, char** argv, Options& options, int& exitCode) {
@@ -56,7 +60,7 @@ bool ParseOptions(int argc, char** argv, Options& options, int& exitCode) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
-      std::cout << kUsage;
+      std::cout << kUsage << relay::api::kServicesUsage;
       exitCode = 0;
       return false;
     }
@@ -64,6 +68,16 @@ bool ParseOptions(int argc, char** argv, Options& options, int& exitCode) {
       std::cout << "swishvale-relay 0.1.0\n";
       exitCode = 0;
       return false;
+    }
+    if (relay::api::IsServicesOption(arg)) {
+      std::string error;
+      if (i + 1 >= argc) error = std::string(arg) + " needs a value";
+      if (error.empty()) relay::api::ApplyServicesOption(arg, argv[++i], options.services, error);
+      if (!error.empty()) {
+        std::cerr << "swishvale-relay: " << error << "\n";
+        return false;
+      }
+      continue;
     }
     if (arg == "--foreground") {
       options.foreground = true;
@@ -188,6 +202,15 @@ int main(int argc, char** argv) {
   sigaction(SIGTERM, &action, nullptr);
   signal(SIGPIPE, SIG_IGN);
 
+  options.services.http.bindAddress = options.bind;
+  const auto services = relay::api::ServicesNode::Start(options.services, dataDir, secret->key, error);
+  if (!services && options.services.portGiven) {
+    spdlog::error("{}", error);
+    return 1;
+  }
+  // On its default port the API may be taken by another server on this machine: the relay runs on.
+  if (!services) spdlog::error("{}; the relay runs without the services API", error);
+  if (services) spdlog::info("services API on {}://{}:{}", services->Secure() ? "https" : "http", options.bind, services->Port());
   spdlog::info("listening on {}:{}", options.bind, server.Port());
   auto lastReport = std::chrono::steady_clock::now();
   auto lastTraffic = lastReport - std::chrono::hours(1);

@@ -38,6 +38,8 @@ std::string UsageText() {
          "  --fullscreen         start full screen (F11 toggles)\n"
          "  --seed N             seed of the shared random generator\n"
          "  --relay HOST:PORT    relay and sign-in service address (default 127.0.0.1:7778)\n"
+         "  --services HOST:PORT services server HTTP API: leaderboards, update check (default 127.0.0.1:7780;\n"
+         "                       https://HOST:PORT for a server with a certificate)\n"
          "  --log-level LEVEL    debug, info, warn, error or off\n"
          "  --version            print the version\n"
          "  --help               print this help\n";
@@ -90,6 +92,11 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       if (const auto* v = value(i)) {
         if (v->find(':') == std::string::npos) result.error = fmt::format("--relay needs HOST:PORT, not '{}'", *v);
         o.relayAddress = *v;
+      }
+    } else if (arg == "--services") {
+      if (const auto* v = value(i)) {
+        if (v->find(':') == std::string::npos) result.error = fmt::format("--services needs HOST:PORT, not '{}'", *v);
+        o.servicesAddress = *v;
       }
     } else if (arg == "--log-level") {
       if (const auto* v = value(i); v != nullptr && !engine::log::ParseLevel(*v, o.logLevel)) {

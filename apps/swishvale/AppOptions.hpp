@@ -25,6 +25,7 @@ struct AppOptions {
   bool seedGiven = false;
   engine::log::Level logLevel = engine::log::Level::Info;
   std::string relayAddress = "127.0.0.1:7778";
+  std::string servicesAddress = "127.0.0.1:7780";
   glm::ivec2 screenSize{540, 960};  // the game's screen in pixels; the window letterboxes it
   bool fullscreen = false;
   // Taken as the command line is read, at the very start of the program: the start-up figure counts from it.

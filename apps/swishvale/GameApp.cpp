@@ -10,6 +10,7 @@
 #include "apps/swishvale/AutoplayCommands.hpp"
 #include "apps/swishvale/GameplayCommands.hpp"
 #include "apps/swishvale/ModeCommands.hpp"
+#include "apps/swishvale/ServicesCommands.hpp"
 #include "apps/swishvale/NetworkCommands.hpp"
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/core/Log.hpp"
@@ -53,6 +54,8 @@ bool GameApp::Boot() {
   auto& settings = world_.AddSystem<game::GameSettings>();
   settings.dataDirectory = *folder;
   settings.relayAddress = options_.relayAddress;
+  settings.servicesAddress = options_.servicesAddress;
+  settings.gameVersion = SWISH_VERSION;
   settings.headless = options_.headless;
   engine::TweenManager::For(world_);
   engine::AudioSystem::For(world_, options_.headless ? engine::AudioOutput::Null : engine::AudioOutput::Device);
@@ -111,6 +114,7 @@ void GameApp::RegisterCommands() {
   AddGameplayCommands(console_, world_, [this] { Step(); });
   AddAutoplayCommands(console_, world_, [this] { Step(); });
   RegisterNetworkCommands(console_, world_, [this] { Step(); });
+  AddServicesCommands(console_, world_);
   console_.Add("quit", "quit: end the program", [this](const engine::Console::Arguments&) {
     quit_ = true;
     return Json{{"ok", true}};

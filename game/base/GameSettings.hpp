@@ -1,5 +1,6 @@
 #pragma once
-// What the program was started with, for the components that need it (the save folder, the relay).
+// What the program was started with, for the components that need it (the save folder, the relay and
+// services addresses, the version).
 #include <filesystem>
 #include <string>
 
@@ -11,6 +12,8 @@ class GameSettings final : public engine::System {
  public:
   std::filesystem::path dataDirectory = ".";
   std::string relayAddress = "127.0.0.1:7778";
+  std::string servicesAddress = "127.0.0.1:7780";  // the services server's HTTP API
+  std::string gameVersion;                          // the installed version, for the update check
   bool headless = true;
 };
 

@@ -36,6 +36,7 @@ GameModes CurrentMode() { return GameManager::instance != nullptr ? GameManager:
 }  // namespace
 
 engine::WorldInstance<ScoreManager> ScoreManager::instance;
+engine::WorldBroadcast<std::int32_t> ScoreManager::NewBestScoreBroadcast;
 
 void ScoreManager::Awake() {
   if (instance == nullptr) instance = this;
@@ -99,6 +100,7 @@ void ScoreManager::SaveBestScore() {
   modeBest = currentSessionScore;
   SaveManager::instance->SaveNewGameData("NewBestScore", best);
   SetText(bestScoreLabel, "New Highscore: " + std::to_string(currentSessionScore));
+  NewBestScoreBroadcast.Raise(currentSessionScore);
 }
 
 void ScoreManager::DisplayGameOverStat() {

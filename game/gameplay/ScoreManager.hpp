@@ -12,6 +12,9 @@ namespace game {
 class ScoreManager : public engine::Component {
  public:
   static engine::WorldInstance<ScoreManager> instance;
+  // A new best of a scored mode, raised where the leaderboard publish happens; the leaderboards sit above
+  // the gameplay and hear it rather than being called from it.
+  static engine::WorldBroadcast<std::int32_t> NewBestScoreBroadcast;
 
   std::int32_t currentSessionScore = 0;
   engine::Ref<engine::Label> scoreLabel;

@@ -17,6 +17,7 @@
 #include "game/scenes/Managers.hpp"
 #include "game/scenes/Playfield.hpp"
 #include "game/scenes/PostProcessFadeIn.hpp"
+#include "game/scenes/ServicesScreens.hpp"
 
 namespace game::scenes {
 
@@ -28,6 +29,7 @@ void BuildGameScene(engine::World& world) {
   AddGameFeedback(world, hud);
   AddGameModes(world, hud);
   AddGameMenu(world, hud);
+  AddServicesScreens(world, hud);
   AddPostProcessFadeIn(world);
 }
 

@@ -11,6 +11,7 @@
 #include "game/core/SceneLoader.hpp"
 #include "game/gameplay/BallManager.hpp"
 #include "game/gameplay/CheerPrompts.hpp"
+#include "game/gameplay/ScoreManager.hpp"
 #include "game/gameplay/TutorialManager.hpp"
 
 namespace game {
@@ -163,7 +164,11 @@ engine::Sequence MenuManager::ModeStartSequence(GameModes gameMode) {
 
 engine::Sequence MenuManager::MenuAfterLevel() {
   co_await engine::Seconds(kMenuAfterLevelSeconds);
-  if (GameManager::instance != nullptr && GameManager::instance->isGameOver && !isMenuShowing) ShowMenu();
+  if (GameManager::instance == nullptr || !GameManager::instance->isGameOver || isMenuShowing) co_return;
+  // Standing in for the end screen, the return to the menu runs the level's stat display, so a new
+  // best is saved and published.
+  if (ScoreManager::instance != nullptr) ScoreManager::instance->DisplayGameOverStat();
+  ShowMenu();
 }
 
 void MenuManager::WriteState(nlohmann::ordered_json& state) const {

@@ -4,6 +4,7 @@
 #include "engine/ui/Label.hpp"
 #include "game/gameplay/HoopRingCoins.hpp"
 #include "game/gameplay/ScoreManager.hpp"
+#include "game/reporting/LeaderBoardManager.hpp"
 
 namespace {
 
@@ -89,6 +90,59 @@ TEST_F(Scores, TheCoinComesOutWhenTheGoalBringsTheScoreToAMultipleOfFive) {
   score.currentSessionScore = 4;
   game::Hoop::GoalSuccessBroadcast.Raise(1);
   EXPECT_FALSE(coin->isActivate) << "never in Practice";
+}
+
+}  // namespace
+
+namespace {
+
+// Records what the leaderboard is sent; every call succeeds at once.
+class RecordingGameServices final : public sdk::services::GameServices {
+ public:
+  explicit RecordingGameServices(std::vector<std::pair<std::string, std::int64_t>>& reported) : reported_(reported) {}
+  void Authenticate(std::function<void(bool)> done) override { done(true); }
+  bool IsAuthenticated() const override { return true; }
+  std::string PlayerId() const override { return "ab"; }
+  std::string SessionToken() const override { return ""; }
+  void ReportScore(const std::string& board, std::int64_t score, std::function<void(bool)> done) override {
+    reported_.emplace_back(board, score);
+    done(true);
+  }
+  void LoadScores(const std::string&, int, std::function<void(const std::optional<sdk::services::LeaderboardPage>&)> done) override {
+    done(std::nullopt);
+  }
+  void Poll() override {}
+
+ private:
+  std::vector<std::pair<std::string, std::int64_t>>& reported_;
+};
+
+TEST_F(Scores, OnlyANewBestOfAScoredModeGoesToItsLeaderboard) {
+  struct PublishCase {
+    GameModes mode;
+    std::int32_t score;
+    bool published;
+  };
+  const PublishCase cases[] = {
+      {GameModes::Challenge, 6, true}, {GameModes::Challenge, 6, false}, {GameModes::TimeTrail, 3, true}, {GameModes::Practice, 50, false}};
+  Boot();
+  ScoreManager& score = *ScoreManager::instance;
+  game::LeaderBoardManager& leaderboards = *game::LeaderBoardManager::instance;
+  std::vector<std::pair<std::string, std::int64_t>> reported;
+  leaderboards.UseServices(std::make_unique<RecordingGameServices>(reported));
+  leaderboards.loginSuccessful = true;
+  for (const PublishCase& c : cases) {
+    SCOPED_TRACE(std::string(game::ToString(c.mode)) + " score " + std::to_string(c.score));
+    reported.clear();
+    StartLevel(c.mode);
+    score.currentSessionScore = c.score;
+    game::GameManager::instance->LevelEnded();
+    score.DisplayGameOverStat();
+    const std::string board = c.mode == GameModes::Challenge ? leaderboards.challengeModeID_Android : leaderboards.timeModeID_Android;
+    using Reports = std::vector<std::pair<std::string, std::int64_t>>;
+    const Reports expected = c.published ? Reports{{board, c.score}} : Reports{};
+    EXPECT_EQ(reported, expected);
+  }
 }
 
 }  // namespace

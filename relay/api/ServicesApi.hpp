@@ -1,0 +1,88 @@
+#pragma once
+// The services API's requests and answers, apart from any socket: routing, validation, session
+// tokens, rate limits and the store. ServicesHttpServer feeds it HTTP requests; tests and the fuzzer
+// call Handle directly.
+//
+//   GET  /v1/update                              the update manifest (no token needed)
+//   POST /v1/session                             a fresh token for the caller's player
+//   POST /v1/leaderboards/{board}/scores         {"score": N}: keeps the player's best
+//   GET  /v1/leaderboards/{board}?limit=N        the top N and the caller's own entry
+//   POST /v1/analytics                           {"events": [{"time","session","event","params"}, ...]}
+//
+// Every call but the manifest carries "Authorization: Bearer <session token>". Answers are JSON; a
+// refusal is a 4xx with {"error": "<why>"} and changes nothing.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "netcode/codec/Clock.hpp"
+#include "relay/RelayConfig.hpp"
+#include "relay/TokenBucket.hpp"
+#include "relay/api/ServicesSettings.hpp"
+#include "relay/api/ServicesStore.hpp"
+
+namespace relay::api {
+
+struct ApiRequest {
+  std::string method;  // "GET", "POST", ...
+  std::string path;
+  std::multimap<std::string, std::string> query;
+  std::string authorization;  // the Authorization header, as sent
+  std::string remoteAddress;
+  std::string body;
+};
+
+struct ApiResponse {
+  int status = 200;
+  std::string body;  // JSON
+};
+
+struct ApiStats {
+  std::uint64_t requests = 0;
+  std::uint64_t refused = 0;
+  std::uint64_t rateLimited = 0;
+  std::uint64_t scoresSubmitted = 0;
+  std::uint64_t eventsAccepted = 0;
+};
+
+class ServicesApi {
+ public:
+  ServicesApi(ServicesSettings settings, SigningKey key, ServicesStore& store, const netcode::Clock& clock,
+              std::function<std::int64_t()> wallSeconds);
+
+  // Safe to call from several threads at once.
+  ApiResponse Handle(const ApiRequest& request);
+
+  ApiStats Stats() const;
+  const ServicesSettings& Settings() const { return settings_; }
+
+ private:
+  ApiResponse Route(const ApiRequest& request);
+  ApiResponse Manifest() const;
+  ApiResponse RefreshSession(const ApiRequest& request);
+  ApiResponse SubmitScore(const std::string& player, const std::string& board, const ApiRequest& request);
+  ApiResponse ReadBoard(const std::string& player, const std::string& board, const ApiRequest& request);
+  ApiResponse IngestAnalytics(const std::string& player, const ApiRequest& request);
+  std::optional<std::string> BearerToken(const ApiRequest& request) const;
+  bool TakeToken(std::unordered_map<std::string, TokenBucket>& buckets, const std::string& key, double burst,
+                 double perSecond);
+
+  ServicesSettings settings_;
+  SigningKey key_;
+  ServicesStore& store_;
+  const netcode::Clock& clock_;
+  std::function<std::int64_t()> wallSeconds_;
+
+  mutable std::mutex mutex_;  // the buckets and the figures
+  std::unordered_map<std::string, TokenBucket> addressBuckets_;
+  std::unordered_map<std::string, TokenBucket> playerBuckets_;
+  std::uint64_t sincePrune_ = 0;
+  ApiStats stats_;
+};
+
+}  // namespace relay::api

@@ -1,0 +1,112 @@
+#include "relay/api/ServicesNode.hpp"
+
+#include <charconv>
+#include <ctime>
+
+#include <SQLiteCpp/Exception.h>
+#include <spdlog/spdlog.h>
+
+#include "netcode/codec/Clock.hpp"
+
+namespace relay::api {
+
+namespace {
+
+std::set<std::string> SplitBoards(const std::string& list) {
+  std::set<std::string> boards;
+  std::size_t start = 0;
+  while (start <= list.size()) {
+    const std::size_t comma = std::min(list.find(',', start), list.size());
+    if (comma > start) boards.insert(list.substr(start, comma - start));
+    start = comma + 1;
+  }
+  return boards;
+}
+
+bool IsBoardId(const std::string& id) {
+  if (id.empty() || id.size() > ServicesLimits{}.maxBoardIdBytes) return false;
+  for (const char c : id) {
+    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                    c == '-' || c == '.';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool IsServicesOption(std::string_view option) {
+  return option == "--http-port" || option == "--boards" || option == "--latest-version" ||
+         option == "--download-url" || option == "--tls-cert" || option == "--tls-key";
+}
+
+bool ApplyServicesOption(std::string_view option, const std::string& value, ServicesOptions& options,
+                         std::string& error) {
+  if (option == "--http-port") {
+    unsigned port = 0;
+    const auto parsed = std::from_chars(value.data(), value.data() + value.size(), port);
+    if (parsed.ec != std::errc{} || parsed.ptr != value.data() + value.size() || port > 65535) {
+      error = "--http-port needs a number from 0 to 65535";
+      return false;
+    }
+    options.http.port = static_cast<std::uint16_t>(port);
+    options.portGiven = true;
+  } else if (option == "--boards") {
+    const std::set<std::string> boards = SplitBoards(value);
+    for (const std::string& board : boards) {
+      if (!IsBoardId(board)) {
+        error = "--boards needs ids of up to 64 letters, digits, '_', '-' or '.', separated by commas";
+        return false;
+      }
+    }
+    if (boards.empty()) {
+      error = "--boards needs at least one leaderboard id";
+      return false;
+    }
+    options.boards = value;
+  } else if (option == "--latest-version") {
+    options.latestVersion = value;
+  } else if (option == "--download-url") {
+    if (value.rfind("https://", 0) != 0 && value.rfind("http://", 0) != 0) {
+      error = "--download-url needs an http:// or https:// address";
+      return false;
+    }
+    options.downloadUrl = value;
+  } else if (option == "--tls-cert") {
+    options.http.certificateFile = value;
+  } else if (option == "--tls-key") {
+    options.http.privateKeyFile = value;
+  }
+  return true;
+}
+
+std::unique_ptr<ServicesNode> ServicesNode::Start(const ServicesOptions& options, const std::filesystem::path& dataDir,
+                                                  const SigningKey& key, std::string& error) {
+  auto node = std::make_unique<ServicesNode>();
+  ServicesSettings settings;
+  settings.boards = SplitBoards(options.boards);
+  settings.latestVersion = options.latestVersion;
+  settings.downloadUrl = options.downloadUrl;
+  try {
+    std::error_code ignored;
+    std::filesystem::create_directories(dataDir, ignored);
+    node->store_ = std::make_unique<SqliteServicesStore>(dataDir / kDatabaseFileName);
+  } catch (const SQLite::Exception& e) {
+    error = "cannot open the services database " + (dataDir / kDatabaseFileName).string() + ": " + e.what();
+    return nullptr;
+  }
+  node->api_ = std::make_unique<ServicesApi>(settings, key, *node->store_, netcode::SteadyClock::Instance(),
+                                             [] { return static_cast<std::int64_t>(std::time(nullptr)); });
+  node->server_ = std::make_unique<ServicesHttpServer>(*node->api_, options.http);
+  if (!node->server_->Start(error)) return nullptr;
+  const std::string& bind = options.http.bindAddress;
+  const bool loopback = bind.rfind("127.", 0) == 0 || bind == "localhost" || bind == "::1";
+  if (!loopback && !node->server_->Secure()) {
+    spdlog::warn("the services API serves plain HTTP on {}: session tokens cross the network unencrypted; give it "
+                 "--tls-cert and --tls-key",
+                 bind);
+  }
+  return node;
+}
+
+}  // namespace relay::api

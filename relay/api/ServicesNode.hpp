@@ -1,0 +1,59 @@
+#pragma once
+// The services API as the relay program runs it: its command-line options, and the store, the API
+// and the HTTP server built from them, alive together.
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "relay/RelayConfig.hpp"
+#include "relay/api/ServicesHttpServer.hpp"
+#include "relay/api/SqliteServicesStore.hpp"
+
+namespace relay::api {
+
+inline constexpr const char* kDefaultBoards = "swishvale_challenge,swishvale_timetrail";
+inline constexpr const char* kDatabaseFileName = "services.sqlite3";
+
+inline constexpr const char* kServicesUsage =
+    "  --http-port P      port of the services HTTP API (default 7780; 0 picks a free one)\n"
+    "  --boards A,B       leaderboard ids the API accepts (default swishvale_challenge,swishvale_timetrail)\n"
+    "  --latest-version V the update manifest's latest game version (default: none, no update offered)\n"
+    "  --download-url U   the update manifest's download address\n"
+    "  --tls-cert F       PEM certificate: with --tls-key, the API speaks HTTPS\n"
+    "  --tls-key F        PEM private key of the certificate\n";
+
+struct ServicesOptions {
+  HttpServerSettings http;
+  bool portGiven = false;  // --http-port was given: failing to serve on it is fatal
+  std::string boards = kDefaultBoards;
+  std::string latestVersion;
+  std::string downloadUrl;
+};
+
+// Whether the option belongs to the services API (each takes a value).
+bool IsServicesOption(std::string_view option);
+// Applies one option; false with the reason when the value is not usable.
+bool ApplyServicesOption(std::string_view option, const std::string& value, ServicesOptions& options,
+                         std::string& error);
+
+class ServicesNode {
+ public:
+  // Opens (or creates) services.sqlite3 in the data folder and starts serving; nullptr with the
+  // reason when the database or the port cannot be had.
+  static std::unique_ptr<ServicesNode> Start(const ServicesOptions& options, const std::filesystem::path& dataDir,
+                                             const SigningKey& key, std::string& error);
+
+  std::uint16_t Port() const { return server_->Port(); }
+  bool Secure() const { return server_->Secure(); }
+  ApiStats Stats() const { return api_->Stats(); }
+
+ private:
+  std::unique_ptr<SqliteServicesStore> store_;
+  std::unique_ptr<ServicesApi> api_;
+  std::unique_ptr<ServicesHttpServer> server_;
+};
+
+}  // namespace relay::api

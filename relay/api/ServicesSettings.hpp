@@ -1,0 +1,40 @@
+#pragma once
+// The services API's settings: which leaderboards exist, the update manifest it hands out, and the
+// limits every request is held to.
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <set>
+#include <string>
+
+namespace relay::api {
+
+inline constexpr std::uint16_t kDefaultServicesPort = 7780;
+
+struct ServicesLimits {
+  std::size_t maxBodyBytes = 64 * 1024;     // of any request body
+  std::int64_t maxScore = 1'000'000;        // a score above this is not a score a player made
+  std::size_t maxTopEntries = 100;          // the most entries one top-N read returns
+  std::size_t maxEventsPerBatch = 500;      // analytics events in one batch
+  std::size_t maxEventBytes = 4096;         // one analytics event, as JSON
+  std::size_t maxBoardIdBytes = 64;
+  // Requests per signed-in player, and per source address: a burst, then a steady rate.
+  double playerBurst = 30;
+  double playerPerSecond = 10;
+  double addressBurst = 120;
+  double addressPerSecond = 60;
+};
+
+struct ServicesSettings {
+  std::set<std::string> boards;
+  std::string latestVersion;  // empty: the manifest offers no update
+  std::string downloadUrl;
+  std::chrono::seconds tokenLifetime{24 * 3600};
+  // A signed token this old or younger may still be exchanged for a fresh one, so a returning player
+  // keeps the same anonymous id (and its scores).
+  std::chrono::seconds refreshWindow{30 * 24 * 3600};
+  ServicesLimits limits;
+};
+
+}  // namespace relay::api

@@ -1,0 +1,248 @@
+#include <gtest/gtest.h>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include "relay/SessionTokens.hpp"
+#include "relay/api/ServicesApi.hpp"
+#include "relay/api/ServicesHttpServer.hpp"
+#include "relay/api/SqliteServicesStore.hpp"
+#include "support/TempDir.hpp"
+
+namespace {
+
+using namespace relay;
+using namespace relay::api;
+using Json = nlohmann::json;
+
+constexpr std::int64_t kNow = 1'800'000'000;
+constexpr const char* kBoard = "challenge";
+
+SigningKey Key(std::uint8_t fill) {
+  SigningKey key;
+  key.fill(fill);
+  return key;
+}
+
+// An API over a store in a file, with time standing still unless a test moves it.
+class ServicesApiTest : public ::testing::Test {
+ protected:
+  ServicesApiTest() { Open(); }
+
+  void Open(ServicesLimits limits = {}) {
+    api_.reset();
+    store_.reset();
+    store_ = std::make_unique<SqliteServicesStore>(dir_.path() / "services.sqlite3");
+    ServicesSettings settings;
+    settings.boards = {kBoard, "time"};
+    settings.latestVersion = "1.4.0";
+    settings.downloadUrl = "https://example.org/swishvale";
+    settings.limits = limits;
+    api_ = std::make_unique<ServicesApi>(settings, Key(7), *store_, clock_, [this] { return wall_; });
+  }
+
+  std::string TokenFor(const std::string& player, std::int64_t issued = kNow) { return IssueToken(Key(7), player, issued); }
+
+  ApiResponse Call(const std::string& method, const std::string& path, const std::string& body, const std::string& token,
+                   const std::string& address = "10.0.0.1") {
+    ApiRequest request;
+    request.method = method;
+    const std::size_t question = path.find('?');
+    request.path = path.substr(0, question);
+    if (question != std::string::npos) {
+      const std::string query = path.substr(question + 1);
+      const std::size_t equals = query.find('=');
+      request.query.emplace(query.substr(0, equals), query.substr(equals + 1));
+    }
+    request.authorization = token.empty() ? "" : "Bearer " + token;
+    request.remoteAddress = address;
+    request.body = body;
+    return api_->Handle(request);
+  }
+  ApiResponse Submit(const std::string& player, const std::string& score, const std::string& board = kBoard) {
+    return Call("POST", "/v1/leaderboards/" + board + "/scores", score, TokenFor(player));
+  }
+  Json Board(const std::string& player, const std::string& query = "") {
+    const ApiResponse response = Call("GET", std::string("/v1/leaderboards/") + kBoard + query, "", TokenFor(player));
+    EXPECT_EQ(response.status, 200) << response.body;
+    return Json::parse(response.body);
+  }
+
+  testsupport::TempDir dir_;
+  netcode::ManualClock clock_;
+  std::int64_t wall_ = kNow;
+  std::unique_ptr<SqliteServicesStore> store_;
+  std::unique_ptr<ServicesApi> api_;
+};
+
+TEST_F(ServicesApiTest, KeepsEachPlayersBestAndRanksTheBoardWithTiesSharingARank) {
+  for (const auto& [player, score] : std::vector<std::pair<std::string, int>>{
+           {"aa000000000000000000000000000000", 5}, {"bb000000000000000000000000000000", 9}, {"cc000000000000000000000000000000", 5}, {"dd000000000000000000000000000000", 2}, {"aa000000000000000000000000000000", 3}, {"dd000000000000000000000000000000", 7}}) {
+    ASSERT_EQ(Submit(player, Json{{"score", score}}.dump()).status, 200);
+    wall_ += 1;
+  }
+  const Json lower = Json::parse(Submit("aa000000000000000000000000000000", R"({"score": 1})").body);
+  EXPECT_EQ(lower["best"], 5);
+  EXPECT_EQ(lower["improved"], false);
+
+  const Json board = Board("cc000000000000000000000000000000");
+  ASSERT_EQ(board["entries"].size(), 4U) << board.dump();
+  const std::vector<std::tuple<int, std::string, int>> expected{{1, "bb000000000000000000000000000000", 9}, {2, "dd000000000000000000000000000000", 7}, {3, "aa000000000000000000000000000000", 5}, {3, "cc000000000000000000000000000000", 5}};
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const auto& [rank, player, score] = expected[i];
+    EXPECT_EQ(board["entries"][i]["rank"], rank) << i;
+    EXPECT_EQ(board["entries"][i]["player"], player) << i;
+    EXPECT_EQ(board["entries"][i]["score"], score) << i;
+  }
+  EXPECT_EQ(board["player"]["rank"], 3);
+  EXPECT_EQ(board["player"]["score"], 5);
+
+  EXPECT_EQ(Board("cc000000000000000000000000000000", "?limit=2")["entries"].size(), 2U);
+  EXPECT_TRUE(Board("ee000000000000000000000000000000")["player"].is_null());
+  // The other board is its own.
+  EXPECT_EQ(Json::parse(Call("GET", "/v1/leaderboards/time", "", TokenFor("aa000000000000000000000000000000")).body)["entries"].size(), 0U);
+}
+
+TEST_F(ServicesApiTest, RefusesBadRequestsWithAClearAnswerAndStoresNothing) {
+  const std::string good = TokenFor("aa000000000000000000000000000000");
+  std::string forged = good;
+  forged.back() = forged.back() == '0' ? '1' : '0';
+  const std::string expired = TokenFor("aa000000000000000000000000000000", kNow - 2 * 24 * 3600);
+  const std::string otherKey = IssueToken(Key(8), "aa000000000000000000000000000000", kNow);
+  const std::string scores = std::string("/v1/leaderboards/") + kBoard + "/scores";
+  struct Case {
+    std::string what, method, path, body, token;
+    int status;
+  };
+  const std::vector<Case> cases{
+      {"no token", "POST", scores, R"({"score":3})", "", 401},
+      {"forged token", "POST", scores, R"({"score":3})", forged, 401},
+      {"token of another server", "POST", scores, R"({"score":3})", otherKey, 401},
+      {"expired token", "POST", scores, R"({"score":3})", expired, 401},
+      {"unknown board", "POST", "/v1/leaderboards/nope/scores", R"({"score":3})", good, 404},
+      {"negative score", "POST", scores, R"({"score":-1})", good, 400},
+      {"absurd score", "POST", scores, R"({"score":1000001})", good, 400},
+      {"huge score", "POST", scores, R"({"score":184467440737095516150})", good, 400},
+      {"fractional score", "POST", scores, R"({"score":2.5})", good, 400},
+      {"score as text", "POST", scores, R"({"score":"3"})", good, 400},
+      {"malformed JSON", "POST", scores, R"({"score":3)", good, 400},
+      {"not an object", "POST", scores, R"([3])", good, 400},
+      {"too large", "POST", scores, R"({"score":3,"pad":")" + std::string(70000, 'x') + "\"}", good, 413},
+      {"wrong method", "GET", scores, "", good, 405},
+      {"unknown path", "GET", "/v1/secrets", "", good, 404},
+      {"bad limit", "GET", std::string("/v1/leaderboards/") + kBoard + "?limit=0", "", good, 400},
+      {"limit too big", "GET", std::string("/v1/leaderboards/") + kBoard + "?limit=101", "", good, 400},
+      {"analytics without list", "POST", "/v1/analytics", R"({"events":3})", good, 400},
+      {"analytics bad event name", "POST", "/v1/analytics",
+       R"({"events":[{"time":"t","session":"s","event":"ok","params":{}},{"time":"t","session":"s","event":"x'; DROP TABLE scores;--"}]})",
+       good, 400},
+      {"analytics params not an object", "POST", "/v1/analytics",
+       R"({"events":[{"time":"t","session":"s","event":"ok","params":[1]}]})", good, 400},
+  };
+  for (const Case& c : cases) {
+    const ApiResponse response = Call(c.method, c.path, c.body, c.token);
+    EXPECT_EQ(response.status, c.status) << c.what << ": " << response.body;
+    const Json body = Json::parse(response.body, nullptr, false);
+    EXPECT_TRUE(body.contains("error") && !body["error"].get<std::string>().empty()) << c.what;
+  }
+  EXPECT_EQ(store_->Top(kBoard, 10).size(), 0U);
+  EXPECT_EQ(store_->AnalyticsCount(), 0);
+}
+
+TEST_F(ServicesApiTest, ScoresAndEventsOutliveARestartOfTheStore) {
+  ASSERT_EQ(Submit("aa000000000000000000000000000000", R"({"score": 12})").status, 200);
+  ASSERT_EQ(Submit("bb000000000000000000000000000000", R"({"score": 4})").status, 200);
+  const ApiResponse events = Call("POST", "/v1/analytics",
+                                  R"({"events":[{"time":"2026-12-24T10:00:00Z","session":"s1","event":"level_start","params":{"mode":"Challenge"}},)"
+                                  R"({"time":"2026-12-24T10:00:05Z","session":"s1","event":"level_end"}]})",
+                                  TokenFor("aa000000000000000000000000000000"));
+  ASSERT_EQ(events.status, 200) << events.body;
+  EXPECT_EQ(Json::parse(events.body)["accepted"], 2);
+
+  Open();
+  const Json board = Board("bb000000000000000000000000000000");
+  ASSERT_EQ(board["entries"].size(), 2U);
+  EXPECT_EQ(board["entries"][0]["player"], "aa000000000000000000000000000000");
+  EXPECT_EQ(board["player"]["rank"], 2);
+  EXPECT_EQ(store_->AnalyticsCount(), 2);
+}
+
+TEST_F(ServicesApiTest, RateLimitsEachPlayerAndEachAddress) {
+  ServicesLimits limits;
+  limits.playerBurst = 3;
+  limits.playerPerSecond = 1;
+  limits.addressBurst = 5;
+  limits.addressPerSecond = 1;
+  Open(limits);
+  const std::string path = std::string("/v1/leaderboards/") + kBoard;
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Call("GET", path, "", TokenFor("aa000000000000000000000000000000"), "10.0.0.1").status, 200) << i;
+  EXPECT_EQ(Call("GET", path, "", TokenFor("aa000000000000000000000000000000"), "10.0.0.2").status, 429) << "the player's own limit";
+  EXPECT_EQ(Call("GET", path, "", TokenFor("bb000000000000000000000000000000"), "10.0.0.1").status, 200) << "another player";
+  EXPECT_EQ(Call("GET", path, "", TokenFor("cc000000000000000000000000000000"), "10.0.0.1").status, 200);
+  EXPECT_EQ(Call("GET", "/v1/update", "", "", "10.0.0.1").status, 429) << "the address's limit";
+  EXPECT_EQ(Call("GET", "/v1/update", "", "", "10.0.0.3").status, 200) << "another address";
+  clock_.Advance(std::chrono::seconds(2));
+  EXPECT_EQ(Call("GET", path, "", TokenFor("aa000000000000000000000000000000"), "10.0.0.1").status, 200) << "refilled";
+}
+
+TEST_F(ServicesApiTest, ARecentTokenIsRenewedForTheSamePlayerButAForgedOneIsNot) {
+  wall_ = kNow + 3 * 24 * 3600;  // past the token's lifetime, inside the renewal window
+  const ApiResponse renewed = Call("POST", "/v1/session", "", TokenFor("ab120000000000000000000000000000"));
+  ASSERT_EQ(renewed.status, 200) << renewed.body;
+  const Json body = Json::parse(renewed.body);
+  EXPECT_EQ(body["playerId"], "ab120000000000000000000000000000");
+  EXPECT_EQ(VerifyToken(Key(7), body["token"].get<std::string>(), wall_, 3600), "ab120000000000000000000000000000");
+  EXPECT_EQ(Call("POST", "/v1/session", "", IssueToken(Key(9), "ab120000000000000000000000000000", kNow)).status, 401);
+  wall_ = kNow + 31 * 24 * 3600;
+  EXPECT_EQ(Call("POST", "/v1/session", "", TokenFor("ab120000000000000000000000000000")).status, 401) << "outside the window";
+}
+
+TEST_F(ServicesApiTest, TheManifestNamesTheLatestVersionAndItsAddress) {
+  const ApiResponse manifest = Call("GET", "/v1/update", "", "");
+  ASSERT_EQ(manifest.status, 200);
+  EXPECT_EQ(Json::parse(manifest.body), (Json{{"latestVersion", "1.4.0"}, {"downloadUrl", "https://example.org/swishvale"}}));
+}
+
+TEST_F(ServicesApiTest, ServesOverHttpAndRefusesAnOversizedBodyBeforeReadingIt) {
+  HttpServerSettings http;
+  http.port = 0;
+  ServicesHttpServer server(*api_, http);
+  std::string error;
+  ASSERT_TRUE(server.Start(error)) << error;
+  httplib::Client client("127.0.0.1", server.Port());
+  const httplib::Headers auth{{"Authorization", "Bearer " + TokenFor("aa000000000000000000000000000000")}};
+  const auto submitted = client.Post((std::string("/v1/leaderboards/") + kBoard + "/scores").c_str(), auth,
+                                     R"({"score": 6})", "application/json");
+  ASSERT_TRUE(submitted);
+  EXPECT_EQ(submitted->status, 200) << submitted->body;
+  EXPECT_EQ(Json::parse(submitted->body)["rank"], 1);
+  const auto board = client.Get((std::string("/v1/leaderboards/") + kBoard + "?limit=5").c_str(), auth);
+  ASSERT_TRUE(board);
+  EXPECT_EQ(Json::parse(board->body)["player"]["score"], 6);
+  const auto huge = client.Post("/v1/analytics", auth, std::string(200 * 1024, ' '), "application/json");
+  ASSERT_TRUE(huge);
+  EXPECT_EQ(huge->status, 413);
+  server.Stop();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ServicesHttpServer, ASecondServerCannotTakeThePortOfARunningOne) {
+  const testsupport::TempDir dir;
+  relay::api::SqliteServicesStore store(dir.path() / "services.sqlite3");
+  netcode::ManualClock clock;
+  relay::api::ServicesApi api({}, Key(1), store, clock, [] { return kNow; });
+  relay::api::HttpServerSettings http;
+  http.port = 0;
+  relay::api::ServicesHttpServer first(api, http);
+  std::string error;
+  ASSERT_TRUE(first.Start(error)) << error;
+  http.port = first.Port();
+  relay::api::ServicesHttpServer second(api, http);
+  EXPECT_FALSE(second.Start(error)) << "requests would be shared between two servers";
+  EXPECT_NE(error.find("cannot bind"), std::string::npos) << error;
+}
+
+}  // namespace
