@@ -16,6 +16,26 @@ function(swish_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   swish_warnings(${name})
+  swish_header_check(${name})
+endfunction()
+
+# Compiles every header of the calling folder on its own, with the library's own include paths, so a
+# header that only builds after some other include (or declares what another header defines) fails here.
+function(swish_header_check library)
+  file(GLOB _headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.hpp)
+  if(NOT _headers)
+    return()
+  endif()
+  set(_sources)
+  foreach(header ${_headers})
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${header})
+    set(source ${CMAKE_CURRENT_BINARY_DIR}/header_check/${rel}.cpp)
+    file(CONFIGURE OUTPUT ${source} CONTENT "#include \"${rel}\"\n")
+    list(APPEND _sources ${source})
+  endforeach()
+  add_library(${library}_header_check OBJECT ${_sources})
+  target_link_libraries(${library}_header_check PRIVATE ${library})
+  swish_warnings(${library}_header_check)
 endfunction()
 
 # One test executable per test folder, registered with CTest test by test.
