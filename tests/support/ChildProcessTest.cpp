@@ -57,7 +57,7 @@ TEST_F(OrphansComeHere, AKilledTestTakesItsProgramsWithItAndItsFolderGoesAtTheNe
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   const auto left = std::filesystem::temp_directory_path() / ("swish-" + std::to_string(test) + "-" +
                                                               info->test_suite_name() + "." + info->name());
-  ASSERT_TRUE(std::filesystem::exists(left));
+  // Any test starting meanwhile may have removed it already; by the next folder's creation it is gone.
   const testsupport::TempDir next;
   EXPECT_FALSE(std::filesystem::exists(left)) << "a dead test's folder is left behind";
   EXPECT_TRUE(std::filesystem::exists(next.path()));
