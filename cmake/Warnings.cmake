@@ -17,6 +17,32 @@ function(swish_library name)
   swish_layer_includes(${name} PUBLIC ${_folder})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   swish_warnings(${name})
+  swish_header_check(${name})
+endfunction()
+
+# Compiles every header of the calling folder on its own, with the library's own include paths, so a
+# header that only builds after some other include (or declares what another header defines) fails here.
+# Parsing every header alone costs minutes, so it is not part of a normal build: CI builds the target
+# swish_header_check.
+add_custom_target(swish_header_check)
+function(swish_header_check library)
+  file(GLOB _headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.hpp)
+  if(NOT _headers)
+    return()
+  endif()
+  set(_sources)
+  foreach(header ${_headers})
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${header})
+    set(source ${CMAKE_CURRENT_BINARY_DIR}/header_check/${rel}.cpp)
+    file(CONFIGURE OUTPUT ${source} CONTENT "#include \"${rel}\"\n")
+    list(APPEND _sources ${source})
+  endforeach()
+  add_library(${library}_header_check OBJECT EXCLUDE_FROM_ALL ${_sources})
+  add_dependencies(swish_header_check ${library}_header_check)
+  target_link_libraries(${library}_header_check PRIVATE ${library})
+  # Only whether it compiles matters: no debug information, optimisation or instrumentation to pay for.
+  target_compile_options(${library}_header_check PRIVATE -g0 -O0 -fno-sanitize=all)
+  swish_warnings(${library}_header_check)
 endfunction()
 
 # One test executable per test folder, registered with CTest test by test. It sees the headers of

@@ -8,8 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <string>
 
 #include "relay/SessionTokens.hpp"
 
@@ -37,15 +36,33 @@ SigningKey KeyFromText(const std::string& text) {
   return key;
 }
 
+// A secret is a line of text; anything longer is not one.
+constexpr off_t kMaxSecretFileBytes = 4096;
+
+// Regular files only, opened without blocking: a FIFO would hang the start, a device never ends.
 std::optional<std::string> ReadSecretFile(const std::filesystem::path& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot read the secret file " + path.string();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    error = "cannot read the secret file " + path.string() + ": " + std::strerror(errno);
     return std::nullopt;
   }
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  std::string text = Trim(buffer.str());
+  struct stat info {};
+  std::string raw;
+  const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kMaxSecretFileBytes;
+  if (regular) {
+    char chunk[1024];
+    ssize_t got = 0;
+    while (raw.size() <= static_cast<std::size_t>(kMaxSecretFileBytes) &&
+           ((got = ::read(fd, chunk, sizeof chunk)) > 0 || (got < 0 && errno == EINTR))) {
+      if (got > 0) raw.append(chunk, static_cast<std::size_t>(got));
+    }
+  }
+  ::close(fd);
+  if (!regular || raw.size() > static_cast<std::size_t>(kMaxSecretFileBytes)) {
+    error = "the secret file " + path.string() + " is not a regular file of at most " + std::to_string(kMaxSecretFileBytes) + " bytes";
+    return std::nullopt;
+  }
+  std::string text = Trim(raw);
   if (text.empty()) {
     error = "the secret file " + path.string() + " is empty";
     return std::nullopt;

@@ -16,6 +16,9 @@ struct ObjectHandle {
   friend bool operator==(const ObjectHandle&, const ObjectHandle&) = default;
 };
 
+// True while the component with this id lives in the world (defined with World, which Ref cannot see).
+[[nodiscard]] bool IsComponentAlive(const World& world, std::uint64_t componentId);
+
 // A component reference that resolves to nullptr once its object is destroyed
 // or the component itself was removed.
 template <class T>
@@ -25,7 +28,10 @@ class Ref {
   Ref(World* world, ObjectHandle owner, T* component, std::uint64_t componentId)
       : world_(world), owner_(owner), component_(component), componentId_(componentId) {}
 
-  [[nodiscard]] T* Get() const;
+  [[nodiscard]] T* Get() const {
+    if (world_ == nullptr || !IsComponentAlive(*world_, componentId_)) return nullptr;
+    return component_;
+  }
   [[nodiscard]] explicit operator bool() const { return Get() != nullptr; }
   T* operator->() const { return Get(); }
   T& operator*() const { return *Get(); }

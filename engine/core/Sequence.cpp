@@ -36,7 +36,7 @@ bool Sequence::Ready(const Time& time) const {
     case WaitKind::GameSeconds: return time.time + kTimeEpsilon >= wait.resumeAt;
     case WaitKind::RealSeconds: return time.unscaledTime + kTimeEpsilon >= wait.resumeAt;
     case WaitKind::NextFrame: return time.frameCount > wait.setOnFrame;
-    case WaitKind::Until: return time.frameCount > wait.setOnFrame && (!wait.condition || wait.condition());
+    case WaitKind::Until: return time.frameCount > wait.setOnFrame && wait.condition();
   }
   return true;
 }
@@ -59,7 +59,7 @@ void NextFrame::await_suspend(Sequence::Handle handle) const noexcept {
   promise.wait.setOnFrame = promise.time->frameCount;
 }
 
-void Until::await_suspend(Sequence::Handle handle) const {
+void detail::WaitUntil(Sequence::Handle handle, WaitCondition condition) noexcept {
   auto& promise = handle.promise();
   promise.wait.kind = WaitKind::Until;
   promise.wait.setOnFrame = promise.time->frameCount;

@@ -2,8 +2,9 @@
 // Timed sequences as C++20 coroutines, owned by the component that starts them:
 //   co_await Seconds(0.5F);  co_await RealSeconds(0.525F);  co_await Until([&] { return done; });  co_await NextFrame();
 // The world resumes them once a frame, after Update. They die with their owner's disable or destruction.
+#include <concepts>
 #include <coroutine>
-#include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace engine {
@@ -12,11 +13,18 @@ struct Time;
 
 enum class WaitKind { None, GameSeconds, RealSeconds, Until, NextFrame };
 
+// A condition that the waiting sequence's Until awaiter holds; the wait only points at it.
+struct WaitCondition {
+  const void* predicate = nullptr;
+  bool (*call)(const void* predicate) = nullptr;
+  [[nodiscard]] bool operator()() const { return call == nullptr || call(predicate); }
+};
+
 struct WaitState {
   WaitKind kind = WaitKind::None;
   double resumeAt = 0.0;
   unsigned long long setOnFrame = 0;
-  std::function<bool()> condition;
+  WaitCondition condition;
 };
 
 class Sequence {
@@ -69,6 +77,7 @@ struct TimedAwaiter {
   void await_suspend(Sequence::Handle handle) const noexcept;
   void await_resume() const noexcept {}
 };
+void WaitUntil(Sequence::Handle handle, WaitCondition condition) noexcept;
 }  // namespace detail
 
 // Waits this many scaled seconds (frozen while the time scale is 0).
@@ -82,12 +91,27 @@ struct NextFrame {
   void await_resume() const noexcept {}
 };
 
+// GCC 12 destroys a temporary of a co_await expression twice, so an awaiter or a lambda that owns
+// something (a shared_ptr, a string, a std::function captured by value) frees it twice. Until therefore
+// takes only predicates with nothing to destroy: lambdas capturing by reference, `this` or plain values.
+// State a predicate needs lives in the owner or in a named local of the sequence; a callable that owns
+// something can still be named in a local and passed as std::ref(local).
+template <class Predicate>
+concept NonOwningPredicate = std::is_trivially_destructible_v<Predicate> && std::is_copy_constructible_v<Predicate> &&
+                             std::predicate<const Predicate&>;
+
 // Checked once a frame from the next frame on.
+template <NonOwningPredicate Predicate>
 struct Until {
-  std::function<bool()> condition;
-  explicit Until(std::function<bool()> predicate) : condition(std::move(predicate)) {}
+  Predicate predicate;
+  explicit Until(Predicate condition) : predicate(std::move(condition)) {}
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Sequence::Handle handle) const;
+  // The awaiter lives in the coroutine frame while the sequence waits, so the wait may point at it.
+  void await_suspend(Sequence::Handle handle) const noexcept {
+    detail::WaitUntil(handle, WaitCondition{&predicate, [](const void* held) {
+                                              return static_cast<bool>((*static_cast<const Predicate*>(held))());
+                                            }});
+  }
   void await_resume() const noexcept {}
 };
 

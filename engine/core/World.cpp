@@ -326,4 +326,6 @@ void World::RegisterComponent(Component& component) {
 
 void World::UnregisterComponent(const Component& component) { liveComponents_.erase(component.id_); }
 
+bool IsComponentAlive(const World& world, std::uint64_t componentId) { return world.IsComponentAlive(componentId); }
+
 }  // namespace engine

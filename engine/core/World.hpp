@@ -173,10 +173,4 @@ class World {
   bool inFrame_ = false;
 };
 
-template <class T>
-T* Ref<T>::Get() const {
-  if (world_ == nullptr || !world_->IsComponentAlive(componentId_)) return nullptr;
-  return component_;
-}
-
 }  // namespace engine

@@ -3,13 +3,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
 #include <sys/stat.h>
-#include <fstream>
-#include <sstream>
 
 #include <fmt/format.h>
 
@@ -53,15 +53,21 @@ void SyncFolder(const std::filesystem::path& folder) {
   if (dir.get() >= 0) ::fsync(dir.get());
 }
 
+// ".<name>.tmp-", to which mkostemp adds six characters.
+std::string TemporaryPrefix(const std::filesystem::path& target) {
+  // Appended piecewise: GCC 12 gives a false -Wrestrict on the one-expression form.
+  std::string prefix = ".";
+  prefix += target.filename().string();
+  prefix += ".tmp-";
+  return prefix;
+}
+constexpr std::size_t kTemporarySuffixLength = 6;
+
 }  // namespace
 
 WriteResult WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
   const std::filesystem::path folder = path.parent_path();
-  // Appended piecewise: GCC 12 gives a false -Wrestrict on the one-expression form.
-  std::string name = ".";
-  name += path.filename().string();
-  name += ".tmp-XXXXXX";
-  std::string pattern = (folder / name).string();
+  std::string pattern = (folder / (TemporaryPrefix(path) + std::string(kTemporarySuffixLength, 'X'))).string();
   FileDescriptor fd(::mkostemp(pattern.data(), O_CLOEXEC));
   if (fd.get() < 0) return {false, Describe("Cannot create a temporary file beside", path)};
   const std::filesystem::path temporary = pattern;
@@ -79,19 +85,54 @@ WriteResult WriteFileAtomically(const std::filesystem::path& path, std::string_v
   return {true, {}};
 }
 
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error != nullptr) *error = Describe("Cannot open", path);
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std::string* error, std::size_t maxBytes) {
+  auto fail = [error](std::string why) -> std::optional<std::string> {
+    if (error != nullptr) *error = std::move(why);
     return std::nullopt;
+  };
+  // Non-blocking, so that opening a FIFO with no writer returns at once instead of waiting for one.
+  const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (fd.get() < 0) return fail(Describe("Cannot open", path));
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) return fail(Describe("Cannot inspect", path));
+  if (!S_ISREG(info.st_mode)) return fail(fmt::format("Cannot read {}: not a regular file", path.string()));
+  if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
+    return fail(fmt::format("Cannot read {}: {} bytes, more than the {} allowed", path.string(), info.st_size, maxBytes));
   }
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) {
-    if (error != nullptr) *error = Describe("Cannot read", path);
-    return std::nullopt;
+  std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
+  std::size_t filled = 0;
+  // One byte beyond the limit tells a file that grew past it while being read.
+  while (true) {
+    if (filled == bytes.size()) bytes.resize(std::min(maxBytes + 1, std::max<std::size_t>(bytes.size() * 2, 4096)));
+    const ssize_t got = ::read(fd.get(), bytes.data() + filled, bytes.size() - filled);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return fail(Describe("Cannot read", path));
+    }
+    if (got == 0) break;
+    filled += static_cast<std::size_t>(got);
+    if (filled > maxBytes) return fail(fmt::format("Cannot read {}: more than the {} bytes allowed", path.string(), maxBytes));
   }
-  return std::move(buffer).str();
+  bytes.resize(filled);
+  return bytes;
+}
+
+int RemoveStaleTemporaries(const std::filesystem::path& target, std::chrono::seconds minAge) {
+  const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
+  const std::string prefix = TemporaryPrefix(target);
+  const auto now = std::filesystem::file_time_type::clock::now();
+  int removed = 0;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() != prefix.size() + kTemporarySuffixLength || !name.starts_with(prefix)) continue;
+    std::error_code inspect;
+    if (!entry.is_regular_file(inspect) || entry.is_symlink(inspect)) continue;
+    const auto changed = entry.last_write_time(inspect);
+    if (inspect || now - changed < minAge) continue;
+    if (std::filesystem::remove(entry.path(), inspect)) ++removed;
+  }
+  return removed;
 }
 
 std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& path, std::string_view stamp, std::string* error) {

@@ -1,6 +1,11 @@
 #include "engine/render/Window.hpp"
 
 #include <algorithm>
+#include <array>
+#include <string_view>
+
+#include <dlfcn.h>
+#include <link.h>
 
 #include <glad/gl.h>
 
@@ -10,6 +15,37 @@
 
 namespace engine {
 namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// SDL unloads the GL driver when the video system quits, so the leak check at exit could not name the
+// driver's frames and the sanitizer build's suppressions (which name only driver modules) would not
+// apply. With the address sanitizer the driver's libraries therefore stay loaded until exit.
+void KeepGlDriverLoadedForLeakReports() {
+  if constexpr (kAddressSanitizer) {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) {
+          const std::string_view path = info->dlpi_name != nullptr ? info->dlpi_name : "";
+          const std::string_view file = path.substr(path.rfind('/') + 1);
+          constexpr std::array<std::string_view, 7> kDriver{"libEGL", "libGL", "libglapi", "libgallium", "libLLVM", "libgbm", "libdrm"};
+          const bool driver = path.find("/dri/") != std::string_view::npos ||
+                              std::any_of(kDriver.begin(), kDriver.end(), [file](std::string_view name) { return file.starts_with(name); });
+          if (driver) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+          return 0;
+        },
+        nullptr);
+  }
+}
 
 GLADapiproc LoadGlFunction(const char* name) { return reinterpret_cast<GLADapiproc>(SDL_GL_GetProcAddress(name)); }
 
@@ -93,6 +129,7 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings) {
     log::Error("window: no usable GL context on driver {}", SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "none");
     return nullptr;
   }
+  KeepGlDriverLoadedForLeakReports();
   SDL_SetWindowMinimumSize(window->window_, 135, 240);
   window->vsync_ = settings.vsync && SDL_GL_SetSwapInterval(1) == 0;
   if (!settings.vsync) SDL_GL_SetSwapInterval(0);

@@ -4,10 +4,10 @@
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb_truetype.h>
 
-#include <fstream>
-#include <iterator>
+#include <string>
 
 #include "engine/core/Log.hpp"
+#include "engine/platform/FileIO.hpp"
 
 namespace engine {
 
@@ -18,13 +18,14 @@ struct FontFace::Impl {
 };
 
 std::unique_ptr<FontFace> FontFace::Load(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    log::Error("Cannot open the font file {}", file.string());
+  std::string error;
+  const auto bytes = platform::ReadWholeFile(file, &error);
+  if (!bytes) {
+    log::Error("Cannot open the font file {}: {}", file.string(), error);
     return nullptr;
   }
   auto impl = std::make_unique<Impl>();
-  impl->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  impl->data.assign(bytes->begin(), bytes->end());
   const int offset = stbtt_GetFontOffsetForIndex(impl->data.data(), 0);
   if (impl->data.empty() || offset < 0 || stbtt_InitFont(&impl->info, impl->data.data(), offset) == 0) {
     log::Error("{} is not a TrueType font", file.string());

@@ -1,6 +1,6 @@
 #pragma once
-// On the asteroid shower: a rock that hits the ball ends the level, unless the ball is the one that
-// shrugs asteroids off.
+// On the asteroid shower: a rock that hits the ball while the shower is in force ends the level, unless
+// the ball is the one that shrugs asteroids off.
 #include "engine/core/Component.hpp"
 #include "engine/physics/ParticleCollisionListener.hpp"
 
@@ -11,6 +11,9 @@ class AsteroidCollision : public engine::Component, public engine::ParticleColli
   static constexpr const char* kImmuneBallName = "Bowling Ball";
 
   void OnParticleCollision(engine::GameObject& other) override;
+
+ private:
+  [[nodiscard]] bool ShowerCanHurt() const;
 };
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include "game/save/JsonDataUtility.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -13,6 +14,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/platform/FileIO.hpp"
 #include "engine/platform/TextEncoding.hpp"
+#include "game/save/PlayerDataRepair.hpp"
 
 namespace game {
 namespace {
@@ -96,6 +98,30 @@ SavedAchievements CardFromJson(const Json& j) {
   return card;
 }
 
+// Parses JSON keeping the first of repeated keys in an object, and names each one dropped.
+Json ParseKeepingFirstKeys(std::string_view text, std::vector<std::string>& repairs) {
+  std::vector<std::vector<std::string>> keysByDepth;
+  const auto callback = [&](int depth, Json::parse_event_t event, Json& parsed) {
+    const auto level = static_cast<std::size_t>(depth);
+    if (event == Json::parse_event_t::object_start) {
+      // The keys of this object are reported one level deeper.
+      if (keysByDepth.size() <= level + 1) keysByDepth.resize(level + 2);
+      keysByDepth[level + 1].clear();
+    } else if (event == Json::parse_event_t::key) {
+      if (keysByDepth.size() <= level) keysByDepth.resize(level + 1);
+      auto& seen = keysByDepth[level];
+      const auto& key = parsed.get_ref<const std::string&>();
+      if (std::find(seen.begin(), seen.end(), key) != seen.end()) {
+        repairs.push_back(fmt::format("the key \"{}\" appears more than once; the first one is kept", key));
+        return false;
+      }
+      seen.push_back(key);
+    }
+    return true;
+  };
+  return Json::parse(text, callback);
+}
+
 std::string NowStamp() {
   return fmt::format("{:%Y%m%d-%H%M%S}", std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()));
 }
@@ -128,9 +154,10 @@ std::string JsonDataUtility::ToJson(const PlayerData& d) {
   return j.dump(4, ' ', false, Json::error_handler_t::replace);
 }
 
-std::optional<PlayerData> JsonDataUtility::FromJson(std::string_view text, std::string* error) {
+std::optional<PlayerData> JsonDataUtility::FromJson(std::string_view text, std::string* error, std::vector<std::string>* repairs) {
+  std::vector<std::string> repaired;
   try {
-    const Json j = Json::parse(text);
+    const Json j = ParseKeepingFirstKeys(text, repaired);
     if (!j.is_object()) throw std::runtime_error("the top level is not an object");
     PlayerData d;
     Read(j, "userID", d.userID);
@@ -163,6 +190,12 @@ std::optional<PlayerData> JsonDataUtility::FromJson(std::string_view text, std::
     Read(j, "isTutorialComplete", d.isTutorialComplete);
     Read(j, "isGameReviewed", d.isGameReviewed);
     Read(j, "isAdConsentShown", d.isAdConsentShown);
+    for (auto& line : RepairRefusedValues(d)) repaired.push_back(std::move(line));
+    if (repairs != nullptr) {
+      *repairs = std::move(repaired);
+    } else {
+      for (const auto& line : repaired) engine::log::Warn("The save file is repaired: {}", line);
+    }
     return d;
   } catch (const std::exception& failure) {
     if (error != nullptr) *error = failure.what();
@@ -185,9 +218,9 @@ std::string JsonDataUtility::Encode(const PlayerData& playerData) {
   return engine::platform::Utf16ToUtf8(EncryptDecryptData(engine::platform::Utf8ToUtf16(text)));
 }
 
-std::optional<PlayerData> JsonDataUtility::Decode(std::string_view bytes, std::string* error) {
-  if (!encryptData) return FromJson(bytes, error);
-  return FromJson(engine::platform::Utf16ToUtf8(EncryptDecryptData(engine::platform::Utf8ToUtf16(bytes))), error);
+std::optional<PlayerData> JsonDataUtility::Decode(std::string_view bytes, std::string* error, std::vector<std::string>* repairs) {
+  if (!encryptData) return FromJson(bytes, error, repairs);
+  return FromJson(engine::platform::Utf16ToUtf8(EncryptDecryptData(engine::platform::Utf8ToUtf16(bytes))), error, repairs);
 }
 
 bool JsonDataUtility::SaveGameData(const PlayerData& playerData, const std::filesystem::path& filePath, std::string* error) {
@@ -200,7 +233,7 @@ LoadResult JsonDataUtility::ReadGameData(const std::filesystem::path& filePath) 
   std::error_code ignored;
   if (!std::filesystem::exists(filePath, ignored)) return {LoadStatus::Missing, {}, {}};
   std::string error;
-  const auto bytes = engine::platform::ReadWholeFile(filePath, &error);
+  const auto bytes = engine::platform::ReadWholeFile(filePath, &error, maxFileBytes);
   if (!bytes) return {LoadStatus::Unreadable, {}, error};
   auto data = Decode(*bytes, &error);
   if (!data) return {LoadStatus::Unreadable, {}, error};
@@ -208,6 +241,10 @@ LoadResult JsonDataUtility::ReadGameData(const std::filesystem::path& filePath) 
 }
 
 LoadOutcome JsonDataUtility::LoadGameData(const std::filesystem::path& filePath) {
+  // A run killed mid-save leaves its temporary file; an hour-old one belongs to no save in progress.
+  if (const int removed = engine::platform::RemoveStaleTemporaries(filePath, std::chrono::hours(1)); removed > 0) {
+    engine::log::Info("Removed {} temporary save files left by an earlier run", removed);
+  }
   LoadResult read = ReadGameData(filePath);
   if (read.status == LoadStatus::Loaded) return {std::move(read.data), true};
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/save/PlayerData.hpp"
 
@@ -39,12 +40,19 @@ class JsonDataUtility {
   static std::u16string EncryptDecryptData(std::u16string_view data);
   static void DeleteGameDataFile(const std::filesystem::path& filePath);
 
+  // Larger files are not player records (and would be written back whole on every change).
+  static constexpr std::size_t maxFileBytes = std::size_t{1} << 20U;
+
   static std::string ToJson(const PlayerData& playerData);
-  // nullopt with the reason in error when the text is not a player record.
-  static std::optional<PlayerData> FromJson(std::string_view text, std::string* error = nullptr);
+  // nullopt with the reason in error when the text is not a player record. Values the game refuses and
+  // repeated keys (the first one counts) are repaired field by field; each repair is a line in repairs,
+  // or a logged warning when repairs is null.
+  static std::optional<PlayerData> FromJson(std::string_view text, std::string* error = nullptr,
+                                            std::vector<std::string>* repairs = nullptr);
   // The bytes written for a record: JSON text, scrambled when encryptData is set.
   static std::string Encode(const PlayerData& playerData);
-  static std::optional<PlayerData> Decode(std::string_view bytes, std::string* error = nullptr);
+  static std::optional<PlayerData> Decode(std::string_view bytes, std::string* error = nullptr,
+                                          std::vector<std::string>* repairs = nullptr);
 };
 
 }  // namespace game

@@ -591,10 +591,10 @@ void NetworkManager::ServeRpc(std::uint64_t sender, const RpcMessage& message) {
     return;
   }
   if (isServer_ && rpc.RequiresOwnership() && behaviour->OwnerClientId() != sender) {
-    ++traffic_.messagesDropped;
+    if (!CountDrop()) return;
     engine::log::Error("Only the owner can invoke a ServerRpc that requires ownership!");
-    engine::log::Info("Refused {} on '{}' from client {}, which does not own it", rpc.Name(),
-                      behaviour->gameObject().name(), sender);
+    engine::log::Info("Refused {} on '{}' from client {}, which does not own it ({} dropped so far)", rpc.Name(),
+                      behaviour->gameObject().name(), sender, traffic_.messagesDropped);
     return;
   }
   if (!rpc.InvokeFromWire(message.args, RpcContext{sender})) {
@@ -613,9 +613,9 @@ void NetworkManager::ServeVariable(std::uint64_t sender, const VariableUpdateMes
   }
   NetworkVariableBase& variable = *behaviour->Variables()[message.variableIndex];
   if (isServer_ && (variable.WritePermission() != VariableWrite::Owner || behaviour->OwnerClientId() != sender)) {
-    ++traffic_.messagesDropped;
-    engine::log::Error("A replicated variable of {} on '{}' may not be written by client {}; the write is refused",
-                       behaviour->TypeName(), behaviour->gameObject().name(), sender);
+    if (!CountDrop()) return;
+    engine::log::Error("A replicated variable of {} on '{}' may not be written by client {}; the write is refused ({} dropped so far)",
+                       behaviour->TypeName(), behaviour->gameObject().name(), sender, traffic_.messagesDropped);
     return;
   }
   if (!variable.FromWire(message.value, true)) {
@@ -896,10 +896,14 @@ bool NetworkManager::SendBytes(PeerId peer, const std::vector<std::uint8_t>& byt
 }
 
 void NetworkManager::Drop(const std::string& why) {
+  if (CountDrop()) engine::log::Warn("Dropped {} ({} dropped so far)", why, traffic_.messagesDropped);
+}
+
+// A peer decides how many messages are refused, so only the first ones and then one in every interval
+// are logged: a flood must not overwrite the log.
+bool NetworkManager::CountDrop() {
   ++traffic_.messagesDropped;
-  if (traffic_.messagesDropped <= kDropsLoggedInFull || traffic_.messagesDropped % kDropLogInterval == 0) {
-    engine::log::Warn("Dropped {} ({} dropped so far)", why, traffic_.messagesDropped);
-  }
+  return traffic_.messagesDropped <= kDropsLoggedInFull || traffic_.messagesDropped % kDropLogInterval == 0;
 }
 
 }  // namespace netcode

@@ -180,6 +180,8 @@ class NetworkManager final : public engine::System {
   void Send(PeerId peer, const NetMessage& message);
   bool SendBytes(PeerId peer, const std::vector<std::uint8_t>& bytes, Delivery delivery);
   void Drop(const std::string& why);
+  // Counts a refused message; true when this one is to be logged.
+  bool CountDrop();
   [[nodiscard]] std::string Describe(std::uint64_t clientId) const;
   [[nodiscard]] std::optional<PeerId> PeerOf(std::uint64_t clientId) const;
   NetworkClient* MutableClient(std::uint64_t clientId);

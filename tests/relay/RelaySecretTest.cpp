@@ -73,6 +73,26 @@ TEST(RelaySecret, MissingOrEmptySecretFileIsAnError) {
   std::filesystem::remove_all(dir);
 }
 
+TEST(RelaySecret, ASecretFileThatIsNoSmallRegularFileIsAnErrorWithoutBlocking) {
+  const auto dir = FreshFolder("special");
+  std::filesystem::create_directories(dir);
+  std::filesystem::create_symlink("/dev/zero", dir / "zero.key");
+  ASSERT_EQ(::mkfifo((dir / "fifo.key").c_str(), 0600), 0);
+  std::ofstream(dir / "huge.key") << std::string(1 << 20, 'a');
+  std::filesystem::create_directory(dir / "folder.key");
+  for (const char* name : {"zero.key", "fifo.key", "huge.key", "folder.key"}) {
+    SCOPED_TRACE(name);
+    std::string error;
+    EXPECT_FALSE(LoadSigningSecret({dir / name, std::nullopt, dir}, error));
+    EXPECT_NE(error.find(name), std::string::npos) << error;
+  }
+  // The generated secret's own file is read the same way.
+  std::filesystem::create_symlink("/dev/zero", dir / kSecretFileName);
+  std::string error;
+  EXPECT_FALSE(LoadSigningSecret({std::nullopt, std::nullopt, dir}, error));
+  std::filesystem::remove_all(dir);
+}
+
 TEST(SessionTokens, SignedVerifiedAndBoundToTheirKeyAndTime) {
   SigningKey key;
   key.fill(1);

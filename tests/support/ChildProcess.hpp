@@ -1,6 +1,9 @@
 #pragma once
 // Runs a program with pipes on its standard input and output, for end-to-end tests of the console.
+// The program dies with its test however the test ends: killed with its process group by the
+// destructor, and by the kernel (parent-death signal) when the test process itself dies first.
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,8 +24,10 @@ class ChildProcess {
     int in[2];
     int out[2];
     if (::pipe(in) != 0 || ::pipe(out) != 0) return;
+    const pid_t parent = ::getpid();
     pid_ = ::fork();
     if (pid_ == 0) {
+      DieWithParent(parent);
       ::dup2(in[0], STDIN_FILENO);
       ::dup2(out[1], STDOUT_FILENO);
       if (quietStderr) {
@@ -37,6 +42,8 @@ class ChildProcess {
       ::execv(args[0], args.data());
       ::_exit(127);
     }
+    // Also here, so that a kill right after fork already reaches the group.
+    ::setpgid(pid_, pid_);
     ::close(in[0]);
     ::close(out[1]);
     toChild_ = in[1];
@@ -49,10 +56,21 @@ class ChildProcess {
     if (toChild_ >= 0) ::close(toChild_);
     if (fromChild_ >= 0) ::close(fromChild_);
     if (pid_ > 0 && !reaped_) {
+      ::kill(-pid_, SIGKILL);
       ::kill(pid_, SIGKILL);
       ::waitpid(pid_, nullptr, 0);
     }
   }
+
+  // In a freshly forked child: its own process group (so its helpers die with it), and SIGKILL when
+  // the process that forked it dies, even if that happened before the request.
+  static void DieWithParent(pid_t parent) {
+    ::setpgid(0, 0);
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) ::_exit(127);
+  }
+
+  [[nodiscard]] pid_t Pid() const { return pid_; }
 
   [[nodiscard]] bool Started() const { return pid_ > 0; }
 

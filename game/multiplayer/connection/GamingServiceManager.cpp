@@ -51,9 +51,11 @@ void GamingServiceManager::InitializeGS() {
 void GamingServiceManager::InitializeGamingService() { InitializeGS(); }
 
 engine::Sequence GamingServiceManager::SignIn() {
-  auto initialised = std::make_shared<std::optional<sdk::online::OnlineError>>();
+  // The services' callback shares the slot, so a sequence stopped early leaves it nothing dangling; the
+  // wait reads it through this named local.
+  const auto initialised = std::make_shared<std::optional<sdk::online::OnlineError>>();
   Services().Initialize([initialised](const sdk::online::OnlineError& error) { *initialised = error; });
-  co_await engine::Until([initialised] { return initialised->has_value(); });
+  co_await engine::Until([&initialised] { return initialised->has_value(); });
   if ((*initialised)->code != sdk::online::OnlineErrorCode::None) {
     engine::log::Error("{}", (*initialised)->message);
     co_return;

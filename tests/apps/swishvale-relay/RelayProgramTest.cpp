@@ -16,6 +16,8 @@
 
 #include "netcode/codec/RelayMessages.hpp"
 #include "netcode/transport/RelayConnector.hpp"
+#include "support/ChildProcess.hpp"
+#include "support/TempDir.hpp"
 
 namespace {
 
@@ -26,13 +28,16 @@ using namespace netcode;
 class RelayProcess {
  public:
   explicit RelayProcess(std::vector<std::string> extra, std::map<std::string, std::string> env = {}) {
-    dir_ = std::filesystem::temp_directory_path() / ("swish-relay-app-" + std::to_string(::getpid()) + "-" +
+    dir_ = std::filesystem::temp_directory_path() / ("swish-" + std::to_string(::getpid()) + "-relay-app-" +
                                                      std::to_string(counter_++));
+    testsupport::TempDir::RemoveOrphans();
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     log_ = dir_ / "stdout.txt";
+    const pid_t parent = ::getpid();
     pid_ = fork();
     if (pid_ == 0) {
+      testsupport::ChildProcess::DieWithParent(parent);
       FILE* out = std::fopen(log_.c_str(), "w");
       dup2(fileno(out), STDOUT_FILENO);
       dup2(fileno(out), STDERR_FILENO);
@@ -75,6 +80,11 @@ class RelayProcess {
   }
   int Terminate() {
     kill(pid_, SIGTERM);
+    return Exited();
+  }
+  // Waits at most three seconds for the program to end on its own; its exit code, -1 for a signal,
+  // -2 when it is still running.
+  int Exited() {
     int status = 0;
     for (int i = 0; i < 300; ++i) {
       if (waitpid(pid_, &status, WNOHANG) == pid_) {
@@ -161,9 +171,10 @@ TEST(SwishvaleRelayProgram, SecretFromTheEnvironmentIsNeverLogged) {
 
 TEST(SwishvaleRelayProgram, BadOptionsExitWithUsage) {
   RelayProcess relay({"--bogus"});
-  for (int i = 0; i < 200 && relay.Output().find("usage") == std::string::npos; ++i) std::this_thread::sleep_for(10ms);
+  // It exits by itself: a signal sent while it is on its way out would decide the exit code.
+  EXPECT_EQ(relay.Exited(), 2);
   EXPECT_NE(relay.Output().find("unknown option --bogus"), std::string::npos);
-  EXPECT_EQ(relay.Terminate(), 2);
+  EXPECT_NE(relay.Output().find("usage"), std::string::npos);
 }
 
 }  // namespace

@@ -111,9 +111,10 @@ TEST(Handles, ReadEmptyOnceTheObjectIsDestroyedEvenWhenItsSlotIsReused) {
 }
 
 TEST(Scenes, LoadReplacesSceneObjectsKeepsSurvivorsAndThenNotifies) {
-  World world;
+  // Before the world: the survivors' recorders still write into the log while the world is destroyed.
   std::vector<std::string> log;
   std::vector<std::string> loaded;
+  World world;
   world.RegisterScene("A", [&](World& w) { w.CreateObject("a").AddComponent<Recorder>(log, "a"); });
   world.RegisterScene("B", [&](World& w) { w.CreateObject("b"); });
   auto& survivor = world.CreateObject("survivor");

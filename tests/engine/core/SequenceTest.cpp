@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/World.hpp"
@@ -33,6 +36,13 @@ class Sequencer : public engine::Component {
       ++ticks;
       co_await engine::NextFrame();
     }
+  }
+
+  // An owning condition kept in a named local of the sequence and waited on through a reference.
+  Sequence WaitOnSharedFlag(std::shared_ptr<bool> shared) {
+    const std::function<bool()> isSet = [shared] { return *shared; };
+    co_await engine::Until(std::ref(isSet));
+    steps.push_back("shared");
   }
 
   Sequence DisableSelf() {
@@ -70,6 +80,30 @@ TEST(Sequences, WaitsForGameTimeRealTimeConditionsAndFrames) {
   world.Frame(kFrame);
   EXPECT_EQ(s.steps.back(), "end");
   EXPECT_EQ(s.RunningSequenceCount(), 0U);
+}
+
+// A co_await temporary that owns something is destroyed twice by GCC 12, so Until refuses such predicates.
+template <class Predicate>
+concept Awaitable = requires(Predicate predicate) { engine::Until(predicate); };
+const auto kOwnsAPointer = [held = std::make_shared<bool>()] { return *held; };
+const auto kOwnsAString = [text = std::string("x")] { return text.empty(); };
+static_assert(!Awaitable<decltype(kOwnsAPointer)>);
+static_assert(!Awaitable<decltype(kOwnsAString)>);
+static_assert(!Awaitable<std::function<bool()>>);
+static_assert(Awaitable<decltype([] { return true; })>);
+static_assert(Awaitable<std::reference_wrapper<const std::function<bool()>>>);
+
+TEST(Sequences, AnOwningConditionHeldInALocalIsWaitedOnByReference) {
+  World world;
+  auto& s = world.CreateObject("s").AddComponent<Sequencer>();
+  const auto flag = std::make_shared<bool>(false);
+  s.StartSequence(s.WaitOnSharedFlag(flag));
+  for (int i = 0; i < 3; ++i) world.Frame(kFrame);
+  EXPECT_TRUE(s.steps.empty());
+  *flag = true;
+  world.Frame(kFrame);
+  EXPECT_EQ(s.steps, std::vector<std::string>{"shared"});
+  EXPECT_EQ(flag.use_count(), 1) << "the finished sequence lets go of its condition";
 }
 
 TEST(Sequences, GameTimeWaitsFreezeWhileTimeScaleIsZero) {

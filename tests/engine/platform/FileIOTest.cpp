@@ -4,8 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "engine/platform/FileIO.hpp"
 #include "engine/platform/TextEncoding.hpp"
@@ -90,6 +96,68 @@ TEST_F(TempFolder, MoveAsideNeverOverwrites) {
   EXPECT_EQ(ReadWholeFile(*first).value(), "one");
   EXPECT_EQ(ReadWholeFile(*second).value(), "two");
   EXPECT_FALSE(fs::exists(file));
+}
+
+// What a save path can turn out to be: only a regular file within the limit is read, and nothing
+// blocks or grows without bound.
+TEST_F(TempFolder, ReadsRegularFilesWithinTheLimitOnlyAndNeverBlocks) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    bool readable;
+  };
+  const std::vector<Case> cases = {
+      {"a regular file", [](const fs::path& p) { std::ofstream(p) << "0123456789"; }, true},
+      {"a symlink to a regular file", [this](const fs::path& p) {
+         std::ofstream(folder_ / "real") << "0123456789";
+         fs::create_symlink(folder_ / "real", p);
+       }, true},
+      {"exactly at the limit", [](const fs::path& p) { std::ofstream(p) << std::string(64, 'x'); }, true},
+      {"over the limit", [](const fs::path& p) { std::ofstream(p) << std::string(65, 'x'); }, false},
+      {"a symlink to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, false},
+      {"a FIFO with no writer", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, false},
+      {"a folder", [](const fs::path& p) { fs::create_directory(p); }, false},
+      {"missing", [](const fs::path&) {}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = folder_ / "save.json";
+    fs::remove_all(file);
+    fs::remove_all(folder_ / "real");
+    c.make(file);
+    std::string error;
+    const auto bytes = ReadWholeFile(file, &error, 64);
+    EXPECT_EQ(bytes.has_value(), c.readable) << error;
+    if (!c.readable) {
+      EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+    }
+  }
+}
+
+TEST_F(TempFolder, RemovesOnlyOldTemporariesOfItsOwnTarget) {
+  const fs::path target = folder_ / "Swishvale_PlayerData.json";
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(2);
+  const auto make = [&](const std::string& name, bool isOld) {
+    std::ofstream(folder_ / name) << "partial";
+    if (isOld) fs::last_write_time(folder_ / name, old);
+  };
+  make(".Swishvale_PlayerData.json.tmp-a1B2c3", true);
+  make(".Swishvale_PlayerData.json.tmp-Zz9yX8", true);
+  make(".Swishvale_PlayerData.json.tmp-new123", false);     // a write in progress
+  make(".Other.json.tmp-a1B2c3", true);                     // another file's
+  make("Swishvale_PlayerData.json.tmp-a1B2c3", true);       // not a name the writer makes
+  make(".Swishvale_PlayerData.json.tmp-a1B2c3d", true);
+  make("Swishvale_PlayerData.json", true);
+  fs::create_directory(folder_ / ".Swishvale_PlayerData.json.tmp-folder");
+  fs::last_write_time(folder_ / ".Swishvale_PlayerData.json.tmp-folder", old);
+
+  EXPECT_EQ(RemoveStaleTemporaries(target, std::chrono::minutes(10)), 2);
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(folder_)) left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{".Other.json.tmp-a1B2c3", ".Swishvale_PlayerData.json.tmp-a1B2c3d",
+                                            ".Swishvale_PlayerData.json.tmp-folder", ".Swishvale_PlayerData.json.tmp-new123",
+                                            "Swishvale_PlayerData.json", "Swishvale_PlayerData.json.tmp-a1B2c3"}));
 }
 
 TEST(TextEncoding, RoundTripsEverySixteenBitSequence) {

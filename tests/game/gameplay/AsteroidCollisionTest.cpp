@@ -41,6 +41,28 @@ TEST(AsteroidCollision, ARockThatHitsTheBallEndsTheLevelUnlessItIsTheBowlingBall
   }
 }
 
+TEST(AsteroidCollision, RocksStillInFlightAfterTheShowerLiftedDoNotEndTheLevel) {
+  ModesTestScene s;
+  auto& counter = s.ball->gameObject().AddComponent<RockCounter>();
+  s.Start(GameModes::Practice);
+  engine::ParticleSystem& shower = *s.hazards->asteroidEfx;
+  shower.settings().shapeRadius = 0.0F;
+  shower.settings().coneAngleDegrees = 0.0F;
+  shower.settings().coneDirection = {1.0F, 0.0F, 0.0F};
+  shower.transform().localPosition = s.ball->transform().localPosition - glm::vec3(3.0F, 0.0F, 0.0F);
+  s.hazards->DebugHazardFunction();
+  s.Frames(6);
+  ASSERT_GT(shower.particleCount(), 0);
+  ASSERT_EQ(counter.hits, 0);
+  s.hazards->DeactivateHazard();
+  ASSERT_FALSE(shower.isEmitting());
+
+  for (int frame = 0; frame < 120 && counter.hits == 0; ++frame) s.Frames(1);
+  ASSERT_GT(counter.hits, 0) << "a rock of the lifted shower reached the ball";
+  s.Frames(1);
+  EXPECT_FALSE(s.gm->isGameOver);
+}
+
 TEST(AsteroidCollision, TheShowersRocksAllFlyAcrossTheBallsPlane) {
   ModesTestScene s;
   s.Start(GameModes::Practice);

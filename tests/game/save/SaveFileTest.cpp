@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
@@ -118,6 +126,73 @@ TEST(JsonDataUtility, MissingKeysTakeFreshValuesAndWrongTypesAreRejected) {
   }
 }
 
+// One refused value per case, patched into a full record: only that field takes its fresh value, and the
+// repair names the field.
+TEST(JsonDataUtility, ARefusedValueIsRepairedAloneAndNamed) {
+  const ScrambleSwitch plain(false);
+  using Json = nlohmann::ordered_json;
+  struct Case {
+    const char* pointer;
+    Json value;
+    std::function<void(PlayerData&)> fresh;
+  };
+  const std::vector<Case> cases = {
+      {"/totalCoinsCollected", -5, [](PlayerData& d) { d.totalCoinsCollected = 0; }},
+      {"/playerLevelXP/x", -3, [](PlayerData& d) { d.playerLevelXP = {0.0F, 0.0F}; }},
+      {"/playerLevelXP/y", -1, [](PlayerData& d) { d.playerLevelXP = {0.0F, 0.0F}; }},
+      {"/playerLevelXP/x", 3e9, [](PlayerData& d) { d.playerLevelXP = {0.0F, 0.0F}; }},
+      {"/bestScores/challengeMode", -1, [](PlayerData& d) { d.bestScores.challengeMode = 0; }},
+      {"/bestScores/timeTrail", -42, [](PlayerData& d) { d.bestScores.timeTrail = 0; }},
+      {"/savedAchievements/0/goalType", 999, [](PlayerData& d) { d.savedAchievements[0].goalType = game::GoalType::Normal; }},
+      {"/savedAchievements/0/gameMode", -7, [](PlayerData& d) { d.savedAchievements[0].gameMode = game::GameModes::Challenge; }},
+      {"/savedAchievements/0/hazardType", 4, [](PlayerData& d) { d.savedAchievements[0].hazardType = game::HazardTypes::None; }},
+      {"/savedAchievements/0/goalTarget", -2, [](PlayerData& d) { d.savedAchievements[0].goalTarget = 0; }},
+      {"/savedAchievements/0/rewardValue", -30, [](PlayerData& d) { d.savedAchievements[0].rewardValue = 0; }},
+      {"/timeSinceLastAchievement", -1, [](PlayerData& d) { d.timeSinceLastAchievement = 0; }},
+      {"/userID", std::string(5000, 'u'), [](PlayerData& d) { d.userID.clear(); }},
+      {"/purchasedBalls/1", std::string(5000, 'b'), [](PlayerData& d) { d.purchasedBalls = {"Bowling Ball"}; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pointer + (" = " + c.value.dump().substr(0, 20)));
+    Json file = Json::parse(JsonDataUtility::ToJson(FullRecord()));
+    file[Json::json_pointer(c.pointer)] = c.value;
+    std::vector<std::string> repairs;
+    const auto loaded = JsonDataUtility::FromJson(file.dump(), nullptr, &repairs);
+    ASSERT_TRUE(loaded) << "one refused value does not cost the record";
+    PlayerData expected = FullRecord();
+    c.fresh(expected);
+    EXPECT_EQ(*loaded, expected);
+    ASSERT_EQ(repairs.size(), 1U);
+    const std::string field = std::string(c.pointer).substr(1, std::string(c.pointer).find('/', 1) - 1);
+    EXPECT_NE(repairs[0].find(field), std::string::npos) << repairs[0];
+  }
+
+  std::vector<std::string> repairs;
+  EXPECT_EQ(JsonDataUtility::FromJson(JsonDataUtility::ToJson(FullRecord()), nullptr, &repairs), FullRecord());
+  EXPECT_TRUE(repairs.empty()) << "a valid record needs no repair";
+  EXPECT_EQ(JsonDataUtility::FromJson(JsonDataUtility::ToJson(PlayerData{}), nullptr, &repairs), PlayerData{});
+  EXPECT_TRUE(repairs.empty()) << "neither does a fresh one";
+}
+
+TEST(JsonDataUtility, ARepeatedKeyKeepsTheFirstValueAndIsNamed) {
+  const ScrambleSwitch plain(false);
+  std::vector<std::string> repairs;
+  const auto loaded = JsonDataUtility::FromJson(
+      R"({"totalCoinsCollected": 7, "bestScores": {"timeTrail": 3, "timeTrail": 900}, "totalCoinsCollected": 99999, "isAudioOn": true})", nullptr,
+      &repairs);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->totalCoinsCollected, 7);
+  EXPECT_EQ(loaded->bestScores.timeTrail, 3);
+  EXPECT_TRUE(loaded->isAudioOn);
+  ASSERT_EQ(repairs.size(), 2U);
+  EXPECT_NE(repairs[0].find("timeTrail"), std::string::npos) << repairs[0];
+  EXPECT_NE(repairs[1].find("totalCoinsCollected"), std::string::npos) << repairs[1];
+  const auto cards = JsonDataUtility::FromJson(R"({"savedAchievements": [{"goalTarget": 1}, {"goalTarget": 2}]})", nullptr, &repairs);
+  ASSERT_TRUE(cards);
+  EXPECT_EQ(cards->savedAchievements.size(), 2U) << "the same key in sibling objects is no repetition";
+  EXPECT_TRUE(repairs.empty());
+}
+
 // A world with a SaveManager on a folder of the test's own.
 class SaveManagerTest : public ::testing::Test {
  protected:
@@ -214,6 +289,58 @@ TEST_F(SaveManagerTest, ACorruptFileIsKeptAsideNamedInTheLogAndReplacedByAFreshR
   EXPECT_EQ(engine::platform::ReadWholeFile(kept).value(), "{\"totalCoinsCollected\": 12, broken");
   EXPECT_TRUE(LogHas(kept.string())) << "the error names the kept file";
   EXPECT_EQ(JsonDataUtility::ReadGameData(File()).status, game::LoadStatus::Loaded);
+}
+
+TEST_F(SaveManagerTest, ARepairedValueIsLoggedAndTheRestOfTheRecordKept) {
+  {
+    std::ofstream(File()) << R"({"totalCoinsCollected": -5, "isAudioOn": true})";
+  }
+  SaveManager& save = Create();
+  EXPECT_EQ(save.playerData.totalCoinsCollected, 0);
+  EXPECT_TRUE(save.playerData.isAudioOn);
+  EXPECT_TRUE(LogHas("warning: The save file is repaired: totalCoinsCollected was -5"));
+}
+
+// A save path that is no file to read must neither stop nor hang the start: it is moved aside like a
+// corrupt file, and the game starts with a fresh record.
+TEST_F(SaveManagerTest, ASavePathThatIsNoRegularFileIsMovedAsideWithoutBlocking) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> make;
+  };
+  const std::vector<Case> cases = {
+      {"a symlink to /dev/zero", [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/zero", p); }},
+      {"a FIFO", [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+      {"a file over the size limit",
+       [](const std::filesystem::path& p) {
+         std::ofstream(p) << R"({"userID": ")" << std::string(JsonDataUtility::maxFileBytes, 'x') << R"("})";
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    world_.reset();
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) std::filesystem::remove_all(entry.path());
+    c.make(File());
+    SaveManager& save = Create();
+    EXPECT_EQ(save.playerData, PlayerData{});
+    EXPECT_EQ(JsonDataUtility::ReadGameData(File()).status, game::LoadStatus::Loaded) << "a fresh regular file replaces it";
+    int keptAside = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+      keptAside += entry.path().filename().string().find(".corrupt-") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(keptAside, 1);
+  }
+}
+
+TEST_F(SaveManagerTest, StartRemovesTemporariesThatCrashedRunsLeftButNotRecentOnes) {
+  const auto stale = dir_.path() / ".Swishvale_PlayerData.json.tmp-Ab12Cd";
+  const auto recent = dir_.path() / ".Swishvale_PlayerData.json.tmp-Ef34Gh";
+  std::ofstream(stale) << "{";
+  std::ofstream(recent) << "{";
+  std::filesystem::last_write_time(stale, std::filesystem::file_time_type::clock::now() - std::chrono::hours(3));
+  Create();
+  EXPECT_FALSE(std::filesystem::exists(stale));
+  EXPECT_TRUE(std::filesystem::exists(recent)) << "it may belong to a save in progress";
 }
 
 TEST_F(SaveManagerTest, DeleteJsonResetsProgressToAFreshFile) {

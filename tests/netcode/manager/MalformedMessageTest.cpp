@@ -75,6 +75,43 @@ TEST(MalformedMessages, HostDropsWhatAClientMustNotSendAndKeepsServing) {
   EXPECT_TRUE(hostMatch.lastText.empty());
 }
 
+// Refusals a client can repeat at will are counted in full but logged like every other drop: the first
+// ones, then one in a great many, so a flood cannot push everything else out of the log.
+TEST(MalformedMessages, AFloodOfRefusedWritesAndCallsIsLoggedSparingly) {
+  NetPair pair;
+  MatchBehaviour& hostMatch = BuildMatchScene(pair.host.world);
+  BuildMatchScene(pair.client.world);
+  pair.Connect();
+  RawClient rogue(pair, "rogue");
+  ASSERT_TRUE(rogue.Join());
+  const NetworkObjectId id = hostMatch.networkObject()->Id();
+  const std::uint16_t behaviour = hostMatch.BehaviourIndex();
+  struct Flood {
+    const char* logged;
+    std::vector<std::uint8_t> message;
+  };
+  const std::vector<Flood> floods = {
+      {"may not be written", EncodeMessage(VariableUpdateMessage{id, behaviour, 0, Value{5}})},
+      {"Only the owner can invoke", EncodeMessage(RpcMessage{id, behaviour, hostMatch.SetHostNameServerRPC.Id(), {Value{std::string("x")}}})},
+  };
+  constexpr int kSent = 600;
+  for (const auto& flood : floods) {
+    SCOPED_TRACE(flood.logged);
+    engine::log::ClearRecent();
+    const std::uint64_t before = pair.host.net.Stats().messagesDropped;
+    for (int i = 0; i < kSent; ++i) {
+      rogue.Send(flood.message);
+      if (i % 100 == 0) rogue.Step(1);
+    }
+    rogue.Step(60);
+    EXPECT_EQ(pair.host.net.Stats().messagesDropped - before, static_cast<std::uint64_t>(kSent));
+    long lines = 0;
+    for (const auto& line : engine::log::Recent()) lines += line.find(flood.logged) != std::string::npos ? 1 : 0;
+    EXPECT_LE(lines, 50) << "every refusal was logged";
+  }
+  EXPECT_TRUE(hostMatch.lastText.empty());
+}
+
 TEST(MalformedMessages, ClientDropsWhatAHostMustNotSend) {
   NetPair pair;
   MatchBehaviour& clientMatch = BuildMatchScene(pair.client.world);
