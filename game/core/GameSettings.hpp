@@ -12,6 +12,10 @@ class GameSettings final : public engine::System {
   std::filesystem::path dataDirectory = ".";
   std::string relayAddress = "127.0.0.1:7778";
   bool headless = true;
+  // "KEY=VALUE,..." for the house-ad provider, over its settings file.
+  std::string adsSettings;
+  // False: the analytics SDK reports its dependencies unavailable.
+  bool analyticsEnabled = true;
 };
 
 }  // namespace game
