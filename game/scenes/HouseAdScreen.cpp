@@ -63,6 +63,9 @@ void BackboardArt(GameObject& art, const sdk::ads::HouseAdCreative& creative) {
   Place(board, {0.5F, 0.5F}, {560.0F, 380.0F}, {0.0F, 30.0F});
   Art(board, creative.primary, Darker(creative.primary, 0.85F), 28.0F);
   layout::DropShadow(board, 18.0F, kShadow);
+  GameObject& frame = Child(board, "frame");
+  Fill(frame);
+  Art(frame, kEdge, kEdge, 28.0F).outlineWidth = 10.0F;
   GameObject& target = Child(board, "target");
   Place(target, {0.5F, 0.3F}, {220.0F, 160.0F}, {0.0F, 20.0F});
   Art(target, creative.secondary, creative.secondary, 8.0F).outlineWidth = 12.0F;
@@ -86,7 +89,8 @@ void PlayersArt(GameObject& art, const sdk::ads::HouseAdCreative& creative) {
 
 std::string CountdownText(const sdk::ads::HouseAdView& view) { return std::to_string(static_cast<int>(std::ceil(view.secondsLeft))); }
 
-std::string RewardText(const sdk::ads::HouseAdView& view) {
+std::string FooterText(const sdk::ads::HouseAdView& view) {
+  if (view.format == sdk::ads::AdFormat::Interstitial) return "Tap the promo to find out more";
   if (view.rewardEarned) return "Reward earned!";
   return "Reward in " + CountdownText(view) + " s";
 }
@@ -117,17 +121,17 @@ void HouseAdScreen::Open(const sdk::ads::HouseAdView& view, Controls controls) {
   BuildCard(root, view);
 
   GameObject& badge = Child(root, "adBadge");
-  Place(badge, {0.0F, 1.0F}, {150.0F, 70.0F}, {130.0F, -110.0F});
+  Place(badge, {0.0F, 1.0F}, {150.0F, 70.0F}, {60.0F, -70.0F});
   Art(badge, layout::kGold, layout::kGold, 35.0F);
   Text(Child(badge, "label"), "Ad", 44.0F, kCardDeep);
   GameObject& sponsor = Child(root, "adSponsor");
-  Place(sponsor, {0.0F, 1.0F}, {520.0F, 70.0F}, {480.0F, -110.0F});
+  Place(sponsor, {0.0F, 1.0F}, {520.0F, 70.0F}, {240.0F, -70.0F});
   auto& sponsorText = Text(sponsor, "Sponsored by Swishvale", 38.0F, kSoftText);
   sponsorText.alignment = engine::HorizontalAlignment::Left;
   sponsorText.bold = false;
 
   GameObject& countdown = Child(root, "adCountdown");
-  Place(countdown, {1.0F, 1.0F}, glm::vec2(130.0F), {-120.0F, -110.0F});
+  Place(countdown, {1.0F, 1.0F}, glm::vec2(130.0F), {-60.0F, -40.0F});
   Art(countdown, kCard, kCard, 65.0F);
   GameObject& ring = Child(countdown, "ring");
   Fill(ring);
@@ -138,7 +142,7 @@ void HouseAdScreen::Open(const sdk::ads::HouseAdView& view, Controls controls) {
   countdown_ = countdown.handle();
 
   GameObject& close = Child(root, "closeAdButton");
-  Place(close, {1.0F, 1.0F}, glm::vec2(130.0F), {-120.0F, -110.0F});
+  Place(close, {1.0F, 1.0F}, glm::vec2(130.0F), {-60.0F, -40.0F});
   Art(close, engine::kWhite, Color{0.85F, 0.87F, 0.92F, 1.0F}, 65.0F, true);
   layout::DropShadow(close, 8.0F, kShadow);
   Text(Child(close, "label"), "\u00D7", 96.0F, kCardDeep);
@@ -150,10 +154,9 @@ void HouseAdScreen::Open(const sdk::ads::HouseAdView& view, Controls controls) {
   close.SetActive(false);
   closeButton_ = close.handle();
 
-  GameObject& reward = Child(root, "adRewardLabel");
-  Place(reward, {0.5F, 0.0F}, {1000.0F, 100.0F}, {0.0F, 150.0F});
-  rewardLabel_ = world_.MakeRef(Text(reward, RewardText(view), 54.0F, layout::kGold));
-  reward.SetActive(view.format == sdk::ads::AdFormat::Rewarded);
+  GameObject& footer = Child(root, "adFooterLabel");
+  Place(footer, {0.5F, 0.0F}, {1000.0F, 100.0F}, {0.0F, 150.0F});
+  footerLabel_ = world_.MakeRef(Text(footer, FooterText(view), 54.0F, layout::kGold));
   Refresh(view);
 }
 
@@ -168,7 +171,7 @@ void HouseAdScreen::BuildCard(GameObject& root, const sdk::ads::HouseAdView& vie
   Art(edge, kEdge, kEdge, 60.0F).outlineWidth = 5.0F;
 
   GameObject& art = Child(card, "adArtwork");
-  Place(art, {0.5F, 1.0F}, {800.0F, 560.0F}, {0.0F, -330.0F});
+  Place(art, {0.5F, 1.0F}, {800.0F, 520.0F}, {0.0F, -40.0F});
   if (creative.shape == "backboard") {
     BackboardArt(art, creative);
   } else if (creative.shape == "players") {
@@ -178,24 +181,24 @@ void HouseAdScreen::BuildCard(GameObject& root, const sdk::ads::HouseAdView& vie
   }
 
   GameObject& headline = Child(card, "adHeadline");
-  Place(headline, {0.5F, 0.5F}, {820.0F, 120.0F}, {0.0F, -110.0F});
-  Text(headline, creative.headline, 84.0F, layout::kGold);
+  Place(headline, {0.5F, 1.0F}, {820.0F, 110.0F}, {0.0F, -590.0F});
+  Text(headline, creative.headline, 72.0F, layout::kGold);
   layout::DropShadow(headline, 8.0F, kShadow);
 
   GameObject& text = Child(card, "adText");
-  Place(text, {0.5F, 0.5F}, {760.0F, 170.0F}, {0.0F, -250.0F});
+  Place(text, {0.5F, 1.0F}, {760.0F, 190.0F}, {0.0F, -710.0F});
   auto& bodyText = Text(text, creative.body, 42.0F, kSoftText);
   bodyText.wrap = true;
   bodyText.bold = false;
 
   if (!creative.price.empty()) {
     GameObject& price = Child(card, "adPrice");
-    Place(price, {0.5F, 0.0F}, {380.0F, 90.0F}, {0.0F, 250.0F});
+    Place(price, {0.5F, 1.0F}, {380.0F, 90.0F}, {0.0F, -920.0F});
     Art(price, Color{1.0F, 1.0F, 1.0F, 0.12F}, Color{1.0F, 1.0F, 1.0F, 0.12F}, 45.0F);
     Text(Child(price, "label"), creative.price, 50.0F, layout::kGold);
   }
   GameObject& action = Child(card, "adCallToAction");
-  Place(action, {0.5F, 0.0F}, {660.0F, 140.0F}, {0.0F, 120.0F});
+  Place(action, {0.5F, 0.0F}, {660.0F, 140.0F}, {0.0F, 60.0F});
   Art(action, layout::kAccent, layout::kAccentDeep, 70.0F);
   layout::DropShadow(action, 10.0F, kShadow);
   Text(Child(action, "label"), creative.callToAction, 58.0F);
@@ -203,7 +206,7 @@ void HouseAdScreen::BuildCard(GameObject& root, const sdk::ads::HouseAdView& vie
 
 void HouseAdScreen::Refresh(const sdk::ads::HouseAdView& view) {
   if (engine::Label* label = countdownLabel_.Get()) label->text = CountdownText(view);
-  if (engine::Label* label = rewardLabel_.Get()) label->text = RewardText(view);
+  if (engine::Label* label = footerLabel_.Get()) label->text = FooterText(view);
   if (GameObject* countdown = world_.Resolve(countdown_)) countdown->SetActive(!view.closable);
   if (GameObject* close = world_.Resolve(closeButton_)) close->SetActive(view.closable);
 }

@@ -93,30 +93,30 @@ void PrivacyFormPanel::Open(AdPersonalisation current, Controls controls) {
   Art(edge, kEdge, kEdge, 60.0F).outlineWidth = 5.0F;
 
   GameObject& title = Child(panel, "privacyTitle");
-  Place(title, {0.5F, 1.0F}, {800.0F, 130.0F}, {0.0F, -120.0F});
+  Place(title, {0.5F, 1.0F}, {800.0F, 130.0F}, {0.0F, -70.0F});
   Text(title, "Your privacy", 88.0F, layout::kGold);
   layout::DropShadow(title, 8.0F, kShadow);
 
   GameObject& text = Child(panel, "privacyText");
-  Place(text, {0.5F, 1.0F}, {820.0F, 600.0F}, {0.0F, -500.0F});
-  auto& explanation = Text(text, kExplanation, 40.0F, kSoftText);
+  Place(text, {0.5F, 1.0F}, {820.0F, 600.0F}, {0.0F, -230.0F});
+  auto& explanation = Text(text, kExplanation, 36.0F, kSoftText);
   explanation.wrap = true;
   explanation.bold = false;
   explanation.lineSpacing = 1.1F;
 
   const bool personalised = current == AdPersonalisation::Personalised;
   const bool notPersonalised = current == AdPersonalisation::NonPersonalised;
-  Choice(panel, "personalisedAdsButton", "Personalised ads", "Promos picked for you", 480.0F, personalised).onClick.Subscribe([this] {
+  Choice(panel, "personalisedAdsButton", "Personalised ads", "Promos picked for you", 390.0F, personalised).onClick.Subscribe([this] {
     // A copy: the call may dismiss this screen and its controls.
     if (const auto choose = controls_.choose) choose(AdPersonalisation::Personalised);
   });
-  Choice(panel, "nonPersonalisedAdsButton", "Not personalised", "The same promos for everyone", 280.0F, notPersonalised).onClick.Subscribe([this] {
+  Choice(panel, "nonPersonalisedAdsButton", "Not personalised", "The same promos for everyone", 200.0F, notPersonalised).onClick.Subscribe([this] {
     // A copy: the call may dismiss this screen and its controls.
     if (const auto choose = controls_.choose) choose(AdPersonalisation::NonPersonalised);
   });
 
   GameObject& close = Child(panel, "closePrivacyButton");
-  Place(close, {0.5F, 0.0F}, {360.0F, 110.0F}, {0.0F, 110.0F});
+  Place(close, {0.5F, 0.0F}, {360.0F, 110.0F}, {0.0F, 50.0F});
   Art(close, kGlass, kGlass, 55.0F, true);
   Text(Child(close, "label"), "Close", 50.0F);
   close.AddComponent<engine::Button>().onClick.Subscribe([this] {

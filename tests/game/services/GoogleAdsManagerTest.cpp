@@ -22,12 +22,12 @@ TEST_F(AdsManager, ARewardedAdPaysWhenItsCountdownEndsAndTheCloseLoadsTheNext) {
   EXPECT_STREQ(Ads().adOnScreen(), "rewarded");
   EXPECT_TRUE(world_->FindSystem<engine::AudioSystem>()->device().paused());
   EXPECT_FALSE(Press("closeAdButton")) << "no close button during the countdown";
-  EXPECT_EQ(world_->Find("adRewardLabel")->GetComponent<engine::Label>()->text, "Reward in 5 s");
+  EXPECT_EQ(world_->Find("adFooterLabel")->GetComponent<engine::Label>()->text, "Reward in 5 s");
   Seconds(4.9F);
   EXPECT_TRUE(heard.empty());
   Seconds(0.2F);
   EXPECT_EQ(heard, (std::vector<std::string>{Status(GoogleAdsManager::kRewardedStatus), "rewarded"}));
-  EXPECT_EQ(world_->Find("adRewardLabel")->GetComponent<engine::Label>()->text, "Reward earned!");
+  EXPECT_EQ(world_->Find("adFooterLabel")->GetComponent<engine::Label>()->text, "Reward earned!");
   heard.clear();
 
   ASSERT_TRUE(Press("closeAdButton"));
