@@ -273,6 +273,14 @@ void HouseAds::PauseSound(bool paused) {
   }
 }
 
+void HouseAds::KeepSoundPaused() {
+  // The window regaining focus resumes the sound; under an ad it stays paused, and resumes at the close.
+  auto* audio = world_.FindSystem<engine::AudioSystem>();
+  if (audio == nullptr || audio->device().paused()) return;
+  soundWasPaused_ = false;
+  audio->device().SetPaused(true);
+}
+
 void HouseAds::OnPostUpdate(float /*dt*/, float realDt) {
   timers_.Advance(realDt);
   if (!onScreen_) return;
@@ -280,6 +288,7 @@ void HouseAds::OnPostUpdate(float /*dt*/, float realDt) {
     CloseAdOnScreen();
     if (!onScreen_) return;
   }
+  KeepSoundPaused();
   OnScreen& shown = *onScreen_;
   if (shown.slot->format == AdFormat::Rewarded && !shown.rewardEarned && timers_.now() - shown.shownAt >= settings_->countdown) {
     shown.rewardEarned = true;
