@@ -134,7 +134,6 @@ std::optional<AdError> HouseAds::LoadFailure(AdFormat format) {
   if (!initialised_) return AdError{.code = kNotReadyCode, .message = "No mediation adapter is ready."};
   const double fill = format == AdFormat::Rewarded ? settings_->rewardedFill : settings_->interstitialFill;
   if (!Roll(fill)) return AdError{.code = kNoFillCode, .message = settings_->loadError};
-  if (creativeSource_ && creativeSource_().empty()) return AdError{.code = kNoFillCode, .message = settings_->loadError};
   return std::nullopt;
 }
 
@@ -304,6 +303,7 @@ void HouseAds::OnPostUpdate(float /*dt*/, float realDt) {
 void HouseAds::WriteState(nlohmann::ordered_json& state) const {
   state["provider"] = "HouseAds";
   state["initialised"] = initialised_;
+  state["eventsOnMainThread"] = eventsOnMainThread_;
   state["pendingRequests"] = timers_.size();
   if (onScreen_) {
     const HouseAdView view = View();
