@@ -15,6 +15,10 @@ class GameSettings final : public engine::System {
   std::string servicesAddress = "127.0.0.1:7780";  // the services server's HTTP API
   std::string gameVersion;                          // the installed version, for the update check
   bool headless = true;
+  // "KEY=VALUE,..." for the house-ad provider, over its settings file.
+  std::string adsSettings;
+  // False: the analytics SDK reports its dependencies unavailable.
+  bool analyticsEnabled = true;
 };
 
 }  // namespace game

@@ -42,7 +42,11 @@ AutoplayResult PlayPractice(engine::World& world, std::int32_t taps, const std::
 }
 
 std::optional<std::vector<BallRun>> PlayEveryBall(engine::World& world, std::int32_t taps, const std::function<void()>& step) {
-  if (SaveManager::instance != nullptr) SaveManager::instance->SaveNewGameData("TutorialComplete", true);
+  // The bot plays, it neither learns the taps nor answers the privacy form: both are marked done first.
+  if (SaveManager::instance != nullptr) {
+    SaveManager::instance->SaveNewGameData("TutorialComplete", true);
+    SaveManager::instance->SaveNewGameData("IsAdConsentShown", true);
+  }
   for (int frame = 0; frame < 600 && (world.activeScene() != kGameScene || BallController::instance == nullptr); ++frame) step();
   BallManager* balls = BallManager::instance;
   if (balls == nullptr || !balls->ballsDatabaseScriptableObj || BallController::instance == nullptr) {

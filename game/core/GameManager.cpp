@@ -4,6 +4,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
 #include "game/save/SaveManager.hpp"
+#include "game/services/GoogleAdsManager.hpp"
 
 namespace game {
 
@@ -14,6 +15,7 @@ engine::WorldBroadcast<> GameManager::LevelContinuedBroadcast;
 engine::WorldBroadcast<std::int32_t> GameManager::CoinCollectedBroadcast;
 engine::WorldBroadcast<bool> GameManager::NetworkModeToggledBroadcast;
 engine::WorldBroadcast<bool> GameManager::BallInputToggledBroadcast;
+engine::WorldBroadcast<> GameManager::PlayerLevelProgressedBroadcast;
 
 void GameManager::Awake() {
   isGameOver = true;
@@ -23,6 +25,10 @@ void GameManager::Awake() {
     return;
   }
   instance = this;
+}
+
+void GameManager::OnEnable() {
+  Bind(GoogleAdsManager::AdStatusUpdateBroadcast, [this](const std::string& message) { UpdateAdStatus(message); });
 }
 
 void GameManager::OnDestroy() {
@@ -67,6 +73,28 @@ void GameManager::TotalCoinsCollected(std::int32_t value) {
   totalCoinsCollected = value;
   CoinCollectedBroadcast.Raise(value);
   SaveManager::instance->SaveNewGameData("TotalCoinsCollected", value);
+}
+
+void GameManager::LevelXP(std::int32_t value) {
+  levelXP = value;
+  SetPlayerLevel();
+}
+
+void GameManager::SetPlayerLevel() {
+  GoogleAdsManager* ads = GoogleAdsManager::instance;
+  if (ads != nullptr && !ads->IsInterstialReadyToShow()) ads->LoadInterstitialAd();
+  if (levelXP % 5 == 0) {
+    playerLevel += 1;
+    levelXP = 1;
+    if (ads != nullptr && ads->IsInterstialReadyToShow()) ads->ShowInterstitalAd();
+    if (playerLevel > 1) PlayerLevelProgressedBroadcast.Raise();
+  }
+  SavePlayerLevelXP();
+}
+
+void GameManager::UpdateAdStatus(const std::string& message) {
+  adStatus = message;
+  engine::log::Info("{}", message);
 }
 
 void GameManager::SavePlayerLevelXP() {

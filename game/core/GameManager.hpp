@@ -22,6 +22,9 @@ class GameManager : public engine::Component {
   // The ball in play takes taps only while a level runs: raised with true just before
   // LevelStartedBroadcast and LevelContinuedBroadcast, with false just after LevelEndedBroadcast.
   static engine::WorldBroadcast<bool> BallInputToggledBroadcast;
+  // Raised where a level-up past level 1 is reported to the analytics, which sit above the game core
+  // and hear it rather than being called from it.
+  static engine::WorldBroadcast<> PlayerLevelProgressedBroadcast;
 
   bool isMultiplayer = false;
   bool isGameOver = true;
@@ -39,6 +42,13 @@ class GameManager : public engine::Component {
   [[nodiscard]] std::int32_t TotalCoinsCollected() const { return totalCoinsCollected; }
   void TotalCoinsCollected(std::int32_t value);
   [[nodiscard]] std::int32_t LevelXP() const { return levelXP; }
+  // Stores the experience and applies the level-up rule.
+  void LevelXP(std::int32_t value);
+  // Every fifth point of experience raises the level, shows a loaded interstitial and reports the
+  // new level; an interstitial that is missing or not ready is loaded for next time. Saves the pair.
+  void SetPlayerLevel();
+  // The ads manager's status text, kept and logged.
+  void UpdateAdStatus(const std::string& message);
   [[nodiscard]] std::int32_t PlayerLevel() const { return playerLevel; }
   void SavePlayerLevelXP();
   [[nodiscard]] bool IsMultiplayer() const { return isMultiplayer; }
@@ -48,6 +58,7 @@ class GameManager : public engine::Component {
 
  protected:
   void Awake() override;
+  void OnEnable() override;
   void Start() override;
   void OnDestroy() override;
 };

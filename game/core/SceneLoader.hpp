@@ -3,12 +3,9 @@
 #include <string>
 
 #include "engine/core/Component.hpp"
+#include "game/base/SceneNames.hpp"
 
 namespace game {
-
-inline constexpr const char* kSplashScene = "Splash";
-inline constexpr const char* kGameScene = "Game";
-inline constexpr const char* kNetworkScene = "Game_Network";
 
 class SceneLoader : public engine::Component {
  public:

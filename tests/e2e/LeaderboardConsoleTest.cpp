@@ -113,6 +113,7 @@ TEST(LeaderboardConsole, TwoGamesPublishTheirBestsAndTheScreenRanksThemAndTheSer
   Game second(dir.path() / "second", *server);
   for (Game* game : {&first, &second}) {
     game->Ask("step 240");
+    game->Ask("press closePrivacyButton");
     ASSERT_TRUE(SignedIn(game->StepUntil(SignedIn))) << "each game signs in at its start";
   }
   EXPECT_EQ(first.Ask("state")["LeaderBoardManager"]["debugLabel"], "play service Login successful");

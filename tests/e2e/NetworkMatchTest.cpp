@@ -115,7 +115,9 @@ TEST(NetworkMatch, TwoGamesMeetThroughTheRelayAndHearEachOther) {
   ASSERT_TRUE(client.EnterNetworkScene());
 
   EXPECT_EQ(host.Ask("host")["signedIn"], true);
-  const Json hosting = host.StepUntil([](const Json& s) { return s["HostManager"]["JoinCode"] != ""; });
+  // The code comes before the relay has bound the host; a friend who joins before that is refused.
+  const Json hosting =
+      host.StepUntil([](const Json& s) { return s["HostManager"]["JoinCode"] != "" && s["NetworkStatus"]["transportRunning"] == true; });
   const std::string code = hosting["HostManager"]["JoinCode"];
   ASSERT_TRUE(std::regex_match(code, std::regex("[A-Z2-9]{6}"))) << hosting.dump();
   EXPECT_EQ(hosting["InputField"]["text"], code);
