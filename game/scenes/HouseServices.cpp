@@ -7,6 +7,8 @@
 #include "game/base/GameSettings.hpp"
 #include "game/services/FirebaseInitialization.hpp"
 #include "game/reporting/FirebaseLogEvent.hpp"
+#include "game/reporting/LeaderBoardManager.hpp"
+#include "sdk/analytics/ServerEventUploader.hpp"
 #include "game/scenes/HouseAdPromos.hpp"
 #include "game/scenes/HouseAdScreen.hpp"
 #include "game/scenes/PrivacyFormPanel.hpp"
@@ -45,8 +47,16 @@ sdk::consent::HouseConsent& HouseConsentFor(engine::World& world) {
 sdk::analytics::EventLogAnalytics& EventLogFor(engine::World& world) {
   if (auto* log = world.FindSystem<sdk::analytics::EventLogAnalytics>()) return *log;
   const auto* settings = world.FindSystem<GameSettings>();
-  return world.AddSystem<sdk::analytics::EventLogAnalytics>(settings != nullptr ? settings->dataDirectory : std::filesystem::path("."),
-                                                            settings == nullptr || settings->analyticsEnabled);
+  const std::filesystem::path folder = settings != nullptr ? settings->dataDirectory : std::filesystem::path(".");
+  auto& log = world.AddSystem<sdk::analytics::EventLogAnalytics>(folder, settings == nullptr || settings->analyticsEnabled);
+  sdk::services::ServicesClientSettings client;
+  if (settings != nullptr) client.address = settings->servicesAddress;
+  // The log goes up under the session the leaderboards signed in with; nothing is sent before that.
+  log.UseUploader(std::make_unique<sdk::analytics::ServerEventUploader>(folder, client, [] {
+    LeaderBoardManager* boards = LeaderBoardManager::instance;
+    return boards != nullptr && boards->loginSuccessful ? boards->Services().SessionToken() : std::string();
+  }));
+  return log;
 }
 
 void AddAnalytics(engine::World& world) {
