@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "apps/swishvale/AutoplayCommands.hpp"
+#include "apps/swishvale/CardCommands.hpp"
 #include "apps/swishvale/Autoplayer.hpp"
 #include "apps/swishvale/GameplayCommands.hpp"
 #include "apps/swishvale/ModeCommands.hpp"
@@ -57,6 +58,7 @@ bool GameApp::Boot() {
   settings.dataDirectory = *folder;
   settings.relayAddress = options_.relayAddress;
   settings.headless = options_.headless;
+  settings.clockOffset = options_.clockOffsetSeconds * engine::platform::kTicksPerSecond;
   engine::TweenManager::For(world_);
   engine::AudioSystem::For(world_, options_.headless ? engine::AudioOutput::Null : engine::AudioOutput::Device);
   if (!window_.Open(options_)) return false;
@@ -111,6 +113,7 @@ void GameApp::RegisterCommands() {
     return Json{{"ok", true}, {"playerLevel", level}, {"levelXP", xp}};
   });
   AddModeCommands(console_, world_);
+  AddCardCommands(console_, world_, [this] { Step(); });
   AddGameplayCommands(console_, world_, [this] { Step(); });
   AddAutoplayCommands(console_, world_, [this] { Step(); });
   RegisterNetworkCommands(console_, world_, [this] { Step(); });

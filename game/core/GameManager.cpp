@@ -77,6 +77,14 @@ void GameManager::SavePlayerLevelXP() {
   SaveManager::instance->SaveNewGameData("PlayerLevelXP", glm::vec2(static_cast<float>(playerLevel), static_cast<float>(levelXP)));
 }
 
+void GameManager::SetPlayerLevel() {
+  if (levelXP % 5 == 0) {
+    ++playerLevel;
+    levelXP = 1;
+  }
+  SavePlayerLevelXP();
+}
+
 void GameManager::IsMultiplayer(bool value) {
   isMultiplayer = value;
   NetworkModeToggledBroadcast.Raise(value);
@@ -91,6 +99,7 @@ void GameManager::WriteState(nlohmann::ordered_json& state) const {
   state["playerLevel"] = playerLevel;
   state["levelXP"] = levelXP;
   state["adStatus"] = adStatus;
+  state["activeAchievement"] = activeAchievement ? activeAchievement->gameObject().name() : "";
 }
 
 }  // namespace game

@@ -6,6 +6,8 @@
 
 #include "engine/core/Broadcast.hpp"
 #include "engine/core/Component.hpp"
+#include "engine/core/Handle.hpp"
+#include "game/core/AchievementTerms.hpp"
 #include "game/core/GameTypes.hpp"
 
 namespace game {
@@ -28,6 +30,8 @@ class GameManager : public engine::Component {
   std::int32_t playerLevel = 1;
   std::int32_t levelXP = 1;
   std::string adStatus;
+  // The challenge card whose level is being played; empty in a free game.
+  engine::Ref<AchievementTerms> activeAchievement;
 
   void LevelStarted();
   void LevelEnded();
@@ -38,6 +42,8 @@ class GameManager : public engine::Component {
   [[nodiscard]] std::int32_t LevelXP() const { return levelXP; }
   [[nodiscard]] std::int32_t PlayerLevel() const { return playerLevel; }
   void SavePlayerLevelXP();
+  // Every fifth point of experience raises the level and starts the count again at 1; saved.
+  void SetPlayerLevel();
   [[nodiscard]] bool IsMultiplayer() const { return isMultiplayer; }
   void IsMultiplayer(bool value);
 

@@ -9,6 +9,7 @@
 //   plane at the model's origin), "goalBlocker", "rayTarget" and "goalTrigger"
 #include "game/scenes/GameScene.hpp"
 
+#include "game/scenes/GameCards.hpp"
 #include "game/scenes/GameFeedback.hpp"
 #include "game/scenes/GameHud.hpp"
 #include "game/scenes/GameLook.hpp"
@@ -28,6 +29,7 @@ void BuildGameScene(engine::World& world) {
   AddGameFeedback(world, hud);
   AddGameModes(world, hud);
   AddGameMenu(world, hud);
+  AddGameCards(world);
   AddPostProcessFadeIn(world);
 }
 

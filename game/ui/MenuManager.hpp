@@ -20,6 +20,9 @@
 
 namespace game {
 
+class AchievementGenerator;
+class AchievementItem;
+
 class MenuManager : public engine::Component {
  public:
   static MenuManager* instance;
@@ -42,6 +45,8 @@ class MenuManager : public engine::Component {
   engine::Ref<engine::Button> practiceButton;
   engine::Ref<TitleFlicker> titleFlicker;
   engine::Ref<StageController> stageController;
+  // Its achievementitems is the deck, searched for a card that fits the chosen mode.
+  engine::Ref<AchievementGenerator> achievementGenerator;
 
   bool isMenuShowing = true;
 
@@ -52,6 +57,8 @@ class MenuManager : public engine::Component {
   void ShowMultiplayer();
   void PromptGameModeDecision(GameModes gameMode);
   void OnTutorialComplete();
+  // The first open card of the deck for the current mode and the equipped ball; none if no card fits.
+  [[nodiscard]] AchievementItem* AnyChallengesForthisGameMode() const;
 
   void WriteState(nlohmann::ordered_json& state) const override;
 

@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <string>
 
 #include "GameSceneFixture.hpp"
@@ -9,6 +10,8 @@ using SeededRun = testsupport::GameSceneTest;
 
 TEST_F(SeededRun, TheSameSeedPlaysTheSameGame) {
   const auto play = [this](std::uint32_t seed) {
+    // Each game from a fresh install: a saved card deck would leave the generator's draws unused.
+    std::filesystem::remove(dir_.path() / "Swishvale_PlayerData.json");
     Boot(seed);
     const app::AutoplayResult result = app::PlayPractice(*world_, 30, [this] { Frames(1); });
     EXPECT_GT(result.goals, 0);
