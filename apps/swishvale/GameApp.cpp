@@ -136,7 +136,11 @@ int GameApp::Run(std::istream& input, std::ostream& output) {
 
 int GameApp::RunAutoplay(std::ostream& output) {
   // The bot plays, it does not learn the taps: the tutorial is marked done before the game scene starts.
-  if (game::SaveManager::instance != nullptr) game::SaveManager::instance->SaveNewGameData("TutorialComplete", true);
+  // Nor does it answer the privacy form.
+  if (game::SaveManager::instance != nullptr) {
+    game::SaveManager::instance->SaveNewGameData("TutorialComplete", true);
+    game::SaveManager::instance->SaveNewGameData("IsAdConsentShown", true);
+  }
   for (int frame = 0; frame < 600 && (world_.activeScene() != game::kGameScene || game::BallController::instance == nullptr); ++frame) Step();
   const game::BallManager* balls = game::BallManager::instance;
   if (balls == nullptr || !balls->ballsDatabaseScriptableObj || game::BallController::instance == nullptr) {

@@ -86,7 +86,7 @@ void AchievementItem::CollectCoins() {
   gm->TotalCoinsCollected(gm->TotalCoinsCollected() + reward);
   gm->levelXP += 1;
   gm->SetPlayerLevel();
-  CardAds::LogEvent("Achievement_RewardCollected");
+  CardAds::LogRewardCollected();
 }
 
 void AchievementItem::PlayChallenge() {

@@ -238,7 +238,7 @@ engine::Sequence AchievementManager::DiscardSequence(engine::Ref<AchievementItem
   watchingAds = false;
   if (auto* listener = achievementListener.Get()) listener->AchievmentDiscarded();
   AnimateAchievementButton();
-  CardAds::LogEvent("Achievement_Deleted");
+  CardAds::LogCardDeleted();
 }
 
 void AchievementManager::WatchAds() {

@@ -23,7 +23,8 @@ class CardAds {
   static void BindInterstitialClicked(engine::Component& owner, std::function<void()> handler);
   static void BindInterstitialClosed(engine::Component& owner, std::function<void()> handler);
 
-  static void LogEvent(const std::string& eventName);
+  static void LogRewardCollected();
+  static void LogCardDeleted();
 };
 
 }  // namespace game

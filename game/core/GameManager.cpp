@@ -5,6 +5,8 @@
 #include "engine/core/World.hpp"
 #include "game/gameplay/BallController.hpp"
 #include "game/save/SaveManager.hpp"
+#include "game/services/FirebaseLogEvent.hpp"
+#include "game/services/GoogleAdsManager.hpp"
 
 namespace game {
 
@@ -23,6 +25,10 @@ void GameManager::Awake() {
     return;
   }
   instance = this;
+}
+
+void GameManager::OnEnable() {
+  Bind(GoogleAdsManager::AdStatusUpdateBroadcast, [this](const std::string& message) { UpdateAdStatus(message); });
 }
 
 void GameManager::OnDestroy() {
@@ -73,16 +79,30 @@ void GameManager::TotalCoinsCollected(std::int32_t value) {
   SaveManager::instance->SaveNewGameData("TotalCoinsCollected", value);
 }
 
-void GameManager::SavePlayerLevelXP() {
-  SaveManager::instance->SaveNewGameData("PlayerLevelXP", glm::vec2(static_cast<float>(playerLevel), static_cast<float>(levelXP)));
+void GameManager::LevelXP(std::int32_t value) {
+  levelXP = value;
+  SetPlayerLevel();
 }
 
 void GameManager::SetPlayerLevel() {
+  GoogleAdsManager* ads = GoogleAdsManager::instance;
+  if (ads != nullptr && !ads->IsInterstialReadyToShow()) ads->LoadInterstitialAd();
   if (levelXP % 5 == 0) {
-    ++playerLevel;
+    playerLevel += 1;
     levelXP = 1;
+    if (ads != nullptr && ads->IsInterstialReadyToShow()) ads->ShowInterstitalAd();
+    if (playerLevel > 1 && FirebaseLogEvent::instance != nullptr) FirebaseLogEvent::instance->PlayerLevelProgressed();
   }
   SavePlayerLevelXP();
+}
+
+void GameManager::UpdateAdStatus(const std::string& message) {
+  adStatus = message;
+  engine::log::Info("{}", message);
+}
+
+void GameManager::SavePlayerLevelXP() {
+  SaveManager::instance->SaveNewGameData("PlayerLevelXP", glm::vec2(static_cast<float>(playerLevel), static_cast<float>(levelXP)));
 }
 
 void GameManager::IsMultiplayer(bool value) {

@@ -40,10 +40,15 @@ class GameManager : public engine::Component {
   [[nodiscard]] std::int32_t TotalCoinsCollected() const { return totalCoinsCollected; }
   void TotalCoinsCollected(std::int32_t value);
   [[nodiscard]] std::int32_t LevelXP() const { return levelXP; }
+  // Stores the experience and applies the level-up rule.
+  void LevelXP(std::int32_t value);
+  // Every fifth point of experience raises the level, shows a loaded interstitial and reports the
+  // new level; an interstitial that is missing or not ready is loaded for next time. Saves the pair.
+  void SetPlayerLevel();
+  // The ads manager's status text, kept and logged.
+  void UpdateAdStatus(const std::string& message);
   [[nodiscard]] std::int32_t PlayerLevel() const { return playerLevel; }
   void SavePlayerLevelXP();
-  // Every fifth point of experience raises the level and starts the count again at 1; saved.
-  void SetPlayerLevel();
   [[nodiscard]] bool IsMultiplayer() const { return isMultiplayer; }
   void IsMultiplayer(bool value);
 
@@ -51,6 +56,7 @@ class GameManager : public engine::Component {
 
  protected:
   void Awake() override;
+  void OnEnable() override;
   void Start() override;
   void OnDestroy() override;
 

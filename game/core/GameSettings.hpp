@@ -20,6 +20,10 @@ class GameSettings final : public engine::System {
   engine::platform::Ticks clockOffset = 0;
 
   [[nodiscard]] engine::platform::Ticks LocalNow() const { return wallClock() + clockOffset; }
+  // "KEY=VALUE,..." for the house-ad provider, over its settings file.
+  std::string adsSettings;
+  // False: the analytics SDK reports its dependencies unavailable.
+  bool analyticsEnabled = true;
 };
 
 }  // namespace game

@@ -15,6 +15,7 @@
 #include "game/scenes/GameLook.hpp"
 #include "game/scenes/GameMenu.hpp"
 #include "game/scenes/GameModes.hpp"
+#include "game/scenes/HouseServices.hpp"
 #include "game/scenes/Managers.hpp"
 #include "game/scenes/Playfield.hpp"
 #include "game/scenes/PostProcessFadeIn.hpp"
@@ -23,6 +24,7 @@ namespace game::scenes {
 
 void BuildGameScene(engine::World& world) {
   AddInitManagers(world);
+  AddAnalytics(world);
   const HudRefs hud = BuildGameHud(world);
   BuildPlayfield(world, hud);
   DressGameScene(world);

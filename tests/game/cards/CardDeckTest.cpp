@@ -148,17 +148,52 @@ TEST_F(CardDeck, AClockSetForwardWhileRunningGivesNoMoreThanTheFreeSlots) {
   EXPECT_EQ(Countdown(), "Next challenge in --:--");
 }
 
-TEST_F(CardDeck, ARefillThatCannotBeShownChangesNothing) {
+TEST_F(CardDeck, ARefillAdvertisementFillsTheDeckAndOneThatFailsChangesNothing) {
   Boot(1, [&](PlayerData& d) {
     d.savedAchievements.assign(4, Record(2));
     d.timeSinceLastAchievement = wallClockNow;
   });
+  Ads().countdown = 0.5;
+  Seconds(1.0F);
+  ASSERT_TRUE(game::GoogleAdsManager::instance->isRewardAdLoadedAndReadyToShow);
   Deck().WatchAds();
+  EXPECT_TRUE(Deck().watchingAds);
+  EXPECT_FALSE(Deck().adButton->interactable);
+  Seconds(1.0F);
+  EXPECT_TRUE(CloseAd());
   Frames(2);
-  EXPECT_FALSE(Deck().watchingAds) << "no advertisement can load here: the refill fails at once";
+  EXPECT_EQ(DeckSize(), 10U) << "the paid refill fills every free slot";
+  EXPECT_EQ(Saved().size(), 10U);
+  EXPECT_FALSE(Deck().watchingAds);
+
+  for (int claim = 0; claim < 3; ++claim) {
+    Card(0).isUnlocked = true;
+    Card(0).CollectCoins();
+  }
+  Ads().rewardedFill = 0.0;
+  Seconds(2.0F);
+  Deck().WatchAds();
+  Seconds(2.0F);
+  EXPECT_FALSE(Deck().watchingAds) << "the failed load gives the panel back";
   EXPECT_TRUE(Deck().adButton->interactable);
+  EXPECT_EQ(DeckSize(), 7U);
+  EXPECT_EQ(RefillText(), "Refill [x3]");
+}
+
+TEST_F(CardDeck, ARefillAdvertisementClosedBeforeItsRewardRefillsNothing) {
+  Boot(1, [&](PlayerData& d) {
+    d.savedAchievements.assign(4, Record(2));
+    d.timeSinceLastAchievement = wallClockNow;
+  });
+  Ads().countdown = 5.0;
+  Seconds(1.0F);
+  Deck().WatchAds();
+  Seconds(1.0F);
+  ASSERT_TRUE(AdOnScreen());
+  ASSERT_TRUE(CloseAd());
+  Seconds(6.0F);
+  EXPECT_FALSE(Deck().watchingAds);
   EXPECT_EQ(DeckSize(), 4U);
-  EXPECT_EQ(RefillText(), "Refill [x6]");
 }
 
 TEST_F(CardDeck, InterstitialsAddOneCardWhenClosedAndFillTheDeckWhenClicked) {

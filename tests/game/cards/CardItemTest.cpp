@@ -165,19 +165,73 @@ TEST_F(CardItem, ADiscardThatPaysRemovesTheCardAndFreesItsSlot) {
   EXPECT_EQ(Deck().totalAchievementInStack, 9);
   EXPECT_EQ(Deck().availableSlots, 1);
   EXPECT_FALSE(Deck().watchingAds);
-  EXPECT_EQ(LogCount("Achievement_Deleted"), 1);
+  EXPECT_EQ(EventCount("Achievement_Deleted"), 1);
   Seconds(2.2F);
   EXPECT_EQ(world_->Resolve(discarded), nullptr);
 }
 
-TEST_F(CardItem, AMarkedCardForgetsItsDiscardWhenAnotherAdvertisementIsAskedFor) {
+TEST_F(CardItem, HoldingForTwoSecondsAndWatchingTheAdvertisementDiscardsTheCard) {
   BootDeck();
-  Card(3).achievementItemToDiscard = world_->MakeRef(Card(3));
-  Deck().WatchAds();
-  EXPECT_FALSE(Card(3).IsMarkedForDiscard()) << "the refill's reward must not throw the card away";
-  Card(3).RewardAdWatchSuccess();
-  Frames(2);
-  EXPECT_EQ(DeckSize(), 10U);
+  Ads().countdown = 0.5;
+  OpenPanel();
+  const engine::ObjectHandle held = Card(2).gameObject().handle();
+  const int target = Card(2).goalTarget;
+  const glm::vec2 at = CentreOf(Card(2).gameObject());
+  Pointer().InjectPointerDown(at);
+  Seconds(2.2F);
+  Pointer().InjectPointerUp(at);
+  Frames(1);
+  ASSERT_TRUE(AdOnScreen());
+  Seconds(1.0F);
+  EXPECT_TRUE(CloseAd());
+  Seconds(2.5F);
+  EXPECT_EQ(world_->Resolve(held), nullptr);
+  EXPECT_EQ(DeckSize(), 9U);
+  for (const SavedAchievements& card : Saved()) EXPECT_NE(card.goalTarget, target);
+}
+
+// A card stays marked only while its own advertisement is coming: otherwise the next reward, paid for
+// something else, would throw it away.
+TEST_F(CardItem, ADiscardThatDoesNotPayLeavesNoMarkBehind) {
+  enum class Ending { LoadFails, ClosedEarly, RefillAsked };
+  for (const Ending ending : {Ending::LoadFails, Ending::ClosedEarly, Ending::RefillAsked}) {
+    SCOPED_TRACE(static_cast<int>(ending));
+    world_.reset();
+    BootDeck();
+    Ads().countdown = 5.0;
+    Seconds(1.0F);
+    if (ending == Ending::LoadFails) {
+      // The ready advertisement expires, and no new one comes.
+      Ads().rewardedFill = 0.0;
+      game::GoogleAdsManager::instance->isRewardAdLoadedAndReadyToShow = false;
+    }
+    OpenPanel();
+    const glm::vec2 at = CentreOf(Card(3).gameObject());
+    Pointer().InjectPointerDown(at);
+    Seconds(2.1F);
+    Pointer().InjectPointerUp(at);
+    Frames(1);
+    switch (ending) {
+      case Ending::LoadFails:
+        Seconds(2.0F);
+        break;
+      case Ending::ClosedEarly:
+        Seconds(1.0F);
+        ASSERT_TRUE(AdOnScreen());
+        ASSERT_TRUE(CloseAd());
+        Frames(2);
+        break;
+      case Ending::RefillAsked:
+        EXPECT_TRUE(Card(3).IsMarkedForDiscard()) << "marked while its advertisement is coming";
+        Deck().WatchAds();
+        break;
+    }
+    EXPECT_FALSE(Card(3).IsMarkedForDiscard());
+    // A later reward, paid for something else, leaves the card where it is.
+    Card(3).RewardAdWatchSuccess();
+    Frames(2);
+    EXPECT_EQ(DeckSize(), 10U);
+  }
 }
 
 TEST_F(CardItem, ACardWhoseBallIsNotOwnedDoesNotStart) {

@@ -4,12 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/FileIO.hpp"
 #include "engine/platform/WallClock.hpp"
 #include "game/cards/AchievementGenerator.hpp"
 #include "game/cards/AchievementItem.hpp"
 #include "game/cards/AchievementListener.hpp"
 #include "game/cards/AchievementManager.hpp"
 #include "game/gameplay/GameSceneFixture.hpp"
+#include "game/scenes/HouseServices.hpp"
+#include "game/services/GoogleAdsManager.hpp"
 
 namespace testsupport {
 
@@ -26,6 +29,21 @@ class CardsTest : public GameSceneTest {
   static std::size_t DeckSize() { return Generator().achievementitems.size(); }
   static std::string Countdown() { return Deck().countdownLabel->text; }
   static std::string RefillText() { return Deck().adButtonLabel->text; }
+
+  // The house-ad provider's settings: fill, latency, the reward's countdown.
+  [[nodiscard]] sdk::ads::HouseAdSettings& Ads() const { return game::scenes::HouseAdsFor(*world_).settings(); }
+  [[nodiscard]] static bool AdOnScreen() { return std::string(game::GoogleAdsManager::instance->adOnScreen()) != "none"; }
+  // Closes the ad on screen as the player would (its close button, or the back key before the
+  // reward); false when there is none to close.
+  [[nodiscard]] bool CloseAd() const { return game::scenes::HouseAdsFor(*world_).CloseAdOnScreen().empty(); }
+  // How many analytics events of that name the event log holds.
+  [[nodiscard]] int EventCount(const std::string& name) const {
+    const auto log = engine::platform::ReadWholeFile(dir_.path() / "analytics.jsonl");
+    if (!log) return 0;
+    int count = 0;
+    for (std::size_t at = log->find("\"" + name + "\""); at != std::string::npos; at = log->find("\"" + name + "\"", at + 1)) ++count;
+    return count;
+  }
 
   void AdvanceClock(double seconds) { wallClockNow += static_cast<engine::platform::Ticks>(seconds * static_cast<double>(kSecond)); }
 

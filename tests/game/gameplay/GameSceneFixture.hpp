@@ -1,6 +1,7 @@
 #pragma once
 // The scene "Game" in a world of its own, on a private data folder, ready to play: the tutorial is
-// marked done so the hoop shows at the first level start.
+// marked done so the hoop shows at the first level start, and the privacy form as answered so it
+// never covers the play field.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -51,6 +52,7 @@ class GameSceneTest : public ::testing::Test {
     Frames(1);
     game::PlayerData& data = game::SaveManager::instance->playerData;
     data.isTutorialComplete = true;
+    data.isAdConsentShown = true;
     data.isInputNormal = true;
     if (prepare) prepare(data);
     Frames(2);
