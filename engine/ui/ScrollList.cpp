@@ -52,7 +52,7 @@ void ScrollList::Layout() {
   list->anchorMin = {0.0F, 1.0F};
   list->anchorMax = {1.0F, 1.0F};
   list->pivot = {0.5F, 1.0F};
-  list->sizeDelta.y = contentHeight_;
+  list->sizeDelta = {0.0F, contentHeight_};
   list->anchoredPosition.y = scrollOffset;
 }
 

@@ -53,7 +53,7 @@ constexpr Color kTimeHue{0.3F, 0.8F, 1.0F, 1.0F};
 constexpr Color kTimeHueDeep{0.12F, 0.48F, 0.95F, 1.0F};
 constexpr Color kClaimHue{0.45F, 0.9F, 0.42F, 1.0F};
 constexpr Color kClaimHueDeep{0.16F, 0.66F, 0.32F, 1.0F};
-constexpr Color kHoldFill{1.0F, 0.5F, 0.12F, 0.42F};
+constexpr Color kHoldFill{1.0F, 0.56F, 0.18F, 0.75F};
 constexpr Color kSoftText{1.0F, 1.0F, 1.0F, 0.75F};
 constexpr float kCardHeight = 330.0F;
 
@@ -116,62 +116,66 @@ GameObject& BuildCard(engine::World& world) {
   item.img = world.MakeRef(face);
 
   GameObject& ribbon = Child(card, "modeRibbon");
-  Place(ribbon, {0.0F, 1.0F}, {250.0F, 64.0F}, {165.0F, -56.0F});
+  Place(ribbon, {0.0F, 1.0F}, {250.0F, 64.0F}, {40.0F, -32.0F});
   Art(ribbon, kAccent, kAccentDeep, 32.0F);
   GameObject& mode = Child(ribbon, "modeLabel");
   Fill(mode);
   item.modeLabel = world.MakeRef(Text(mode, "Challenge", 34.0F));
 
   GameObject& terms = Child(card, "achievementDesc");
-  Place(terms, {0.0F, 1.0F}, {620.0F, 90.0F}, {350.0F, -145.0F});
+  Place(terms, {0.0F, 1.0F}, {640.0F, 96.0F}, {40.0F, -108.0F});
   item.achievementDesc = world.MakeRef(LeftText(terms, "Get 1 goal", 66.0F, kInk));
 
   GameObject& ballIcon = Child(card, "ballIcon");
-  Place(ballIcon, {0.0F, 0.0F}, {44.0F, 44.0F}, {62.0F, 72.0F});
+  Place(ballIcon, {0.0F, 0.0F}, {44.0F, 44.0F}, {44.0F, 56.0F});
   Art(ballIcon, kAccent, kAccentDeep, 22.0F);
   GameObject& ball = Child(card, "ballLabel");
-  Place(ball, {0.0F, 0.0F}, {380.0F, 56.0F}, {285.0F, 72.0F});
-  item.ballLabel = world.MakeRef(LeftText(ball, "", 34.0F, kSoftInk));
+  Place(ball, {0.0F, 0.0F}, {380.0F, 56.0F}, {102.0F, 50.0F});
+  item.ballLabel = world.MakeRef(LeftText(ball, "", 30.0F, kSoftInk));
 
   GameObject& hazardIcon = Child(card, "hazardIcon");
-  Place(hazardIcon, {0.0F, 0.0F}, {40.0F, 40.0F}, {500.0F, 72.0F});
+  Place(hazardIcon, {0.0F, 0.0F}, {40.0F, 40.0F}, {470.0F, 58.0F});
   Art(hazardIcon, kTimeHue, kTimeHueDeep, 8.0F);
   GameObject& hazard = Child(card, "hazardLabel");
-  Place(hazard, {0.0F, 0.0F}, {220.0F, 56.0F}, {640.0F, 72.0F});
-  item.hazardLabel = world.MakeRef(LeftText(hazard, "None", 34.0F, kSoftInk));
+  Place(hazard, {0.0F, 0.0F}, {150.0F, 56.0F}, {522.0F, 50.0F});
+  item.hazardLabel = world.MakeRef(LeftText(hazard, "None", 30.0F, kSoftInk));
 
   GameObject& reward = Child(card, "reward");
-  Place(reward, {1.0F, 1.0F}, {240.0F, 100.0F}, {-150.0F, -80.0F});
-  Coin(reward, {0.0F, 0.5F}, 76.0F, {40.0F, 0.0F});
+  Place(reward, {1.0F, 1.0F}, {240.0F, 100.0F}, {-40.0F, -28.0F});
+  Coin(reward, {0.0F, 0.5F}, 76.0F, {20.0F, 0.0F});
   GameObject& rewardValue = Child(reward, "rewardLabel");
-  Place(rewardValue, {0.0F, 0.5F}, {140.0F, 90.0F}, {160.0F, 0.0F});
+  Place(rewardValue, {0.0F, 0.5F}, {130.0F, 90.0F}, {112.0F, 0.0F});
   item.rewardLabel = world.MakeRef(LeftText(rewardValue, "0", 64.0F, kInk));
 
-  engine::Button& play = Pill(card, "playButton", {1.0F, 0.0F}, {250.0F, 110.0F}, {-160.0F, 90.0F}, kAccent, kAccentDeep);
+  engine::Button& play = Pill(card, "playButton", {1.0F, 0.0F}, {250.0F, 110.0F}, {-40.0F, 40.0F}, kAccent, kAccentDeep);
   GameObject& playText = Child(play.gameObject(), "label");
   Fill(playText);
   Text(playText, "Play", 52.0F);
   item.playButton = world.MakeRef(play);
 
-  engine::Button& claim = Pill(card, "claimButton", {1.0F, 0.0F}, {290.0F, 110.0F}, {-180.0F, 90.0F}, kClaimHue, kClaimHueDeep);
+  engine::Button& claim = Pill(card, "claimButton", {1.0F, 0.0F}, {330.0F, 110.0F}, {-40.0F, 40.0F}, kClaimHue, kClaimHueDeep);
   GameObject& claimText = Child(claim.gameObject(), "label");
-  Place(claimText, {0.0F, 0.5F}, {150.0F, 100.0F}, {90.0F, 0.0F});
-  Text(claimText, "Claim", 46.0F);
-  Coin(claim.gameObject(), {1.0F, 0.5F}, 46.0F, {-100.0F, 0.0F});
+  Place(claimText, {0.0F, 0.5F}, {150.0F, 100.0F}, {22.0F, 0.0F});
+  Text(claimText, "Claim", 44.0F);
+  Coin(claim.gameObject(), {1.0F, 0.5F}, 46.0F, {-92.0F, 0.0F});
   GameObject& claimValue = Child(claim.gameObject(), "rewardButtonValue");
-  Place(claimValue, {1.0F, 0.5F}, {80.0F, 100.0F}, {-42.0F, 0.0F});
+  Place(claimValue, {1.0F, 0.5F}, {76.0F, 100.0F}, {-14.0F, 0.0F});
   item.rewardButtonValue = world.MakeRef(Text(claimValue, "0", 44.0F));
   item.claimButton = world.MakeRef(claim);
   claim.gameObject().SetActive(false);
 
+  // While held, the card's face gives way to the discard bar filling from the left.
   GameObject& hold = Child(card, "touchHoldInstruction");
   Fill(hold);
-  Image& holdBar = Art(hold, kHoldFill, kHoldFill, 36.0F);
+  Art(hold, kCardFace, kCardFaceLow, 36.0F);
+  GameObject& bar = Child(hold, "orangePanel");
+  Fill(bar);
+  Image& holdBar = Art(bar, kHoldFill, kHoldFill, 36.0F);
   holdBar.fillMethod = engine::FillMethod::Horizontal;
   holdBar.fillAmount = 0.0F;
   GameObject& holdText = Child(hold, "label");
   Place(holdText, {0.5F, 0.5F}, {900.0F, 80.0F}, {0.0F, 0.0F});
-  Text(holdText, "Keep holding to discard", 48.0F, kInk);
+  Text(holdText, "Keep holding to discard", 52.0F, kInk);
   item.orangePanel = world.MakeRef(holdBar);
   item.touchHoldInstruction = hold.handle();
   hold.SetActive(false);
@@ -197,14 +201,14 @@ engine::Button& BuildCardButton(GameObject& page, engine::Animator*& animatorOut
   Art(button, {0.1F, 0.17F, 0.36F, 0.85F}, {0.06F, 0.1F, 0.24F, 0.85F}, 95.0F, true);
   layout::DropShadow(button, 8.0F, kShadow);
   GameObject& back = Child(button, "cardBack");
-  Place(back, {0.5F, 0.5F}, {70.0F, 96.0F}, {-14.0F, 18.0F});
+  Place(back, {0.5F, 0.5F}, {64.0F, 88.0F}, {-14.0F, 26.0F});
   Art(back, kAccent, kAccentDeep, 12.0F);
   GameObject& front = Child(button, "cardFront");
-  Place(front, {0.5F, 0.5F}, {70.0F, 96.0F}, {14.0F, 8.0F});
+  Place(front, {0.5F, 0.5F}, {64.0F, 88.0F}, {14.0F, 16.0F});
   Art(front, kCardFace, kCardFaceLow, 12.0F);
   GameObject& label = Child(button, "label");
-  Place(label, {0.5F, 0.0F}, {190.0F, 50.0F}, {0.0F, 34.0F});
-  Text(label, "Cards", 32.0F);
+  Place(label, {0.5F, 0.0F}, {190.0F, 40.0F}, {0.0F, 18.0F});
+  Text(label, "Cards", 30.0F);
 
   using engine::AnimatedProperty;
   auto& animator = button.AddComponent<engine::Animator>();
@@ -257,25 +261,25 @@ PanelRefs BuildPanel(engine::World& world) {
   GameObject& header = Child(safe, "headerRect");
   refs.header = &Place(header, {0.5F, 1.0F}, {1000.0F, 160.0F}, {0.0F, -120.0F});
   GameObject& title = Child(header, "title");
-  Place(title, {0.0F, 0.5F}, {700.0F, 120.0F}, {370.0F, 0.0F});
+  Place(title, {0.0F, 0.5F}, {700.0F, 120.0F}, {30.0F, 0.0F});
   LeftText(title, "Challenges", 84.0F, kGold);
   layout::DropShadow(title, 6.0F, kShadow);
-  refs.close = &Pill(header, "closeAchievementsButton", {1.0F, 0.5F}, {120.0F, 120.0F}, {-70.0F, 0.0F}, {0.1F, 0.17F, 0.36F, 1.0F},
+  refs.close = &Pill(header, "closeAchievementsButton", {1.0F, 0.5F}, {120.0F, 120.0F}, {-20.0F, 0.0F}, {0.1F, 0.17F, 0.36F, 1.0F},
                      {0.06F, 0.1F, 0.24F, 1.0F});
   GameObject& closeText = Child(refs.close->gameObject(), "label");
   Fill(closeText);
   Text(closeText, "X", 56.0F);
 
   GameObject& countdown = Child(safe, "countdownLabel");
-  Place(countdown, {0.5F, 1.0F}, {1000.0F, 70.0F}, {0.0F, -250.0F});
+  Place(countdown, {0.5F, 1.0F}, {1000.0F, 70.0F}, {0.0F, -300.0F});
   refs.countdown = &Text(countdown, "Next challenge in --:--", 44.0F, kSoftText);
-  refs.refill = &Pill(safe, "adButton", {0.5F, 1.0F}, {520.0F, 120.0F}, {0.0F, -360.0F}, kAccent, kAccentDeep);
+  refs.refill = &Pill(safe, "adButton", {0.5F, 1.0F}, {520.0F, 120.0F}, {0.0F, -390.0F}, kAccent, kAccentDeep);
   GameObject& refillText = Child(refs.refill->gameObject(), "label");
   Fill(refillText);
   refs.refillLabel = &Text(refillText, "Stack full", 50.0F);
 
   GameObject& list = Child(safe, "cardList");
-  Fill(list, {20.0F, 150.0F}, {20.0F, 450.0F});
+  Fill(list, {20.0F, 150.0F}, {20.0F, 560.0F});
   list.AddComponent<engine::RectMask>();
   Art(list, engine::kClear, engine::kClear, 0.0F, true);
   auto& scroll = list.AddComponent<engine::ScrollList>();
