@@ -6,6 +6,7 @@
 #include "game/gameplay/CameraFollow.hpp"
 #include "game/save/SaveManager.hpp"
 #include "game/shop/BallListScroller.hpp"
+#include "game/shop/EquipChoice.hpp"
 
 namespace game {
 
@@ -24,30 +25,16 @@ void BallManager::OnEnable() {
 }
 
 void BallManager::Start() {
-  if (!ballsDatabaseScriptableObj || ballsDatabaseScriptableObj->ballsDatabase.empty()) {
-    engine::log::Error("BallManager has no ball catalogue; the game has no ball");
-    return;
+  const auto start = ChooseStartingEntry(ballsDatabaseScriptableObj.get(), "BallManager", "ball");
+  if (start.entry == nullptr) return;
+  CreateBall(*start.entry);
+  if (start.fellBack && SaveManager::instance != nullptr) {
+    SaveManager::instance->SaveNewGameData(CatalogueTraits<BallCatalogue>::kActiveKey, activeBallName);
   }
-  const std::string saved = SaveManager::instance != nullptr ? SaveManager::instance->playerData.activeBall : std::string();
-  if (!saved.empty()) {
-    if (ballsDatabaseScriptableObj->Find(saved) != nullptr) {
-      NewBallEquipped(saved);
-      return;
-    }
-    // Without this fallback the game would start with no ball at all.
-    engine::log::Warn("The saved ball '{}' is not in the catalogue; equipping '{}'", saved, ballsDatabaseScriptableObj->ballsDatabase.front().ballName);
-  }
-  CreateBall(ballsDatabaseScriptableObj->ballsDatabase.front());
-  if (SaveManager::instance != nullptr) SaveManager::instance->SaveNewGameData("ActiveBall", activeBallName);
 }
 
 void BallManager::NewBallEquipped(const std::string& equippedBallName) {
-  const BallsDatabase* entry = ballsDatabaseScriptableObj ? ballsDatabaseScriptableObj->Find(equippedBallName) : nullptr;
-  if (entry == nullptr) {
-    engine::log::Warn("No ball named '{}' in the catalogue; keeping '{}'", equippedBallName, activeBallName);
-    return;
-  }
-  CreateBall(*entry);
+  if (const BallsDatabase* entry = EntryToEquip(ballsDatabaseScriptableObj.get(), equippedBallName, activeBallName)) CreateBall(*entry);
 }
 
 void BallManager::CreateBall(const BallsDatabase& entry) {

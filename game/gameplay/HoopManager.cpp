@@ -15,6 +15,7 @@
 #include "game/gameplay/TutorialManager.hpp"
 #include "game/save/SaveManager.hpp"
 #include "game/shop/BackboardListScroller.hpp"
+#include "game/shop/EquipChoice.hpp"
 
 namespace game {
 namespace {
@@ -66,31 +67,16 @@ void HoopManager::Start() { InitBackboard(); }
 engine::GameObject* HoopManager::Model() const { return world().Resolve(activeHoop); }
 
 void HoopManager::InitBackboard() {
-  if (!backboardDataScriptableObj || backboardDataScriptableObj->backboardDatabase.empty()) {
-    engine::log::Error("HoopManager has no backboard catalogue; the game has no hoop");
-    return;
+  const auto start = ChooseStartingEntry(backboardDataScriptableObj.get(), "HoopManager", "hoop");
+  if (start.entry == nullptr) return;
+  BuildModel(*start.entry);
+  if (start.fellBack && SaveManager::instance != nullptr) {
+    SaveManager::instance->SaveNewGameData(CatalogueTraits<BackboardCatalogue>::kActiveKey, activeBackboardName);
   }
-  const std::string saved = SaveManager::instance != nullptr ? SaveManager::instance->playerData.activeBackboard : std::string();
-  if (!saved.empty()) {
-    if (backboardDataScriptableObj->Find(saved) != nullptr) {
-      NewBackboardEquipped(saved);
-      return;
-    }
-    // Without this fallback the game would have no hoop at all.
-    engine::log::Warn("The saved backboard '{}' is not in the catalogue; equipping '{}'", saved,
-                      backboardDataScriptableObj->backboardDatabase.front().backboardName);
-  }
-  BuildModel(backboardDataScriptableObj->backboardDatabase.front());
-  if (SaveManager::instance != nullptr) SaveManager::instance->SaveNewGameData("ActiveBackboard", activeBackboardName);
 }
 
 void HoopManager::NewBackboardEquipped(const std::string& newBackboardName) {
-  const BackboardDatabase* entry = backboardDataScriptableObj ? backboardDataScriptableObj->Find(newBackboardName) : nullptr;
-  if (entry == nullptr) {
-    engine::log::Warn("No backboard named '{}' in the catalogue; keeping '{}'", newBackboardName, activeBackboardName);
-    return;
-  }
-  BuildModel(*entry);
+  if (const BackboardDatabase* entry = EntryToEquip(backboardDataScriptableObj.get(), newBackboardName, activeBackboardName)) BuildModel(*entry);
 }
 
 void HoopManager::BuildModel(const BackboardDatabase& entry) {

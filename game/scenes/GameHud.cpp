@@ -6,10 +6,10 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/render/Texture.hpp"
 #include "engine/ui/RectMask.hpp"
-#include "engine/ui/Shadow.hpp"
 #include "engine/ui/SpriteLibrary.hpp"
 #include "game/gameplay/SafeArea.hpp"
-#include "game/scenes/UiBuilding.hpp"
+#include "game/ui/Theme.hpp"
+#include "game/ui/UiLayout.hpp"
 
 namespace game::scenes {
 namespace {
@@ -21,17 +21,11 @@ using engine::Label;
 using engine::RectTransform;
 using layout::Child;
 using layout::Fill;
-using layout::kAccent;
-using layout::kAccentDeep;
-using layout::kGold;
-using layout::Text;
 
-// The HUD's palette: white type over a deep-blue glass, with a warm orange accent.
-constexpr Color kGlass{0.06F, 0.11F, 0.24F, 0.55F};
-constexpr Color kTrack{1.0F, 1.0F, 1.0F, 0.18F};
-constexpr Color kHighlight{1.0F, 1.0F, 1.0F, 0.34F};
-constexpr Color kTextShadow{0.02F, 0.05F, 0.15F, 0.45F};
 constexpr char kDashSprite[] = "hud/dashedLine";
+
+const Theme& theme = Theme::Game();
+const Palette& palette = theme.palette;
 
 RectTransform& Place(GameObject& object, glm::vec2 anchor, glm::vec2 size, glm::vec2 offset = glm::vec2(0.0F)) {
   RectTransform& rect = layout::Place(object, anchor, size, offset);
@@ -41,14 +35,14 @@ RectTransform& Place(GameObject& object, glm::vec2 anchor, glm::vec2 size, glm::
 
 // HUD art never stops a tap from reaching the ball.
 Image& Art(GameObject& object, Color color, float cornerRadius = 0.0F) {
-  auto& image = object.AddComponent<Image>();
-  image.color = color;
-  image.cornerRadius = cornerRadius;
-  image.raycastTarget = false;
-  return image;
+  return theme.Paint(object, {.top = color, .cornerRadius = cornerRadius});
 }
 
-void DropShadow(GameObject& object, float depth) { layout::DropShadow(object, depth, kTextShadow); }
+Image& Glass(GameObject& object, float cornerRadius) {
+  SurfaceStyle glass = theme.hudPanel;
+  glass.cornerRadius = cornerRadius;
+  return theme.Paint(object, glass);
+}
 
 // The top bar: tap counter, score and timer share one row.
 constexpr float kTopRow = -190.0F;
@@ -67,8 +61,8 @@ void RegisterDashSprite(engine::World& world) {
 void BuildScore(engine::World& world, GameObject& root, HudRefs& hud) {
   GameObject& score = Child(root, "scoreLabel");
   Place(score, {0.5F, 1.0F}, {520.0F, 220.0F}, {0.0F, kTopRow});
-  hud.scoreLabel = world.MakeRef(Text(score, "0", 180.0F));
-  DropShadow(score, 10.0F);
+  hud.scoreLabel = world.MakeRef(theme.Text(score, "0", theme.type.display));
+  theme.Shadow(score, theme.shadow.raised);
 
   GameObject& feedback = Child(root, "scoreFeedbackCanvas");
   Fill(feedback);
@@ -78,8 +72,8 @@ void BuildScore(engine::World& world, GameObject& root, HudRefs& hud) {
   hud.cg_scoreFeedbackCanvas = world.MakeRef(group);
   GameObject& plus = Child(feedback, "scoreFeedbackLabel");
   Place(plus, {0.5F, 1.0F}, {420.0F, 140.0F}, {0.0F, kTopRow - 170.0F});
-  hud.scoreFeedbackLabel = world.MakeRef(Text(plus, "+1", 110.0F, kGold));
-  DropShadow(plus, 7.0F);
+  hud.scoreFeedbackLabel = world.MakeRef(theme.Text(plus, "+1", theme.type.callout, palette.gold));
+  theme.Shadow(plus, theme.shadow.medium);
 }
 
 void BuildCheerBanner(engine::World& world, GameObject& root, HudRefs& hud) {
@@ -90,15 +84,13 @@ void BuildCheerBanner(engine::World& world, GameObject& root, HudRefs& hud) {
   group.alpha = 0.0F;
   group.blocksRaycasts = false;
   hud.cg = world.MakeRef(group);
-  Image& plate = Art(banner, kAccent, 30.0F);
-  plate.bottomColor = kAccentDeep;
-  DropShadow(banner, 6.0F);
+  theme.Paint(banner, {.top = palette.accent, .bottom = palette.accentDeep, .cornerRadius = 30.0F, .shadowDepth = theme.shadow.low});
   banner.AddComponent<engine::RectMask>();
 
   // Wider than any banner, so the text is revealed by the growing mask rather than rewrapped.
   GameObject& words = Child(banner, "cheerWordsLabel");
   Place(words, {0.5F, 0.5F}, {1000.0F, 60.0F}, {0.0F, 2.0F});
-  hud.cheerWordsLabel = world.MakeRef(Text(words, "", 42.0F));
+  hud.cheerWordsLabel = world.MakeRef(theme.Text(words, "", theme.type.banner));
 }
 
 void BuildTapCounter(engine::World& world, GameObject& root, HudRefs& hud) {
@@ -110,17 +102,16 @@ void BuildTapCounter(engine::World& world, GameObject& root, HudRefs& hud) {
   group.alpha = 0.0F;
   group.blocksRaycasts = false;
   hud.cg_challengeCount = world.MakeRef(group);
-  Art(counter, kGlass, kDiameter * 0.5F);
+  Glass(counter, kDiameter * 0.5F);
 
   const glm::vec2 inset(10.0F);
   GameObject& track = Child(counter, "tapCountTrack");
   Fill(track, inset, inset);
-  Art(track, kTrack, kDiameter * 0.5F).outlineWidth = kRing;
+  Art(track, palette.track, kDiameter * 0.5F).outlineWidth = kRing;
 
   GameObject& ring = Child(counter, "tapCountCircle");
   Fill(ring, inset, inset);
-  Image& circle = Art(ring, kGold, kDiameter * 0.5F);
-  circle.bottomColor = kAccent;
+  Image& circle = theme.Paint(ring, {.top = palette.gold, .bottom = palette.accent, .cornerRadius = kDiameter * 0.5F});
   circle.outlineWidth = kRing;
   circle.fillMethod = engine::FillMethod::Radial360;
   circle.fillAmount = 0.0F;
@@ -128,11 +119,11 @@ void BuildTapCounter(engine::World& world, GameObject& root, HudRefs& hud) {
 
   GameObject& count = Child(counter, "tapLeftLabel");
   Place(count, {0.5F, 0.5F}, {kDiameter, 90.0F}, {0.0F, 12.0F});
-  hud.tapLeftLabel = world.MakeRef(Text(count, "10", 76.0F));
+  hud.tapLeftLabel = world.MakeRef(theme.Text(count, "10", theme.type.dial));
 
   GameObject& caption = Child(counter, "tapCaption");
   Place(caption, {0.5F, 0.5F}, {kDiameter, 40.0F}, {0.0F, -46.0F});
-  Text(caption, "TAPS", 26.0F, {1.0F, 1.0F, 1.0F, 0.7F});
+  theme.Text(caption, "TAPS", theme.type.caption, palette.softText);
 }
 
 void BuildTimer(engine::World& world, GameObject& root, HudRefs& hud) {
@@ -142,19 +133,19 @@ void BuildTimer(engine::World& world, GameObject& root, HudRefs& hud) {
   group.alpha = 0.0F;
   group.blocksRaycasts = false;
   hud.cg_timer = world.MakeRef(group);
-  Art(timer, kGlass, 56.0F);
+  Glass(timer, 56.0F);
 
   // A small clock face at the pill's left end.
   GameObject& clock = Child(timer, "timerIcon");
   Place(clock, {0.0F, 0.5F}, {56.0F, 56.0F}, {58.0F, 0.0F});
-  Art(clock, kGold, 29.0F).outlineWidth = 7.0F;
+  Art(clock, palette.gold, 29.0F).outlineWidth = 7.0F;
   GameObject& hand = Child(clock, "timerHand");
   Place(hand, {0.5F, 0.5F}, {7.0F, 20.0F}, {0.0F, 7.0F});
-  Art(hand, kGold, 3.5F);
+  Art(hand, palette.gold, 3.5F);
 
   GameObject& text = Child(timer, "timerText");
   Fill(text, {92.0F, 0.0F}, {24.0F, 0.0F});
-  hud.timerText = world.MakeRef(Text(text, "01 : 00", 50.0F));
+  hud.timerText = world.MakeRef(theme.Text(text, "01 : 00", theme.type.readout));
 }
 
 Image& Highlight(GameObject& overlay, const std::string& name, float anchorMinX, bool fromCentre) {
@@ -163,8 +154,7 @@ Image& Highlight(GameObject& overlay, const std::string& name, float anchorMinX,
   rect.anchorMin = {anchorMinX, 0.0F};
   rect.anchorMax = {anchorMinX + 0.5F, 1.0F};
   rect.sizeDelta = glm::vec2(0.0F);
-  Image& image = Art(half, kHighlight);
-  image.bottomColor = Color{1.0F, 1.0F, 1.0F, 0.12F};
+  Image& image = theme.Paint(half, {.top = palette.highlight, .bottom = palette.highlightFade});
   image.fillMethod = engine::FillMethod::Horizontal;
   image.fillReversed = fromCentre;
   image.fillAmount = 0.0F;
@@ -186,7 +176,7 @@ void BuildTutorial(engine::World& world, GameObject& screen, HudRefs& hud) {
   rect.anchorMax = {0.5F, 1.0F};
   rect.sizeDelta = {8.0F, -(kLineBottomGap + kLineTopGap)};
   rect.anchoredPosition = {0.0F, (kLineBottomGap - kLineTopGap) * 0.5F};
-  Image& dashes = Art(line, {1.0F, 1.0F, 1.0F, 0.8F});
+  Image& dashes = Art(line, palette.guide);
   dashes.sprite = kDashSprite;
   dashes.fillMethod = engine::FillMethod::Vertical;
   dashes.fillReversed = true;

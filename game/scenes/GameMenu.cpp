@@ -10,12 +10,12 @@
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Label.hpp"
 #include "engine/ui/RectTransform.hpp"
-#include "engine/ui/Shadow.hpp"
 #include "game/gameplay/SafeArea.hpp"
 #include "game/gameplay/StageController.hpp"
-#include "game/scenes/UiBuilding.hpp"
 #include "game/ui/MenuManager.hpp"
+#include "game/ui/Theme.hpp"
 #include "game/ui/TitleFlicker.hpp"
+#include "game/ui/UiLayout.hpp"
 
 namespace game::scenes {
 namespace {
@@ -26,31 +26,14 @@ using engine::Image;
 using engine::Label;
 using layout::Child;
 using layout::Fill;
-using layout::kAccent;
-using layout::kAccentDeep;
-using layout::kGold;
 using layout::Place;
-using layout::Text;
 
-// The HUD's palette: deep-blue glass, white type, warm orange and gold accents; each mode has its own hue.
-constexpr Color kVeilTop{0.03F, 0.07F, 0.2F, 0.62F};
-constexpr Color kVeilBottom{0.02F, 0.03F, 0.1F, 0.88F};
-constexpr Color kGlass{0.1F, 0.17F, 0.36F, 0.8F};
-constexpr Color kGlassEdge{1.0F, 1.0F, 1.0F, 0.22F};
-constexpr Color kSeam{0.3F, 0.1F, 0.04F, 0.85F};
-constexpr Color kSoftText{1.0F, 1.0F, 1.0F, 0.72F};
-constexpr Color kTextShadow{0.02F, 0.05F, 0.15F, 0.5F};
+const Theme& theme = Theme::Game();
+const Palette& palette = theme.palette;
 
 Image& Art(GameObject& object, Color top, Color bottom, float cornerRadius, bool takesTaps = false) {
-  auto& image = object.AddComponent<Image>();
-  image.color = top;
-  image.bottomColor = bottom;
-  image.cornerRadius = cornerRadius;
-  image.raycastTarget = takesTaps;
-  return image;
+  return theme.Paint(object, {.top = top, .bottom = bottom, .cornerRadius = cornerRadius}, takesTaps);
 }
-
-void DropShadow(GameObject& object, float depth) { layout::DropShadow(object, depth, kTextShadow); }
 
 engine::CanvasGroup& Group(GameObject& object, float alpha) {
   auto& group = object.AddComponent<engine::CanvasGroup>();
@@ -64,18 +47,17 @@ void BuildBall(GameObject& parent) {
   constexpr float kDiameter = 190.0F;
   GameObject& ball = Child(parent, "titleBall");
   Place(ball, {0.5F, 0.5F}, glm::vec2(kDiameter), {0.0F, 200.0F});
-  Art(ball, kAccent, kAccentDeep, kDiameter * 0.5F);
-  DropShadow(ball, 12.0F);
+  theme.Paint(ball, {.top = palette.accent, .bottom = palette.accentDeep, .cornerRadius = kDiameter * 0.5F, .shadowDepth = theme.shadow.high});
   const auto seam = [&ball](const char* name, glm::vec2 size) {
     GameObject& line = Child(ball, name);
     Place(line, {0.5F, 0.5F}, size);
-    Art(line, kSeam, kSeam, 0.0F);
+    Art(line, palette.seam, palette.seam, 0.0F);
   };
   seam("seamVertical", {10.0F, kDiameter});
   seam("seamHorizontal", {kDiameter, 10.0F});
   GameObject& rim = Child(ball, "seamRim");
   Fill(rim);
-  Art(rim, kSeam, kSeam, kDiameter * 0.5F).outlineWidth = 8.0F;
+  Art(rim, palette.seam, palette.seam, kDiameter * 0.5F).outlineWidth = 8.0F;
 }
 
 // The title flickers in now and then; its animator plays "Flicker" once and falls back to rest.
@@ -88,11 +70,11 @@ TitleFlicker& BuildTitle(engine::World& world, GameObject& page) {
 
   GameObject& name = Child(title, "titleLabel");
   Place(name, {0.5F, 0.5F}, {1000.0F, 200.0F}, {0.0F, -20.0F});
-  Text(name, "Swishvale", 176.0F, kGold);
-  DropShadow(name, 10.0F);
+  theme.Text(name, "Swishvale", theme.type.title, palette.gold);
+  theme.Shadow(name, theme.shadow.raised);
   GameObject& tagline = Child(title, "taglineLabel");
   Place(tagline, {0.5F, 0.5F}, {1000.0F, 70.0F}, {0.0F, -140.0F});
-  Text(tagline, "Tap. Bounce. Swish!", 52.0F, kSoftText).bold = false;
+  theme.Text(tagline, "Tap. Bounce. Swish!", theme.type.subtitle, palette.softText).bold = false;
 
   using engine::AnimatedProperty;
   auto& animator = title.AddComponent<engine::Animator>();
@@ -111,31 +93,6 @@ TitleFlicker& BuildTitle(engine::World& world, GameObject& page) {
   return flickerComponent;
 }
 
-engine::Button& MakeButton(GameObject& object) {
-  auto& button = object.AddComponent<engine::Button>();
-  button.pressedColor = {0.85F, 0.85F, 0.85F, 1.0F};
-  return button;
-}
-
-// A big pill: the filled one is the main choice, the glass one the other.
-engine::Button& BigButton(GameObject& page, const std::string& name, const std::string& text, float height, bool filled) {
-  GameObject& object = Child(page, name);
-  Place(object, {0.5F, height}, {760.0F, 170.0F});
-  if (filled) {
-    Art(object, kAccent, kAccentDeep, 85.0F, true);
-  } else {
-    Art(object, kGlass, kGlass, 85.0F, true);
-    GameObject& edge = Child(object, "edge");
-    Fill(edge);
-    Art(edge, kGlassEdge, kGlassEdge, 85.0F).outlineWidth = 5.0F;
-  }
-  DropShadow(object, 10.0F);
-  GameObject& label = Child(object, "label");
-  Fill(label);
-  Text(label, text, 70.0F);
-  return MakeButton(object);
-}
-
 struct ModeLook {
   const char* name;
   const char* title;
@@ -150,29 +107,25 @@ engine::Button& ModeButton(GameObject& page, const ModeLook& look) {
   constexpr glm::vec2 kSize{880.0F, 190.0F};
   GameObject& card = Child(page, look.name);
   Place(card, {0.5F, look.height}, kSize);
-  Art(card, kGlass, kGlass, 48.0F, true);
-  DropShadow(card, 10.0F);
-  GameObject& edge = Child(card, "edge");
-  Fill(edge);
-  Art(edge, kGlassEdge, kGlassEdge, 48.0F).outlineWidth = 4.0F;
+  theme.Paint(card, theme.card, true);
 
   GameObject& badge = Child(card, "badge");
   Place(badge, {0.0F, 0.5F}, {140.0F, 140.0F}, {90.0F, 0.0F});
   Art(badge, look.hue, look.hueDeep, 75.0F);
   GameObject& initial = Child(badge, "initial");
   Fill(initial);
-  Text(initial, std::string(1, look.title[0]), 80.0F);
+  theme.Text(initial, std::string(1, look.title[0]), theme.type.badge);
 
   GameObject& title = Child(card, "title");
   Place(title, {0.0F, 0.5F}, {540.0F, 90.0F}, {290.0F, 34.0F});
-  Label& titleText = Text(title, look.title, 68.0F);
+  Label& titleText = theme.Text(title, look.title, theme.type.cardTitle);
   titleText.alignment = engine::HorizontalAlignment::Left;
   GameObject& description = Child(card, "description");
   Place(description, {0.0F, 0.5F}, {560.0F, 60.0F}, {290.0F, -40.0F});
-  Label& rule = Text(description, look.description, 35.0F, kSoftText);
+  Label& rule = theme.Text(description, look.description, theme.type.body, palette.softText);
   rule.alignment = engine::HorizontalAlignment::Left;
   rule.bold = false;
-  return MakeButton(card);
+  return theme.MakeButton(card, theme.secondaryButton);
 }
 
 }  // namespace
@@ -196,13 +149,13 @@ void AddGameMenu(engine::World& world, const HudRefs& hud) {
   shadeRect.pivot = {0.5F, 1.0F};
   shadeRect.sizeDelta = {0.0F, 460.0F};
   engine::CanvasGroup& cg_background = Group(background, 0.0F);
-  Art(background, Color{0.02F, 0.05F, 0.16F, 0.32F}, engine::kClear, 0.0F);
+  Art(background, palette.topShade, engine::kClear, 0.0F);
 
   // The veil over the play field takes the taps the buttons miss, so none reaches the ball.
   GameObject& foreground = Child(canvasObject, "menuForeground");
   Fill(foreground);
   engine::CanvasGroup& cg_foreground = Group(foreground, 1.0F);
-  Art(foreground, kVeilTop, kVeilBottom, 0.0F, true);
+  Art(foreground, palette.veilTop, palette.veilBottom, 0.0F, true);
   GameObject& safe = Child(foreground, "SafeArea");
   safe.AddComponent<SafeArea>();
   TitleFlicker& title = BuildTitle(world, safe);
@@ -210,18 +163,16 @@ void AddGameMenu(engine::World& world, const HudRefs& hud) {
   GameObject& firstPage = Child(safe, "multiPlayerPage");
   Fill(firstPage);
   engine::CanvasGroup& cg_multiPlayer = Group(firstPage, 1.0F);
-  engine::Button& singlePlayer = BigButton(firstPage, "singlePlayerButton", "Single Player", 0.42F, true);
-  engine::Button& twoPlayers = BigButton(firstPage, "multiPlayerButton", "Two Players", 0.3F, false);
+  engine::Button& singlePlayer = theme.Button(firstPage, "singlePlayerButton", "Single Player", theme.primaryButton, {0.5F, 0.42F});
+  engine::Button& twoPlayers = theme.Button(firstPage, "multiPlayerButton", "Two Players", theme.secondaryButton, {0.5F, 0.3F});
 
   GameObject& modePage = Child(safe, "singlePlayerPage");
   Fill(modePage);
   engine::CanvasGroup& cg_singlePlayer = Group(modePage, 0.0F);
-  GameObject& heading = Child(modePage, "modeHeading");
-  Place(heading, {0.5F, 0.49F}, {900.0F, 90.0F});
-  Text(heading, "Choose a mode", 64.0F, kSoftText);
-  engine::Button& challenge = ModeButton(modePage, {"challengeButton", "Challenge", "10 taps. Make every one count.", kAccent, kAccentDeep, 0.41F});
-  engine::Button& timeTrail = ModeButton(modePage, {"timeTrailButton", "Time Trial", "One minute. Score all you can.", {0.3F, 0.8F, 1.0F, 1.0F}, {0.12F, 0.48F, 0.95F, 1.0F}, 0.285F});
-  engine::Button& practice = ModeButton(modePage, {"practiceButton", "Practice", "No limits. Just shoot around.", {0.45F, 0.9F, 0.42F, 1.0F}, {0.16F, 0.66F, 0.32F, 1.0F}, 0.16F});
+  theme.Header(modePage, "modeHeading", "Choose a mode", {0.5F, 0.49F});
+  engine::Button& challenge = ModeButton(modePage, {"challengeButton", "Challenge", "10 taps. Make every one count.", palette.accent, palette.accentDeep, 0.41F});
+  engine::Button& timeTrail = ModeButton(modePage, {"timeTrailButton", "Time Trial", "One minute. Score all you can.", palette.blue, palette.blueDeep, 0.285F});
+  engine::Button& practice = ModeButton(modePage, {"practiceButton", "Practice", "No limits. Just shoot around.", palette.green, palette.greenDeep, 0.16F});
 
   GameObject& holder = world.CreateObject("MenuManager");
   holder.SetActive(false);

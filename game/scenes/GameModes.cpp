@@ -19,6 +19,7 @@
 #include "game/gameplay/HazardManager.hpp"
 #include "game/gameplay/HoopManager.hpp"
 #include "game/gameplay/Timer.hpp"
+#include "game/ui/Theme.hpp"
 
 namespace game::scenes {
 namespace {
@@ -88,10 +89,7 @@ AnimationClip WindClip(const HazardLook& look, float direction) {
 }
 
 engine::Animator& BuildHazardScreen(engine::World& world, const HudRefs& hud) {
-  constexpr Color kLowTint{0.45F, 0.3F, 1.0F, 0.22F};
-  constexpr Color kHighTint{1.0F, 0.3F, 0.12F, 0.26F};
-  constexpr Color kWindTint{0.72F, 0.96F, 1.0F, 0.12F};
-  constexpr Color kPulse{1.0F, 1.0F, 1.0F, 0.6F};
+  const Palette& palette = Theme::Game().palette;
 
   // Its own canvas, drawn under the HUD's, so the tint colours the play field and not the score.
   GameObject& canvasObject = world.CreateObject("HazardCanvas");
@@ -133,15 +131,15 @@ engine::Animator& BuildHazardScreen(engine::World& world, const HudRefs& hud) {
   }
 
   auto& animator = screen.AddComponent<engine::Animator>();
-  const HazardLook low{.tint = kLowTint, .pulse = kPulse};
-  const HazardLook high{.tint = kHighTint, .pulse = kPulse};
+  const HazardLook low{.tint = palette.lowGravityTint, .pulse = palette.hazardPulse};
+  const HazardLook high{.tint = palette.highGravityTint, .pulse = palette.hazardPulse};
   AnimationClip calm{.length = 0.5F, .loop = false, .tracks = {Track("", AnimatedProperty::Alpha, {{0.0F, glm::vec4(1.0F)}, {0.5F, glm::vec4(0.0F)}})}};
   animator.states = {
       {.name = "Idle", .clip = {.length = 1.0F, .loop = true, .tracks = {Hold("", AnimatedProperty::Alpha, glm::vec4(0.0F))}}},
       {.name = "GravityLow", .clip = GravityClip(low, 1.6F, 0.7F, 1.35F)},
       {.name = "GravityHigh", .clip = GravityClip(high, 0.7F, 1.35F, 0.6F)},
-      {.name = "WindLeft", .clip = WindClip({.tint = kWindTint, .pulse = engine::kClear, .leftArrows = 0.8F}, -1.0F)},
-      {.name = "WindRight", .clip = WindClip({.tint = kWindTint, .pulse = engine::kClear, .rightArrows = 0.8F}, 1.0F)},
+      {.name = "WindLeft", .clip = WindClip({.tint = palette.windTint, .pulse = engine::kClear, .leftArrows = 0.8F}, -1.0F)},
+      {.name = "WindRight", .clip = WindClip({.tint = palette.windTint, .pulse = engine::kClear, .rightArrows = 0.8F}, 1.0F)},
       {.name = "Stabilize", .clip = std::move(calm)},
   };
   animator.transitions = {
@@ -169,7 +167,7 @@ engine::ParticleSystem& BuildAsteroidShower(engine::World& world) {
   rocks.startSize = {0.35F, 0.65F};
   rocks.startRotation = {0.0F, 6.28F};
   rocks.angularVelocity = {-3.0F, 3.0F};
-  rocks.startColor = Color{0.55F, 0.42F, 0.33F, 1.0F};
+  rocks.startColor = Theme::Game().field.asteroid;
   rocks.colorOverLifetime = {{{0.0F, engine::kWhite}, {0.85F, engine::kWhite}, {1.0F, engine::kClear}}};
   rocks.shape = engine::EmitterShape::Cone;
   rocks.coneDirection = kAsteroidHeading;

@@ -17,14 +17,22 @@
 #include "game/multiplayer/connection/NotificationPopUp_Network.hpp"
 #include "game/multiplayer/connection/ToggleNetworkScripts.hpp"
 #include "game/scenes/Managers.hpp"
+#include "game/ui/Theme.hpp"
 #include "netcode/manager/NetworkManager.hpp"
 #include "netcode/manager/NetworkObject.hpp"
 
 namespace game::scenes {
 namespace {
 
-constexpr engine::Color kPopUpBackdrop{0.09F, 0.11F, 0.24F, 0.95F};
-constexpr engine::Color kPanelColour{0.09F, 0.11F, 0.24F, 0.85F};
+// The theme's evening blue, nearly opaque behind a pop-up and a little lighter behind a page.
+constexpr float kPopUpBackdropAlpha = 0.95F;
+constexpr float kPanelAlpha = 0.85F;
+
+engine::Color Night(float alpha) {
+  engine::Color night = Theme::Game().palette.night;
+  night.a = alpha;
+  return night;
+}
 constexpr float kPopUpScale = 1.0F;
 constexpr float kPopUpSpeed = 0.3F;
 // Stable ids of the scene's networked objects, the same on every device.
@@ -65,7 +73,7 @@ MenuManager_Network& BuildLobby(engine::World& world, engine::Transform& canvas)
 
   engine::GameObject& hostPage = world.CreateObject("cg_hostJoinCodePage", &lobby.transform());
   hostPage.AddComponent<engine::RectTransform>().Stretch();
-  hostPage.AddComponent<engine::Image>().color = kPanelColour;
+  hostPage.AddComponent<engine::Image>().color = Night(kPanelAlpha);
   auto& hostPageGroup = HiddenPanel(hostPage);
   engine::GameObject& codeObject = UiObject(world, "hostCodeField", hostPage.transform(), {0.5F, 0.55F}, {700.0F, 160.0F});
   auto& codeField = codeObject.AddComponent<engine::InputField>();
@@ -88,7 +96,7 @@ void BuildPopUp(engine::World& world, engine::Transform& canvas, MenuManager_Net
   root.AddComponent<engine::RectTransform>().Stretch();
   engine::GameObject& circle = UiObject(world, "popUpCircle", root.transform(), {0.5F, 0.5F}, {1000.0F, 1000.0F});
   auto& backdrop = circle.AddComponent<engine::Image>();
-  backdrop.color = kPopUpBackdrop;
+  backdrop.color = Night(kPopUpBackdropAlpha);
   backdrop.cornerRadius = 500.0F;
 
   engine::GameObject& content = world.CreateObject("popUpCanvasGroup", &root.transform());

@@ -5,14 +5,11 @@
 #include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/Image.hpp"
 #include "game/core/SplashManager.hpp"
-#include "game/scenes/GameLook.hpp"
+#include "game/scenes/SplashDressing.hpp"
 #include "game/scenes/Managers.hpp"
+#include "game/ui/Theme.hpp"
 
 namespace game::scenes {
-namespace {
-// The splash art's colours: the game's court orange on a deep evening blue.
-constexpr engine::Color kSplashBackground{0.09F, 0.11F, 0.24F, 1.0F};
-}  // namespace
 
 void BuildSplashScene(engine::World& world) {
   AddInitManagers(world);
@@ -24,7 +21,7 @@ void BuildSplashScene(engine::World& world) {
 
   engine::GameObject& panel = world.CreateObject("cg_splash", &root.transform());
   auto& group = panel.AddComponent<engine::CanvasGroup>();
-  panel.AddComponent<engine::Image>().color = kSplashBackground;
+  panel.AddComponent<engine::Image>().color = Theme::Game().palette.night;
   engine::GameObject& logo = world.CreateObject("splashLogo", &panel.transform());
   logo.AddComponent<engine::Image>().sprite = "splash_logo";
 

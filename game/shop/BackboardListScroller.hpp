@@ -8,11 +8,11 @@
 #include "engine/core/Broadcast.hpp"
 #include "game/shop/BackboardDatabase.hpp"
 #include "game/shop/BackboardScrollerItem.hpp"
-#include "game/shop/ShopScroller.hpp"
+#include "game/shop/ShopList.hpp"
 
 namespace game {
 
-class BackboardListScroller : public ShopScroller {
+class BackboardListScroller : public ShopList<BackboardCatalogue> {
  public:
   static engine::Broadcast<const std::string&, std::int32_t> NewBackboardPurchasedBroadcast;
   static engine::Broadcast<const std::string&> NewBackboardEquipedBroadcast;
@@ -20,19 +20,10 @@ class BackboardListScroller : public ShopScroller {
   std::shared_ptr<const BackboardCatalogue> backboardDataScriptableObj;
   std::vector<engine::Ref<BackboardScrollerItem>> models;
 
-  void BuyBackboard();
-  void TweenBackboards();
+  BackboardListScroller() : ShopList(backboardDataScriptableObj, models, NewBackboardPurchasedBroadcast, NewBackboardEquipedBroadcast) {}
 
- protected:
-  void Start() override;
-
-  [[nodiscard]] std::size_t ItemCount() const override { return models.size(); }
-  [[nodiscard]] ShopItemView Item(std::size_t index) const override;
-  [[nodiscard]] engine::ObjectHandle Model(std::size_t index) const override;
-  void MarkPurchased(std::size_t index) override;
-  void Equip(const std::string& name) override;
-  void Purchased(const std::string& name, std::int32_t remainingCoins) override;
-  void WireBuyButton(engine::Button& button) override;
+  void BuyBackboard() { BuyOrEquipCurrent(); }
+  void TweenBackboards() { ShowCurrent(); }
 };
 
 }  // namespace game

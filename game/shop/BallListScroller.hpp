@@ -8,11 +8,11 @@
 #include "engine/core/Broadcast.hpp"
 #include "game/shop/BallsDatabase.hpp"
 #include "game/shop/BallsScrollerItem.hpp"
-#include "game/shop/ShopScroller.hpp"
+#include "game/shop/ShopList.hpp"
 
 namespace game {
 
-class BallListScroller : public ShopScroller {
+class BallListScroller : public ShopList<BallCatalogue> {
  public:
   static engine::Broadcast<const std::string&, std::int32_t> NewBallPurchasedBroadcast;
   static engine::Broadcast<const std::string&> NewBallEquipedBroadcast;
@@ -20,19 +20,10 @@ class BallListScroller : public ShopScroller {
   std::shared_ptr<const BallCatalogue> ballsDatabaseScriptableObj;
   std::vector<engine::Ref<BallsScrollerItem>> balls;
 
-  void BuyBalls();
-  void TweenBalls();
+  BallListScroller() : ShopList(ballsDatabaseScriptableObj, balls, NewBallPurchasedBroadcast, NewBallEquipedBroadcast) {}
 
- protected:
-  void Start() override;
-
-  [[nodiscard]] std::size_t ItemCount() const override { return balls.size(); }
-  [[nodiscard]] ShopItemView Item(std::size_t index) const override;
-  [[nodiscard]] engine::ObjectHandle Model(std::size_t index) const override;
-  void MarkPurchased(std::size_t index) override;
-  void Equip(const std::string& name) override;
-  void Purchased(const std::string& name, std::int32_t remainingCoins) override;
-  void WireBuyButton(engine::Button& button) override;
+  void BuyBalls() { BuyOrEquipCurrent(); }
+  void TweenBalls() { ShowCurrent(); }
 };
 
 }  // namespace game

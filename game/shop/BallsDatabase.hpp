@@ -2,11 +2,13 @@
 // The ball catalogue: its entries in shop order; the first is the free default ball.
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "engine/core/Color.hpp"
 #include "engine/core/World.hpp"
+#include "game/save/PlayerData.hpp"
+#include "game/shop/BallsScrollerItem.hpp"
+#include "game/shop/Catalogue.hpp"
 
 namespace game {
 
@@ -37,11 +39,30 @@ struct BallsDatabase {
   engine::Prefab playingBall;
 };
 
-struct BallCatalogue {
+struct BallCatalogue : CatalogueOf<BallCatalogue, BallsDatabase> {
   std::vector<BallsDatabase> ballsDatabase;
+};
 
-  // The first entry of that exact name, or nullptr.
-  [[nodiscard]] const BallsDatabase* Find(std::string_view ballName) const;
+template <>
+struct CatalogueTraits<BallCatalogue> {
+  using Entry = BallsDatabase;
+  using ScrollerItem = BallsScrollerItem;
+  static constexpr const char* kKind = "ball";
+  static constexpr const char* kFile = "balls.json";
+  static constexpr const char* kListKey = "ballsDatabase";
+  static constexpr const char* kNameField = "ballName";
+  static constexpr const char* kDescriptionField = "ballDescription";
+  static constexpr const char* kCostField = "ballCost";
+  static constexpr const char* kPurchasedKey = "BallPurchased";
+  static constexpr const char* kActiveKey = "ActiveBall";
+  static constexpr auto entries = &BallCatalogue::ballsDatabase;
+  static constexpr auto name = &BallsDatabase::ballName;
+  static constexpr auto description = &BallsDatabase::ballDescription;
+  static constexpr auto cost = &BallsDatabase::ballCost;
+  static constexpr auto itemName = &BallsScrollerItem::ballName;
+  static constexpr auto itemDescription = &BallsScrollerItem::balldesc;
+  static constexpr auto purchased = &PlayerData::purchasedBalls;
+  static constexpr auto active = &PlayerData::activeBall;
 };
 
 }  // namespace game

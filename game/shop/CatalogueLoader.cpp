@@ -115,32 +115,6 @@ HazardTypes ReadHazard(const EntryReader& reader) {
   reader.Fail("'hazardThreat' must be None, Gravity, Wind or Asteroid");
 }
 
-// The list under listKey, non-empty, with unique names and a free first entry.
-template <class Entry, class ReadEntry>
-std::vector<Entry> ReadList(std::string_view text, const char* listKey, ReadEntry readEntry) {
-  const Json root = Json::parse(text);
-  const auto list = root.find(listKey);
-  if (!root.is_object() || list == root.end() || !list->is_array()) throw CatalogueError(fmt::format("'{}' must be a list", listKey));
-  if (list->empty()) throw CatalogueError(fmt::format("'{}' is empty", listKey));
-  std::vector<Entry> entries;
-  std::set<std::string> names;
-  for (std::size_t i = 0; i < list->size(); ++i) {
-    EntryReader reader((*list)[i], i);
-    auto entry = readEntry(reader);
-    if (!names.insert(entry.name).second) reader.Fail("the name is used twice");
-    if (i == 0 && entry.cost != 0) reader.Fail("the first entry is the default item and must cost 0");
-    entries.push_back(std::move(entry.value));
-  }
-  return entries;
-}
-
-template <class T>
-struct Named {
-  std::string name;
-  std::int32_t cost;
-  T value;
-};
-
 template <class Catalogue, class Parse>
 std::optional<Catalogue> Guarded(std::string& error, Parse parse) {
   try {
@@ -153,82 +127,74 @@ std::optional<Catalogue> Guarded(std::string& error, Parse parse) {
   return std::nullopt;
 }
 
+// The catalogue's list, non-empty, with unique names and a free first entry. Every entry's name,
+// description and cost are read here, in that order, before readRest reads the catalogue's own fields.
+template <class Catalogue, class ReadRest>
+std::optional<Catalogue> ParseCatalogue(std::string_view text, std::string& error, ReadRest readRest) {
+  using Traits = CatalogueTraits<Catalogue>;
+  return Guarded<Catalogue>(error, [&] {
+    const Json root = Json::parse(text);
+    const char* listKey = Traits::kListKey;
+    const auto list = root.find(listKey);
+    if (!root.is_object() || list == root.end() || !list->is_array()) throw CatalogueError(fmt::format("'{}' must be a list", listKey));
+    if (list->empty()) throw CatalogueError(fmt::format("'{}' is empty", listKey));
+    Catalogue catalogue;
+    std::set<std::string> names;
+    for (std::size_t i = 0; i < list->size(); ++i) {
+      EntryReader reader((*list)[i], i);
+      typename Traits::Entry entry;
+      std::string& name = entry.*Traits::name;
+      name = reader.Text(Traits::kNameField);
+      if (name.empty()) reader.Fail(fmt::format("'{}' is empty", Traits::kNameField));
+      reader.Name(name);
+      entry.*Traits::description = reader.Text(Traits::kDescriptionField);
+      entry.*Traits::cost = reader.Cost(Traits::kCostField);
+      readRest(reader, entry);
+      if (!names.insert(name).second) reader.Fail("the name is used twice");
+      if (i == 0 && entry.*Traits::cost != 0) reader.Fail("the first entry is the default item and must cost 0");
+      (catalogue.*Traits::entries).push_back(std::move(entry));
+    }
+    return catalogue;
+  });
+}
+
+// The shipped catalogue, or an empty one with the reason logged.
+template <class Catalogue>
+Catalogue Shipped(std::optional<Catalogue> (*parse)(std::string_view, std::string&), std::string_view json) {
+  using Traits = CatalogueTraits<Catalogue>;
+  std::string error;
+  auto catalogue = parse(json, error);
+  if (!catalogue) {
+    engine::log::Error("The {} catalogue ({}) is broken: {}", Traits::kKind, Traits::kFile, error);
+    return {};
+  }
+  return std::move(*catalogue);
+}
+
 }  // namespace
 
-const BallsDatabase* BallCatalogue::Find(std::string_view ballName) const {
-  for (const BallsDatabase& entry : ballsDatabase) {
-    if (entry.ballName == ballName) return &entry;
-  }
-  return nullptr;
-}
-
-const BackboardDatabase* BackboardCatalogue::Find(std::string_view backboardName) const {
-  for (const BackboardDatabase& entry : backboardDatabase) {
-    if (entry.backboardName == backboardName) return &entry;
-  }
-  return nullptr;
-}
-
 std::optional<BallCatalogue> ParseBallCatalogue(std::string_view json, std::string& error) {
-  return Guarded<BallCatalogue>(error, [json] {
-    BallCatalogue catalogue;
-    catalogue.ballsDatabase = ReadList<BallsDatabase>(json, "ballsDatabase", [](EntryReader& reader) {
-      BallsDatabase ball;
-      ball.ballName = reader.Text("ballName");
-      if (ball.ballName.empty()) reader.Fail("'ballName' is empty");
-      reader.Name(ball.ballName);
-      ball.ballDescription = reader.Text("ballDescription");
-      ball.ballCost = reader.Cost("ballCost");
-      ball.forceAmount = reader.Number("forceAmount", true);
-      ball.bounceAmount = reader.Number("bounceAmount", false);
-      ball.torqueMultiplier = reader.Number("torqueMultiplier", true);
-      ball.gravityMultiplier = reader.Number("gravityMultiplier", false);
-      ball.windImpact = reader.Number("windImpact", true);
-      ball.gravityImpact = reader.Number("gravityImpact", true);
-      ball.mass = reader.Number("mass", false);
-      ball.look = ReadBallLook(reader);
-      return Named<BallsDatabase>{ball.ballName, ball.ballCost, std::move(ball)};
-    });
-    return catalogue;
+  return ParseCatalogue<BallCatalogue>(json, error, [](const EntryReader& reader, BallsDatabase& ball) {
+    ball.forceAmount = reader.Number("forceAmount", true);
+    ball.bounceAmount = reader.Number("bounceAmount", false);
+    ball.torqueMultiplier = reader.Number("torqueMultiplier", true);
+    ball.gravityMultiplier = reader.Number("gravityMultiplier", false);
+    ball.windImpact = reader.Number("windImpact", true);
+    ball.gravityImpact = reader.Number("gravityImpact", true);
+    ball.mass = reader.Number("mass", false);
+    ball.look = ReadBallLook(reader);
   });
 }
 
 std::optional<BackboardCatalogue> ParseBackboardCatalogue(std::string_view json, std::string& error) {
-  return Guarded<BackboardCatalogue>(error, [json] {
-    BackboardCatalogue catalogue;
-    catalogue.backboardDatabase = ReadList<BackboardDatabase>(json, "backboardDatabase", [](EntryReader& reader) {
-      BackboardDatabase board;
-      board.backboardName = reader.Text("backboardName");
-      if (board.backboardName.empty()) reader.Fail("'backboardName' is empty");
-      reader.Name(board.backboardName);
-      board.backboardDesc = reader.Text("backboardDesc");
-      board.backboardCost = reader.Cost("backboardCost");
-      board.hazardThreat = ReadHazard(reader);
-      board.look = ReadBackboardLook(reader);
-      return Named<BackboardDatabase>{board.backboardName, board.backboardCost, std::move(board)};
-    });
-    return catalogue;
+  return ParseCatalogue<BackboardCatalogue>(json, error, [](const EntryReader& reader, BackboardDatabase& board) {
+    board.hazardThreat = ReadHazard(reader);
+    board.look = ReadBackboardLook(reader);
   });
 }
 
-BallCatalogue LoadBallCatalogue() {
-  std::string error;
-  auto catalogue = ParseBallCatalogue(BallCatalogueJson(), error);
-  if (!catalogue) {
-    engine::log::Error("The ball catalogue (balls.json) is broken: {}", error);
-    return {};
-  }
-  return std::move(*catalogue);
-}
+BallCatalogue LoadBallCatalogue() { return Shipped(ParseBallCatalogue, BallCatalogueJson()); }
 
-BackboardCatalogue LoadBackboardCatalogue() {
-  std::string error;
-  auto catalogue = ParseBackboardCatalogue(BackboardCatalogueJson(), error);
-  if (!catalogue) {
-    engine::log::Error("The backboard catalogue (backboards.json) is broken: {}", error);
-    return {};
-  }
-  return std::move(*catalogue);
-}
+BackboardCatalogue LoadBackboardCatalogue() { return Shipped(ParseBackboardCatalogue, BackboardCatalogueJson()); }
 
 }  // namespace game

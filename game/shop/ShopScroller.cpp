@@ -23,7 +23,7 @@ engine::GameObject& ShopScroller::CreateModel(const engine::Prefab& showcaseMode
 void ShopScroller::Build() {
   if (nextButton) Bind(nextButton->onClick, [this] { ScrollNext(); });
   if (previousButton) Bind(previousButton->onClick, [this] { ScrollPrevious(); });
-  if (buyButton) WireBuyButton(*buyButton);
+  if (buyButton) Bind(buyButton->onClick, [this] { BuyOrEquipCurrent(); });
   for (std::size_t i = 1; i < ItemCount(); ++i) {
     if (engine::GameObject* model = world().Resolve(Model(i))) model->transform().localScale = glm::vec3(0.0F);
   }

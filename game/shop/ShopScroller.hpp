@@ -1,5 +1,5 @@
 #pragma once
-// What the ball shop and the backboard shop share: one item shown at a time with a pop-up, scrolling
+// What every shop list shares, whatever its catalogue: one item shown at a time with a pop-up, scrolling
 // with wrap-around, and the one button that buys an item the player can afford or equips an owned one.
 #include <cstdint>
 #include <string>
@@ -48,7 +48,6 @@ class ShopScroller : public engine::Component {
   virtual void Equip(const std::string& name) = 0;
   // Saves the bought name and announces it with the new balance.
   virtual void Purchased(const std::string& name, std::int32_t remainingCoins) = 0;
-  virtual void WireBuyButton(engine::Button& button) = 0;
 
   // The first-frame building: buttons wired, every model but the first shrunk to nothing, the first shown.
   void Build();

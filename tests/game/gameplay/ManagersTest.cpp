@@ -18,11 +18,21 @@ TEST_F(Managers, UnknownSavedBallAndBackboardFallBackToTheFirstEntriesWithAWarni
   EXPECT_EQ(game::HoopManager::instance->activeBackboardName, "Schoolyard");
   EXPECT_NE(world_->Resolve(game::HoopManager::instance->activeHoop), nullptr) << "a hidden model waits for the level";
   EXPECT_EQ(game::SaveManager::instance->playerData.activeBall, "Hardwood Classic") << "the fallback is saved";
+  EXPECT_EQ(game::SaveManager::instance->playerData.activeBackboard, "Schoolyard");
   int warnings = 0;
   for (const std::string& line : engine::log::Recent()) {
     if (line.find("Square Ball") != std::string::npos || line.find("Cardboard") != std::string::npos) ++warnings;
   }
   EXPECT_EQ(warnings, 2);
+  // Both catalogues share one fallback; each still names its own kind of item.
+  const auto logged = [](const std::string& text) {
+    for (const std::string& line : engine::log::Recent()) {
+      if (line.find(text) != std::string::npos) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(logged("The saved ball 'Square Ball' is not in the catalogue; equipping 'Hardwood Classic'"));
+  EXPECT_TRUE(logged("The saved backboard 'Cardboard' is not in the catalogue; equipping 'Schoolyard'"));
 }
 
 TEST_F(Managers, EquippingSwapsTheBallAndAnUnknownNameKeepsIt) {

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
 #include "engine/tween/TweenManager.hpp"
 #include "engine/ui/Button.hpp"
@@ -158,12 +160,19 @@ TEST_F(Shop, BackboardsUseTheirOwnKeysAndBroadcasts) {
   Start({}, 100);
   auto& shop = AddScroller<BackboardListScroller>();
   std::vector<std::string> equipped;
+  std::vector<std::pair<std::string, int>> bought;
   const auto token = BackboardListScroller::NewBackboardEquipedBroadcast.Subscribe([&](const std::string& name) { equipped.push_back(name); });
+  const auto buy = BackboardListScroller::NewBackboardPurchasedBroadcast.Subscribe([&](const std::string& name, std::int32_t left) { bought.emplace_back(name, left); });
   shop.ScrollNext();
   Frames(30);
+  engine::log::ClearRecent();
   shop.BuyBackboard();
   shop.BuyBackboard();
   BackboardListScroller::NewBackboardEquipedBroadcast.Unsubscribe(token);
+  BackboardListScroller::NewBackboardPurchasedBroadcast.Unsubscribe(buy);
+  EXPECT_EQ(bought, (std::vector<std::pair<std::string, int>>{{"Fancy", 0}}));
+  const std::vector<std::string> lines = engine::log::Recent();
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) { return line.find("New backboard purchased: Fancy, 0 coins left") != std::string::npos; }));
   EXPECT_EQ(GameManager::instance->totalCoinsCollected, 0);
   EXPECT_EQ(SaveManager::instance->playerData.purchasedBackboards, std::vector<std::string>{"Fancy"});
   EXPECT_EQ(SaveManager::instance->playerData.activeBackboard, "Fancy");

@@ -1,9 +1,8 @@
-#include "game/scenes/UiBuilding.hpp"
+#include "game/ui/UiLayout.hpp"
 
 #include "engine/core/World.hpp"
-#include "engine/ui/Shadow.hpp"
 
-namespace game::scenes::layout {
+namespace game::layout {
 
 engine::GameObject& Child(engine::GameObject& parent, const std::string& name) {
   return parent.world().CreateObject(name, &parent.transform());
@@ -21,19 +20,4 @@ engine::RectTransform& Fill(engine::GameObject& object, glm::vec2 insetMin, glm:
   return rect;
 }
 
-engine::Label& Text(engine::GameObject& object, const std::string& text, float size, engine::Color color) {
-  auto& label = object.AddComponent<engine::Label>();
-  label.text = text;
-  label.fontSize = size;
-  label.color = color;
-  label.wrap = false;
-  return label;
-}
-
-void DropShadow(engine::GameObject& object, float depth, engine::Color color) {
-  auto& shadow = object.AddComponent<engine::Shadow>();
-  shadow.color = color;
-  shadow.offset = {0.0F, -depth};
-}
-
-}  // namespace game::scenes::layout
+}  // namespace game::layout

@@ -1,0 +1,19 @@
+#pragma once
+// Small helpers that lay out UI objects: a named child, a rectangle at an anchor or filling its parent.
+// Colours, type and shadows come from the Theme.
+#include <string>
+
+#include <glm/vec2.hpp>
+
+#include "engine/core/GameObject.hpp"
+#include "engine/ui/RectTransform.hpp"
+
+namespace game::layout {
+
+engine::GameObject& Child(engine::GameObject& parent, const std::string& name);
+// A rectangle of a fixed size at an anchor point of its parent.
+engine::RectTransform& Place(engine::GameObject& object, glm::vec2 anchor, glm::vec2 size, glm::vec2 offset = glm::vec2(0.0F));
+// A rectangle covering its parent, less the insets.
+engine::RectTransform& Fill(engine::GameObject& object, glm::vec2 insetMin = glm::vec2(0.0F), glm::vec2 insetMax = glm::vec2(0.0F));
+
+}  // namespace game::layout
