@@ -21,9 +21,10 @@
 #include "game/cards/AchievementSaveLoad.hpp"
 #include "game/gameplay/BallManager.hpp"
 #include "game/gameplay/SafeArea.hpp"
-#include "game/scenes/UiBuilding.hpp"
 #include "game/shop/BallListScroller.hpp"
 #include "game/ui/MenuManager.hpp"
+#include "game/ui/Theme.hpp"
+#include "game/ui/UiLayout.hpp"
 
 namespace game::scenes {
 namespace {
@@ -34,37 +35,20 @@ using engine::Image;
 using engine::Label;
 using layout::Child;
 using layout::Fill;
-using layout::kAccent;
-using layout::kAccentDeep;
-using layout::kGold;
 using layout::Place;
-using layout::Text;
 
-// Cards are paper on the menu's deep-blue glass: cream faces, navy ink, the mode's hue as a ribbon.
-constexpr Color kVeil{0.02F, 0.04F, 0.13F, 0.94F};
-constexpr Color kCardFace{0.99F, 0.97F, 0.92F, 1.0F};
-constexpr Color kCardFaceLow{0.93F, 0.9F, 0.84F, 1.0F};
-constexpr Color kMetFace{1.0F, 0.88F, 0.5F, 1.0F};
-constexpr Color kInk{0.08F, 0.12F, 0.28F, 1.0F};
-constexpr Color kSoftInk{0.08F, 0.12F, 0.28F, 0.62F};
-constexpr Color kShadow{0.0F, 0.02F, 0.08F, 0.45F};
-constexpr Color kCoinDeep{0.86F, 0.6F, 0.08F, 1.0F};
-constexpr Color kTimeHue{0.3F, 0.8F, 1.0F, 1.0F};
-constexpr Color kTimeHueDeep{0.12F, 0.48F, 0.95F, 1.0F};
-constexpr Color kClaimHue{0.45F, 0.9F, 0.42F, 1.0F};
-constexpr Color kClaimHueDeep{0.16F, 0.66F, 0.32F, 1.0F};
-constexpr Color kHoldFill{1.0F, 0.56F, 0.18F, 0.75F};
-constexpr Color kSoftText{1.0F, 1.0F, 1.0F, 0.75F};
 constexpr float kCardHeight = 330.0F;
 
+const Theme& Look() { return Theme::Game(); }
+const Palette& Colors() { return Theme::Game().palette; }
+
 Image& Art(GameObject& object, Color top, Color bottom, float cornerRadius, bool takesTaps = false) {
-  auto& image = object.AddComponent<Image>();
-  image.color = top;
-  image.bottomColor = bottom;
-  image.cornerRadius = cornerRadius;
-  image.raycastTarget = takesTaps;
-  return image;
+  return Look().Paint(object, {.top = top, .bottom = bottom, .cornerRadius = cornerRadius}, takesTaps);
 }
+
+Label& Text(GameObject& object, const std::string& text, float size, Color color = engine::kWhite) { return Look().Text(object, text, size, color); }
+
+void DropShadow(GameObject& object, float depth) { Look().Shadow(object, depth); }
 
 engine::CanvasGroup& Group(GameObject& object, float alpha) {
   auto& group = object.AddComponent<engine::CanvasGroup>();
@@ -83,20 +67,18 @@ engine::Button& Pill(GameObject& parent, const std::string& name, glm::vec2 anch
   GameObject& object = Child(parent, name);
   Place(object, anchor, size, offset);
   Art(object, top, bottom, size.y * 0.5F, true);
-  layout::DropShadow(object, 6.0F, kShadow);
-  auto& button = object.AddComponent<engine::Button>();
-  button.pressedColor = {0.85F, 0.85F, 0.85F, 1.0F};
-  return button;
+  DropShadow(object, Look().shadow.low);
+  return Look().MakeButton(object, Look().primaryButton);
 }
 
 // A gold coin: a disc with a darker rim and a raised centre.
 void Coin(GameObject& parent, glm::vec2 anchor, float diameter, glm::vec2 offset) {
   GameObject& coin = Child(parent, "coin");
   Place(coin, anchor, glm::vec2(diameter), offset);
-  Art(coin, kGold, kCoinDeep, diameter * 0.5F);
+  Art(coin, Colors().gold, Colors().coinDeep, diameter * 0.5F);
   GameObject& rim = Child(coin, "rim");
   Fill(rim, glm::vec2(diameter * 0.16F), glm::vec2(diameter * 0.16F));
-  Art(rim, kCoinDeep, kCoinDeep, diameter * 0.34F).outlineWidth = diameter * 0.06F;
+  Art(rim, Colors().coinDeep, Colors().coinDeep, diameter * 0.34F).outlineWidth = diameter * 0.06F;
 }
 
 // The card template: terms, mode ribbon, ball and hazard, the reward with its coin, play or claim,
@@ -109,85 +91,85 @@ GameObject& BuildCard(engine::World& world) {
   rect.anchorMax = {1.0F, 1.0F};
   rect.pivot = {0.5F, 1.0F};
   rect.sizeDelta = {-48.0F, kCardHeight};
-  Image& face = Art(card, kCardFace, kCardFaceLow, 36.0F, true);
-  layout::DropShadow(card, 10.0F, kShadow);
+  Image& face = Art(card, Colors().paper, Colors().paperLow, 36.0F, true);
+  DropShadow(card, Look().shadow.raised);
   auto& item = card.AddComponent<AchievementItem>();
-  item.unlockedColor = kMetFace;
+  item.unlockedColor = Colors().paperMet;
   item.img = world.MakeRef(face);
 
   GameObject& ribbon = Child(card, "modeRibbon");
   Place(ribbon, {0.0F, 1.0F}, {250.0F, 64.0F}, {40.0F, -32.0F});
-  Art(ribbon, kAccent, kAccentDeep, 32.0F);
+  Art(ribbon, Colors().accent, Colors().accentDeep, 32.0F);
   GameObject& mode = Child(ribbon, "modeLabel");
   Fill(mode);
-  item.modeLabel = world.MakeRef(Text(mode, "Challenge", 34.0F));
+  item.modeLabel = world.MakeRef(Text(mode, "Challenge", Look().type.body));
 
   GameObject& terms = Child(card, "achievementDesc");
   Place(terms, {0.0F, 1.0F}, {640.0F, 96.0F}, {40.0F, -108.0F});
-  item.achievementDesc = world.MakeRef(LeftText(terms, "Get 1 goal", 66.0F, kInk));
+  item.achievementDesc = world.MakeRef(LeftText(terms, "Get 1 goal", Look().type.cardTitle, Colors().ink));
 
   GameObject& ballIcon = Child(card, "ballIcon");
   Place(ballIcon, {0.0F, 0.0F}, {44.0F, 44.0F}, {44.0F, 56.0F});
-  Art(ballIcon, kAccent, kAccentDeep, 22.0F);
+  Art(ballIcon, Colors().accent, Colors().accentDeep, 22.0F);
   GameObject& ball = Child(card, "ballLabel");
   Place(ball, {0.0F, 0.0F}, {380.0F, 56.0F}, {102.0F, 50.0F});
-  item.ballLabel = world.MakeRef(LeftText(ball, "", 30.0F, kSoftInk));
+  item.ballLabel = world.MakeRef(LeftText(ball, "", Look().type.body, Colors().softInk));
 
   GameObject& hazardIcon = Child(card, "hazardIcon");
   Place(hazardIcon, {0.0F, 0.0F}, {40.0F, 40.0F}, {470.0F, 58.0F});
-  Art(hazardIcon, kTimeHue, kTimeHueDeep, 8.0F);
+  Art(hazardIcon, Colors().blue, Colors().blueDeep, 8.0F);
   GameObject& hazard = Child(card, "hazardLabel");
   Place(hazard, {0.0F, 0.0F}, {150.0F, 56.0F}, {522.0F, 50.0F});
-  item.hazardLabel = world.MakeRef(LeftText(hazard, "None", 30.0F, kSoftInk));
+  item.hazardLabel = world.MakeRef(LeftText(hazard, "None", Look().type.body, Colors().softInk));
 
   GameObject& reward = Child(card, "reward");
   Place(reward, {1.0F, 1.0F}, {240.0F, 100.0F}, {-40.0F, -28.0F});
   Coin(reward, {0.0F, 0.5F}, 76.0F, {20.0F, 0.0F});
   GameObject& rewardValue = Child(reward, "rewardLabel");
   Place(rewardValue, {0.0F, 0.5F}, {130.0F, 90.0F}, {112.0F, 0.0F});
-  item.rewardLabel = world.MakeRef(LeftText(rewardValue, "0", 64.0F, kInk));
+  item.rewardLabel = world.MakeRef(LeftText(rewardValue, "0", Look().type.heading, Colors().ink));
 
-  engine::Button& play = Pill(card, "playButton", {1.0F, 0.0F}, {250.0F, 110.0F}, {-40.0F, 40.0F}, kAccent, kAccentDeep);
+  engine::Button& play = Pill(card, "playButton", {1.0F, 0.0F}, {250.0F, 110.0F}, {-40.0F, 40.0F}, Colors().accent, Colors().accentDeep);
   GameObject& playText = Child(play.gameObject(), "label");
   Fill(playText);
-  Text(playText, "Play", 52.0F);
+  Text(playText, "Play", Look().type.subtitle);
   item.playButton = world.MakeRef(play);
 
-  engine::Button& claim = Pill(card, "claimButton", {1.0F, 0.0F}, {330.0F, 110.0F}, {-40.0F, 40.0F}, kClaimHue, kClaimHueDeep);
+  engine::Button& claim = Pill(card, "claimButton", {1.0F, 0.0F}, {330.0F, 110.0F}, {-40.0F, 40.0F}, Colors().green, Colors().greenDeep);
   GameObject& claimText = Child(claim.gameObject(), "label");
   Place(claimText, {0.0F, 0.5F}, {150.0F, 100.0F}, {22.0F, 0.0F});
-  Text(claimText, "Claim", 44.0F);
+  Text(claimText, "Claim", Look().type.banner);
   Coin(claim.gameObject(), {1.0F, 0.5F}, 46.0F, {-92.0F, 0.0F});
   GameObject& claimValue = Child(claim.gameObject(), "rewardButtonValue");
   Place(claimValue, {1.0F, 0.5F}, {76.0F, 100.0F}, {-14.0F, 0.0F});
-  item.rewardButtonValue = world.MakeRef(Text(claimValue, "0", 44.0F));
+  item.rewardButtonValue = world.MakeRef(Text(claimValue, "0", Look().type.banner));
   item.claimButton = world.MakeRef(claim);
   claim.gameObject().SetActive(false);
 
   // While held, the card's face gives way to the discard bar filling from the left.
   GameObject& hold = Child(card, "touchHoldInstruction");
   Fill(hold);
-  Art(hold, kCardFace, kCardFaceLow, 36.0F);
+  Art(hold, Colors().paper, Colors().paperLow, 36.0F);
   GameObject& bar = Child(hold, "orangePanel");
   Fill(bar);
-  Image& holdBar = Art(bar, kHoldFill, kHoldFill, 36.0F);
+  Image& holdBar = Art(bar, Colors().holdFill, Colors().holdFill, 36.0F);
   holdBar.fillMethod = engine::FillMethod::Horizontal;
   holdBar.fillAmount = 0.0F;
   GameObject& holdText = Child(hold, "label");
   Place(holdText, {0.5F, 0.5F}, {900.0F, 80.0F}, {0.0F, 0.0F});
-  Text(holdText, "Keep holding to discard", 52.0F, kInk);
+  Text(holdText, "Keep holding to discard", Look().type.subtitle, Colors().ink);
   item.orangePanel = world.MakeRef(holdBar);
   item.touchHoldInstruction = hold.handle();
   hold.SetActive(false);
 
   GameObject& prompt = Child(card, "prompt");
   Place(prompt, {0.5F, 0.5F}, {760.0F, 100.0F});
-  Art(prompt, {0.05F, 0.08F, 0.2F, 0.9F}, {0.05F, 0.08F, 0.2F, 0.9F}, 50.0F);
+  Art(prompt, Colors().night, Colors().night, 50.0F);
   auto& promptGroup = Group(prompt, 0.0F);
   promptGroup.blocksRaycasts = false;
   GameObject& promptText = Child(prompt, "label");
   Fill(promptText);
-  item.promptLabel = world.MakeRef(Text(promptText, "", 40.0F));
+  item.promptLabel = world.MakeRef(Text(promptText, "", Look().type.banner));
   item.promptGroup = world.MakeRef(promptGroup);
 
   card.SetActive(true);
@@ -198,17 +180,17 @@ GameObject& BuildCard(engine::World& world) {
 engine::Button& BuildCardButton(GameObject& page, engine::Animator*& animatorOut) {
   GameObject& button = Child(page, "openAchievementsButton");
   Place(button, {1.0F, 1.0F}, {190.0F, 190.0F}, {-130.0F, -130.0F});
-  Art(button, {0.1F, 0.17F, 0.36F, 0.85F}, {0.06F, 0.1F, 0.24F, 0.85F}, 95.0F, true);
-  layout::DropShadow(button, 8.0F, kShadow);
+  Art(button, Colors().glass, Colors().glass, 95.0F, true);
+  DropShadow(button, Look().shadow.raised);
   GameObject& back = Child(button, "cardBack");
   Place(back, {0.5F, 0.5F}, {64.0F, 88.0F}, {-14.0F, 26.0F});
-  Art(back, kAccent, kAccentDeep, 12.0F);
+  Art(back, Colors().accent, Colors().accentDeep, 12.0F);
   GameObject& front = Child(button, "cardFront");
   Place(front, {0.5F, 0.5F}, {64.0F, 88.0F}, {14.0F, 16.0F});
-  Art(front, kCardFace, kCardFaceLow, 12.0F);
+  Art(front, Colors().paper, Colors().paperLow, 12.0F);
   GameObject& label = Child(button, "label");
   Place(label, {0.5F, 0.0F}, {190.0F, 40.0F}, {0.0F, 18.0F});
-  Text(label, "Cards", 30.0F);
+  Text(label, "Cards", Look().type.caption);
 
   using engine::AnimatedProperty;
   auto& animator = button.AddComponent<engine::Animator>();
@@ -223,8 +205,7 @@ engine::Button& BuildCardButton(GameObject& page, engine::Animator*& animatorOut
   animator.transitions = {{.from = "Idle", .to = "Blink", .boolName = AchievementManager::kBlinkBool, .boolValue = true},
                           {.from = "Blink", .to = "Idle", .boolName = AchievementManager::kBlinkBool, .boolValue = false}};
   animatorOut = &animator;
-  auto& pressable = button.AddComponent<engine::Button>();
-  pressable.pressedColor = {0.85F, 0.85F, 0.85F, 1.0F};
+  auto& pressable = Look().MakeButton(button, Look().secondaryButton);
   button.SetActive(false);
   return pressable;
 }
@@ -253,7 +234,7 @@ PanelRefs BuildPanel(engine::World& world) {
   refs.group = &Group(panel, 0.0F);
   GameObject& veil = Child(panel, "bgPanel");
   Fill(veil);
-  Art(veil, kVeil, kVeil, 0.0F, true);
+  Art(veil, Colors().panelVeil, Colors().panelVeil, 0.0F, true);
   refs.bgPanel = &veil;
   GameObject& safe = Child(panel, "SafeArea");
   safe.AddComponent<SafeArea>();
@@ -262,21 +243,20 @@ PanelRefs BuildPanel(engine::World& world) {
   refs.header = &Place(header, {0.5F, 1.0F}, {1000.0F, 160.0F}, {0.0F, -120.0F});
   GameObject& title = Child(header, "title");
   Place(title, {0.0F, 0.5F}, {700.0F, 120.0F}, {30.0F, 0.0F});
-  LeftText(title, "Challenges", 84.0F, kGold);
-  layout::DropShadow(title, 6.0F, kShadow);
-  refs.close = &Pill(header, "closeAchievementsButton", {1.0F, 0.5F}, {120.0F, 120.0F}, {-20.0F, 0.0F}, {0.1F, 0.17F, 0.36F, 1.0F},
-                     {0.06F, 0.1F, 0.24F, 1.0F});
+  LeftText(title, "Challenges", Look().type.button, Colors().gold);
+  DropShadow(title, Look().shadow.low);
+  refs.close = &Pill(header, "closeAchievementsButton", {1.0F, 0.5F}, {120.0F, 120.0F}, {-20.0F, 0.0F}, Colors().glass, Colors().glass);
   GameObject& closeText = Child(refs.close->gameObject(), "label");
   Fill(closeText);
-  Text(closeText, "X", 56.0F);
+  Text(closeText, "X", Look().type.subtitle);
 
   GameObject& countdown = Child(safe, "countdownLabel");
   Place(countdown, {0.5F, 1.0F}, {1000.0F, 70.0F}, {0.0F, -300.0F});
-  refs.countdown = &Text(countdown, "Next challenge in --:--", 44.0F, kSoftText);
-  refs.refill = &Pill(safe, "adButton", {0.5F, 1.0F}, {520.0F, 120.0F}, {0.0F, -390.0F}, kAccent, kAccentDeep);
+  refs.countdown = &Text(countdown, "Next challenge in --:--", Look().type.banner, Colors().softText);
+  refs.refill = &Pill(safe, "adButton", {0.5F, 1.0F}, {520.0F, 120.0F}, {0.0F, -390.0F}, Colors().accent, Colors().accentDeep);
   GameObject& refillText = Child(refs.refill->gameObject(), "label");
   Fill(refillText);
-  refs.refillLabel = &Text(refillText, "Stack full", 50.0F);
+  refs.refillLabel = &Text(refillText, "Stack full", Look().type.readout);
 
   GameObject& list = Child(safe, "cardList");
   Fill(list, {20.0F, 150.0F}, {20.0F, 560.0F});
@@ -289,7 +269,7 @@ PanelRefs BuildPanel(engine::World& world) {
 
   GameObject& status = Child(safe, "adStatusLabel");
   Place(status, {0.5F, 0.0F}, {1000.0F, 70.0F}, {0.0F, 80.0F});
-  refs.adStatus = &Text(status, "", 36.0F, kSoftText);
+  refs.adStatus = &Text(status, "", Look().type.body, Colors().softText);
   refs.adStatus->color.a = 0.0F;
   return refs;
 }

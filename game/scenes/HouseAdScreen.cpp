@@ -8,7 +8,8 @@
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
-#include "game/scenes/UiBuilding.hpp"
+#include "game/ui/Theme.hpp"
+#include "game/ui/UiLayout.hpp"
 
 namespace game::scenes {
 namespace {
@@ -19,7 +20,10 @@ using engine::Image;
 using layout::Child;
 using layout::Fill;
 using layout::Place;
-using layout::Text;
+// Type and shadows come from the game's theme.
+engine::Label& Text(engine::GameObject& object, const std::string& text, float size, engine::Color color = engine::kWhite) {
+  return Theme::Game().Text(object, text, size, color);
+}
 
 constexpr Color kBackdropTop{0.02F, 0.05F, 0.16F, 0.97F};
 constexpr Color kBackdropBottom{0.01F, 0.02F, 0.07F, 0.99F};
@@ -27,7 +31,6 @@ constexpr Color kCard{0.1F, 0.17F, 0.36F, 1.0F};
 constexpr Color kCardDeep{0.05F, 0.09F, 0.22F, 1.0F};
 constexpr Color kEdge{1.0F, 1.0F, 1.0F, 0.22F};
 constexpr Color kSoftText{1.0F, 1.0F, 1.0F, 0.75F};
-constexpr Color kShadow{0.0F, 0.02F, 0.08F, 0.55F};
 constexpr Color kSeam{0.12F, 0.05F, 0.02F, 0.85F};
 
 Image& Art(GameObject& object, Color top, Color bottom, float cornerRadius, bool takesTaps = false) {
@@ -46,7 +49,7 @@ void BallArt(GameObject& art, const sdk::ads::HouseAdCreative& creative) {
   GameObject& ball = Child(art, "ball");
   Place(ball, {0.5F, 0.5F}, glm::vec2(kDiameter));
   Art(ball, creative.primary, Darker(creative.primary, 0.7F), kDiameter * 0.5F);
-  layout::DropShadow(ball, 18.0F, kShadow);
+  Theme::Game().Shadow(ball, 18.0F);
   const Color seam{creative.secondary.r, creative.secondary.g, creative.secondary.b, 0.85F};
   for (const auto& [name, size] : {std::pair{"seamVertical", glm::vec2(16.0F, kDiameter)}, std::pair{"seamHorizontal", glm::vec2(kDiameter, 16.0F)}}) {
     GameObject& line = Child(ball, name);
@@ -62,7 +65,7 @@ void BackboardArt(GameObject& art, const sdk::ads::HouseAdCreative& creative) {
   GameObject& board = Child(art, "backboard");
   Place(board, {0.5F, 0.5F}, {560.0F, 380.0F}, {0.0F, 30.0F});
   Art(board, creative.primary, Darker(creative.primary, 0.85F), 28.0F);
-  layout::DropShadow(board, 18.0F, kShadow);
+  Theme::Game().Shadow(board, 18.0F);
   GameObject& target = Child(board, "target");
   Place(target, {0.5F, 0.3F}, {220.0F, 160.0F}, {0.0F, 20.0F});
   Art(target, creative.secondary, creative.secondary, 8.0F).outlineWidth = 12.0F;
@@ -76,12 +79,12 @@ void PlayersArt(GameObject& art, const sdk::ads::HouseAdCreative& creative) {
     GameObject& player = Child(art, name);
     Place(player, {0.5F, 0.5F}, glm::vec2(300.0F), {x, 0.0F});
     Art(player, colour, Darker(colour, 0.7F), 150.0F);
-    layout::DropShadow(player, 16.0F, kShadow);
+    Theme::Game().Shadow(player, 16.0F);
   }
   GameObject& versus = Child(art, "versus");
   Place(versus, {0.5F, 0.5F}, {300.0F, 160.0F});
   Text(versus, "VS", 110.0F);
-  layout::DropShadow(versus, 8.0F, kShadow);
+  Theme::Game().Shadow(versus, 8.0F);
 }
 
 std::string CountdownText(const sdk::ads::HouseAdView& view) { return std::to_string(static_cast<int>(std::ceil(view.secondsLeft))); }
@@ -118,7 +121,7 @@ void HouseAdScreen::Open(const sdk::ads::HouseAdView& view, Controls controls) {
 
   GameObject& badge = Child(root, "adBadge");
   Place(badge, {0.0F, 1.0F}, {150.0F, 70.0F}, {130.0F, -110.0F});
-  Art(badge, layout::kGold, layout::kGold, 35.0F);
+  Art(badge, Theme::Game().palette.gold, Theme::Game().palette.gold, 35.0F);
   Text(Child(badge, "label"), "Ad", 44.0F, kCardDeep);
   GameObject& sponsor = Child(root, "adSponsor");
   Place(sponsor, {0.0F, 1.0F}, {520.0F, 70.0F}, {480.0F, -110.0F});
@@ -140,7 +143,7 @@ void HouseAdScreen::Open(const sdk::ads::HouseAdView& view, Controls controls) {
   GameObject& close = Child(root, "closeAdButton");
   Place(close, {1.0F, 1.0F}, glm::vec2(130.0F), {-120.0F, -110.0F});
   Art(close, engine::kWhite, Color{0.85F, 0.87F, 0.92F, 1.0F}, 65.0F, true);
-  layout::DropShadow(close, 8.0F, kShadow);
+  Theme::Game().Shadow(close, 8.0F);
   Text(Child(close, "label"), "\u00D7", 96.0F, kCardDeep);
   auto& closeButton = close.AddComponent<engine::Button>();
   closeButton.onClick.Subscribe([this] {
@@ -152,7 +155,7 @@ void HouseAdScreen::Open(const sdk::ads::HouseAdView& view, Controls controls) {
 
   GameObject& reward = Child(root, "adRewardLabel");
   Place(reward, {0.5F, 0.0F}, {1000.0F, 100.0F}, {0.0F, 150.0F});
-  rewardLabel_ = world_.MakeRef(Text(reward, RewardText(view), 54.0F, layout::kGold));
+  rewardLabel_ = world_.MakeRef(Text(reward, RewardText(view), 54.0F, Theme::Game().palette.gold));
   reward.SetActive(view.format == sdk::ads::AdFormat::Rewarded);
   Refresh(view);
 }
@@ -162,7 +165,7 @@ void HouseAdScreen::BuildCard(GameObject& root, const sdk::ads::HouseAdView& vie
   GameObject& card = Child(root, "adCard");
   Place(card, {0.5F, 0.5F}, {900.0F, 1240.0F}, {0.0F, 20.0F});
   Art(card, kCard, kCardDeep, 60.0F);
-  layout::DropShadow(card, 20.0F, kShadow);
+  Theme::Game().Shadow(card, 20.0F);
   GameObject& edge = Child(card, "edge");
   Fill(edge);
   Art(edge, kEdge, kEdge, 60.0F).outlineWidth = 5.0F;
@@ -179,8 +182,8 @@ void HouseAdScreen::BuildCard(GameObject& root, const sdk::ads::HouseAdView& vie
 
   GameObject& headline = Child(card, "adHeadline");
   Place(headline, {0.5F, 0.5F}, {820.0F, 120.0F}, {0.0F, -110.0F});
-  Text(headline, creative.headline, 84.0F, layout::kGold);
-  layout::DropShadow(headline, 8.0F, kShadow);
+  Text(headline, creative.headline, 84.0F, Theme::Game().palette.gold);
+  Theme::Game().Shadow(headline, 8.0F);
 
   GameObject& text = Child(card, "adText");
   Place(text, {0.5F, 0.5F}, {760.0F, 170.0F}, {0.0F, -250.0F});
@@ -192,12 +195,12 @@ void HouseAdScreen::BuildCard(GameObject& root, const sdk::ads::HouseAdView& vie
     GameObject& price = Child(card, "adPrice");
     Place(price, {0.5F, 0.0F}, {380.0F, 90.0F}, {0.0F, 250.0F});
     Art(price, Color{1.0F, 1.0F, 1.0F, 0.12F}, Color{1.0F, 1.0F, 1.0F, 0.12F}, 45.0F);
-    Text(Child(price, "label"), creative.price, 50.0F, layout::kGold);
+    Text(Child(price, "label"), creative.price, 50.0F, Theme::Game().palette.gold);
   }
   GameObject& action = Child(card, "adCallToAction");
   Place(action, {0.5F, 0.0F}, {660.0F, 140.0F}, {0.0F, 120.0F});
-  Art(action, layout::kAccent, layout::kAccentDeep, 70.0F);
-  layout::DropShadow(action, 10.0F, kShadow);
+  Art(action, Theme::Game().palette.accent, Theme::Game().palette.accentDeep, 70.0F);
+  Theme::Game().Shadow(action, 10.0F);
   Text(Child(action, "label"), creative.callToAction, 58.0F);
 }
 

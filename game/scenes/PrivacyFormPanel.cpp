@@ -7,7 +7,8 @@
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
-#include "game/scenes/UiBuilding.hpp"
+#include "game/ui/Theme.hpp"
+#include "game/ui/UiLayout.hpp"
 
 namespace game::scenes {
 namespace {
@@ -18,7 +19,10 @@ using engine::Image;
 using layout::Child;
 using layout::Fill;
 using layout::Place;
-using layout::Text;
+// Type and shadows come from the game's theme.
+engine::Label& Text(engine::GameObject& object, const std::string& text, float size, engine::Color color = engine::kWhite) {
+  return Theme::Game().Text(object, text, size, color);
+}
 using sdk::consent::AdPersonalisation;
 
 constexpr Color kVeil{0.01F, 0.02F, 0.08F, 0.78F};
@@ -27,7 +31,6 @@ constexpr Color kPanelDeep{0.05F, 0.09F, 0.22F, 1.0F};
 constexpr Color kEdge{1.0F, 1.0F, 1.0F, 0.22F};
 constexpr Color kGlass{1.0F, 1.0F, 1.0F, 0.1F};
 constexpr Color kSoftText{1.0F, 1.0F, 1.0F, 0.78F};
-constexpr Color kShadow{0.0F, 0.02F, 0.08F, 0.55F};
 
 constexpr const char* kExplanation =
     "Swishvale shows ads to stay free: a short ad pays for card refills, a continued challenge or a "
@@ -50,14 +53,14 @@ engine::Button& Choice(GameObject& panel, const char* name, const std::string& t
   GameObject& object = Child(panel, name);
   Place(object, {0.5F, 0.0F}, {800.0F, 170.0F}, {0.0F, y});
   if (chosen) {
-    Art(object, layout::kAccent, layout::kAccentDeep, 85.0F, true);
+    Art(object, Theme::Game().palette.accent, Theme::Game().palette.accentDeep, 85.0F, true);
   } else {
     Art(object, kGlass, kGlass, 85.0F, true);
   }
   GameObject& edge = Child(object, "edge");
   Fill(edge);
   Art(edge, kEdge, kEdge, 85.0F).outlineWidth = 5.0F;
-  layout::DropShadow(object, 10.0F, kShadow);
+  Theme::Game().Shadow(object, 10.0F);
   GameObject& label = Child(object, "label");
   Place(label, {0.5F, 0.5F}, {760.0F, 80.0F}, {0.0F, 22.0F});
   Text(label, text, 58.0F);
@@ -87,15 +90,15 @@ void PrivacyFormPanel::Open(AdPersonalisation current, Controls controls) {
   GameObject& panel = Child(root, "privacyPanel");
   Place(panel, {0.5F, 0.5F}, {940.0F, 1420.0F});
   Art(panel, kPanel, kPanelDeep, 60.0F, true);
-  layout::DropShadow(panel, 20.0F, kShadow);
+  Theme::Game().Shadow(panel, 20.0F);
   GameObject& edge = Child(panel, "edge");
   Fill(edge);
   Art(edge, kEdge, kEdge, 60.0F).outlineWidth = 5.0F;
 
   GameObject& title = Child(panel, "privacyTitle");
   Place(title, {0.5F, 1.0F}, {800.0F, 130.0F}, {0.0F, -120.0F});
-  Text(title, "Your privacy", 88.0F, layout::kGold);
-  layout::DropShadow(title, 8.0F, kShadow);
+  Text(title, "Your privacy", 88.0F, Theme::Game().palette.gold);
+  Theme::Game().Shadow(title, 8.0F);
 
   GameObject& text = Child(panel, "privacyText");
   Place(text, {0.5F, 1.0F}, {820.0F, 600.0F}, {0.0F, -500.0F});

@@ -197,6 +197,7 @@ TEST_F(CardItem, ADiscardThatDoesNotPayLeavesNoMarkBehind) {
   for (const Ending ending : {Ending::LoadFails, Ending::ClosedEarly, Ending::RefillAsked}) {
     SCOPED_TRACE(static_cast<int>(ending));
     world_.reset();
+    engine::log::ClearRecent();
     BootDeck();
     Ads().countdown = 5.0;
     Seconds(1.0F);
@@ -206,11 +207,12 @@ TEST_F(CardItem, ADiscardThatDoesNotPayLeavesNoMarkBehind) {
       game::GoogleAdsManager::instance->isRewardAdLoadedAndReadyToShow = false;
     }
     OpenPanel();
-    const glm::vec2 at = CentreOf(Card(3).gameObject());
+    const glm::vec2 at = CentreOf(Card(1).gameObject());
     Pointer().InjectPointerDown(at);
     Seconds(2.1F);
     Pointer().InjectPointerUp(at);
     Frames(1);
+    ASSERT_EQ(LogCount("Touch and hold event detected!"), 1) << "the hold reached the card";
     switch (ending) {
       case Ending::LoadFails:
         Seconds(2.0F);
@@ -222,13 +224,13 @@ TEST_F(CardItem, ADiscardThatDoesNotPayLeavesNoMarkBehind) {
         Frames(2);
         break;
       case Ending::RefillAsked:
-        EXPECT_TRUE(Card(3).IsMarkedForDiscard()) << "marked while its advertisement is coming";
+        EXPECT_TRUE(Card(1).IsMarkedForDiscard()) << "marked while its advertisement is coming";
         Deck().WatchAds();
         break;
     }
-    EXPECT_FALSE(Card(3).IsMarkedForDiscard());
+    EXPECT_FALSE(Card(1).IsMarkedForDiscard());
     // A later reward, paid for something else, leaves the card where it is.
-    Card(3).RewardAdWatchSuccess();
+    Card(1).RewardAdWatchSuccess();
     Frames(2);
     EXPECT_EQ(DeckSize(), 10U);
   }
