@@ -116,10 +116,10 @@ GameObject& BuildCard(engine::World& world) {
   item.ballLabel = world.MakeRef(LeftText(ball, "", Look().type.body, Colors().softInk));
 
   GameObject& hazardIcon = Child(card, "hazardIcon");
-  Place(hazardIcon, {0.0F, 0.0F}, {40.0F, 40.0F}, {470.0F, 58.0F});
+  Place(hazardIcon, {0.0F, 1.0F}, {40.0F, 40.0F}, {316.0F, -44.0F});
   Art(hazardIcon, Colors().blue, Colors().blueDeep, 8.0F);
   GameObject& hazard = Child(card, "hazardLabel");
-  Place(hazard, {0.0F, 0.0F}, {150.0F, 56.0F}, {522.0F, 50.0F});
+  Place(hazard, {0.0F, 1.0F}, {300.0F, 56.0F}, {370.0F, -36.0F});
   item.hazardLabel = world.MakeRef(LeftText(hazard, "None", Look().type.body, Colors().softInk));
 
   GameObject& reward = Child(card, "reward");
