@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "sdk/ads/HouseAdSettings.hpp"
+
 namespace app {
 namespace {
 
@@ -39,6 +41,11 @@ std::string UsageText() {
          "  --seed N             seed of the shared random generator\n"
          "  --clock-offset S     move the wall clock the game reads by S seconds (may be negative)\n"
          "  --relay HOST:PORT    relay and sign-in service address (default 127.0.0.1:7778)\n"
+         "  --ads KEY=VALUE,...  house-ad settings over ads_settings.json: fill, rewardedFill, interstitialFill,\n"
+         "                       latency, initLatency, loadError, openFailure, openError, expiry, countdown,\n"
+         "                       interstitialDelay, adapters (NAME:ready+NAME:notready), consentUpdateError,\n"
+         "                       consentFormError, consentLatency\n"
+         "  --analytics on|off   off: the analytics log reports its dependencies unavailable\n"
          "  --log-level LEVEL    debug, info, warn, error or off\n"
          "  --version            print the version\n"
          "  --help               print this help\n";
@@ -99,6 +106,17 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       if (const auto* v = value(i)) {
         if (v->find(':') == std::string::npos) result.error = fmt::format("--relay needs HOST:PORT, not '{}'", *v);
         o.relayAddress = *v;
+      }
+    } else if (arg == "--ads") {
+      if (const auto* v = value(i)) {
+        sdk::ads::HouseAdSettings check;
+        if (const auto errors = check.ApplyList(*v); !errors.empty()) result.error = "--ads: " + errors.front();
+        o.adsSettings = *v;
+      }
+    } else if (arg == "--analytics") {
+      if (const auto* v = value(i)) {
+        if (*v != "on" && *v != "off") result.error = fmt::format("--analytics must be on or off, not '{}'", *v);
+        o.analyticsEnabled = *v != "off";
       }
     } else if (arg == "--log-level") {
       if (const auto* v = value(i); v != nullptr && !engine::log::ParseLevel(*v, o.logLevel)) {

@@ -29,6 +29,8 @@ struct AppOptions {
   bool fullscreen = false;
   // Seconds added to the local wall clock the game reads (the card deck's refill clock).
   std::int64_t clockOffsetSeconds = 0;
+  std::string adsSettings;  // "KEY=VALUE,..." for the house ads, over ads_settings.json
+  bool analyticsEnabled = true;
   // Taken as the command line is read, at the very start of the program: the start-up figure counts from it.
   std::chrono::steady_clock::time_point launchTime = std::chrono::steady_clock::now();
 };

@@ -26,8 +26,9 @@ std::string Price(std::int32_t cost) { return fmt::format("{} coins", cost); }
 }  // namespace
 
 std::vector<sdk::ads::HouseAdCreative> HouseAdPromos() {
-  static const BallCatalogue balls = LoadBallCatalogue();
-  static const BackboardCatalogue backboards = LoadBackboardCatalogue();
+  // Read at every load: loads are seconds apart, and the promos follow what the player owns now.
+  const BallCatalogue balls = LoadBallCatalogue();
+  const BackboardCatalogue backboards = LoadBackboardCatalogue();
   const PlayerData empty;
   const PlayerData& saved = SaveManager::instance != nullptr ? SaveManager::instance->playerData : empty;
 

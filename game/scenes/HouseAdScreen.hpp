@@ -3,7 +3,7 @@
 // taking all input. The promo's artwork, name, text and price sit on a card; a countdown runs in
 // the corner until the close button takes its place. A tap anywhere but the close button counts
 // as the ad's click. Objects: "HouseAdCanvas" with "adBody", "adCard", "adCountdown",
-// "adRewardLabel" and "closeAdButton".
+// "adFooterLabel" (the reward's countdown, or the invitation to tap) and "closeAdButton".
 #include "engine/core/Handle.hpp"
 #include "engine/core/World.hpp"
 #include "engine/ui/Label.hpp"
@@ -30,7 +30,7 @@ class HouseAdScreen final : public sdk::ads::HouseAdPresenter {
   engine::ObjectHandle closeButton_;
   engine::ObjectHandle countdown_;
   engine::Ref<engine::Label> countdownLabel_;
-  engine::Ref<engine::Label> rewardLabel_;
+  engine::Ref<engine::Label> footerLabel_;
 };
 
 }  // namespace game::scenes

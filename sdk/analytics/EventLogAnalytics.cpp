@@ -103,7 +103,8 @@ void EventLogAnalytics::WriteState(nlohmann::ordered_json& state) const {
   state["log"] = logPath().string();
   state["collectionEnabled"] = collectionEnabled_;
   state["sessionTimeoutSeconds"] = sessionTimeout_.count();
-  state["session"] = sessionId_;
+  // Whether a session is open, not its id: the id is random, and a seeded run's snapshot must repeat.
+  state["sessionOpen"] = !sessionId_.empty();
   state["eventsWritten"] = eventsWritten_;
   state["eventsDropped"] = eventsDropped_;
   state["uploader"] = uploader_ != nullptr;
