@@ -1,10 +1,13 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "CardsFixture.hpp"
 #include "apps/swishvale/Autoplayer.hpp"
 #include "game/gameplay/HazardManager.hpp"
+#include "game/gameplay/CheerPrompts.hpp"
 #include "game/gameplay/ScoreManager.hpp"
+#include "game/ui/MenuManager.hpp"
 
 namespace {
 
@@ -128,6 +131,43 @@ TEST_F(CardPlay, AContinuedCardLevelKeepsItsCount) {
   Frames(30);
   DropIn();
   EXPECT_TRUE(Card(0).isUnlocked);
+}
+
+TEST_F(CardPlay, ChoosingAModeOffersTheFirstOpenCardForThatModeAndBall) {
+  struct Case {
+    const char* name;
+    bool fits;
+  };
+  for (const Case& c : {Case{"a fitting card", true}, Case{"none fits", false}}) {
+    SCOPED_TRACE(c.name);
+    world_.reset();
+    Boot(1, [&](PlayerData& d) {
+      SavedAchievements met = Record(1);
+      met.isUnlocked = true;
+      d.savedAchievements = {met, Record(2, GoalType::Normal, GameModes::TimeTrail), Record(2, GoalType::Normal, GameModes::Challenge, "Beach Bum")};
+      if (c.fits) d.savedAchievements.push_back(Record(4, GoalType::Normal, GameModes::Challenge, "Hardwood Classic", HazardTypes::Gravity, 20));
+      d.savedAchievements.push_back(Record(5));
+      if (!c.fits) d.savedAchievements.back().gameMode = GameModes::TimeTrail;
+      d.timeSinceLastAchievement = wallClockNow;
+    });
+    game::MenuManager::instance->PromptGameModeDecision(GameModes::Challenge);
+    Seconds(5.0F);
+    const auto& shown = game::CheerPrompts::instance->shownPrompts;
+    const auto& queued = game::CheerPrompts::instance->cheerPromptsStack;
+    std::vector<std::string> spoken(shown.begin(), shown.end());
+    spoken.insert(spoken.end(), queued.begin(), queued.end());
+    const bool offered = std::find(spoken.begin(), spoken.end(), "New Challenge available") != spoken.end();
+    EXPECT_EQ(offered, c.fits);
+    ASSERT_FALSE(game::GameManager::instance->isGameOver);
+    if (c.fits) {
+      EXPECT_EQ(game::GameManager::instance->activeAchievement.Get(), &Card(3)) << "the first open card of the mode and ball";
+      EXPECT_EQ(game::HazardManager::instance->hazardType, HazardTypes::Gravity);
+      EXPECT_EQ(ScoreLabel(), "0/4");
+    } else {
+      EXPECT_FALSE(game::GameManager::instance->activeAchievement);
+      EXPECT_NE(std::find(spoken.begin(), spoken.end(), "Beat your highscore"), spoken.end());
+    }
+  }
 }
 
 }  // namespace
