@@ -162,7 +162,9 @@ int GameApp::RunAutoplay(std::ostream& output) {
     totalGoals += result.goals;
     const double per100 = result.taps > 0 ? 100.0 * result.goals / result.taps : 0.0;
     output << Json{{"ball", entry.ballName}, {"taps", result.taps}, {"goals", result.goals}, {"cleanShots", result.cleanShots},
-                   {"goalsPer100Taps", per100}, {"seconds", result.seconds}}.dump() << '\n';
+                   {"goalsPer100Taps", per100}, {"seconds", result.seconds}}.dump()
+           << '\n'
+           << std::flush;  // each ball's line as soon as it is played, not all at the end
   }
   const double per100 = totalTaps > 0 ? 100.0 * totalGoals / totalTaps : 0.0;
   output << Json{{"balls", balls->ballsDatabaseScriptableObj->ballsDatabase.size()}, {"taps", totalTaps}, {"goals", totalGoals}, {"goalsPer100Taps", per100}}.dump() << '\n'

@@ -1,6 +1,8 @@
 #include "game/cards/AchievementItem.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
@@ -34,6 +36,9 @@ engine::Broadcast<AchievementItem&> AchievementItem::AchievementDiscardedBroadca
 void AchievementItem::Awake() {
   CardAds::BindRewarded(*this, [this] { RewardAdWatchSuccess(); });
   CardAds::BindFailed(*this, [this] { ClearDiscardMark(); });
+  // Bound here, the buttons come back each time the closed panel opens again.
+  if (auto* play = playButton.Get()) Bind(play->onClick, [this] { PlayChallenge(); });
+  if (auto* claim = claimButton.Get()) Bind(claim->onClick, [this] { CollectCoins(); });
 }
 
 void AchievementItem::OnDestroy() {
@@ -42,10 +47,6 @@ void AchievementItem::OnDestroy() {
 
 void AchievementItem::Start() {
   if (auto* group = promptGroup.Get()) group->alpha = 0.0F;
-  if (wiredButtons_) return;
-  wiredButtons_ = true;
-  if (auto* play = playButton.Get()) Bind(play->onClick, [this] { PlayChallenge(); });
-  if (auto* claim = claimButton.Get()) Bind(claim->onClick, [this] { CollectCoins(); });
 }
 
 void AchievementItem::InitializeItem() {
@@ -83,9 +84,10 @@ void AchievementItem::CollectCoins() {
     engine::log::Error("AchievementItem: no GameManager; the reward of {} coins is lost", reward);
     return;
   }
-  gm->TotalCoinsCollected(gm->TotalCoinsCollected() + reward);
-  gm->levelXP += 1;
-  gm->SetPlayerLevel();
+  // A reward read from an edited save file must not wrap the balance round to a debt.
+  const std::int64_t balance = std::int64_t{gm->TotalCoinsCollected()} + std::max(reward, 0);
+  gm->TotalCoinsCollected(static_cast<std::int32_t>(std::min<std::int64_t>(balance, std::numeric_limits<std::int32_t>::max())));
+  gm->LevelXP(gm->LevelXP() + 1);
   CardAds::LogRewardCollected();
 }
 
@@ -99,7 +101,21 @@ void AchievementItem::PlayChallenge() {
 
 void AchievementItem::DiscardAchievement() { AchievementDiscardedBroadcast.Raise(*this); }
 
-void AchievementItem::DestroyCard() { StartSequence(RemovalSequence(), kRemovalSequence); }
+void AchievementItem::DestroyCard() {
+  // Out of sight (the panel closed) the card has no one to show its removal to.
+  if (!isActiveAndEnabled()) {
+    world().Destroy(gameObject());
+    return;
+  }
+  StartSequence(RemovalSequence(), kRemovalSequence);
+}
+
+void AchievementItem::OnDisable() {
+  // A card put away mid-hold or while its discard advertisement is coming starts afresh.
+  ClearDiscardMark();
+  isPointerDown = hasTouchAndHoldStarted = false;
+  touchAndHoldTimer = 0.0F;
+}
 
 engine::Sequence AchievementItem::RemovalSequence() {
   co_await engine::Seconds(0.5);

@@ -84,6 +84,7 @@ class AchievementItem : public AchievementTerms, public engine::PointerTarget {
   void Awake() override;
   void Start() override;
   void Update() override;
+  void OnDisable() override;
   void OnDestroy() override;
 
  private:
@@ -95,7 +96,6 @@ class AchievementItem : public AchievementTerms, public engine::PointerTarget {
   engine::Sequence LoadAndShowRewardAd();
 
   bool handingDragToList_ = false;
-  bool wiredButtons_ = false;
 };
 
 }  // namespace game

@@ -67,7 +67,7 @@ void AchievementManager::Start() {
     refillChallengeEverySeconds = 60;
   }
   if (engine::GameObject* panel = world().Resolve(bgPanel)) panel->SetActive(false);
-  TweenPanel(0.0F, OffscreenX(), false);
+  TweenPanel(0.0F, OffscreenX(), false, [this] { SetPanelRootActive(false); });
   availableSlots = maxAchievements;
   const Ticks saved = SaveManager::instance != nullptr ? SaveManager::instance->playerData.timeSinceLastAchievement : 0;
   if (saved != 0) {
@@ -313,7 +313,11 @@ float AchievementManager::OffscreenX() const {
   return placement ? -placement->rect.size().x : -static_cast<float>(engine::EventSystem::For(world()).screen().size.x);
 }
 
-void AchievementManager::TweenPanel(float alpha, float headerX, bool takesInput) {
+void AchievementManager::SetPanelRootActive(bool active) const {
+  if (engine::GameObject* root = world().Resolve(panelRoot)) root->SetActive(active);
+}
+
+void AchievementManager::TweenPanel(float alpha, float headerX, bool takesInput, std::function<void()> onComplete) {
   engine::TweenManager& tweens = engine::TweenManager::For(world());
   tweens.Kill(kPanelTween);
   engine::CanvasGroup* group = cg_AchievementPanel.Get();
@@ -324,7 +328,9 @@ void AchievementManager::TweenPanel(float alpha, float headerX, bool takesInput)
   const engine::Ref<engine::CanvasGroup> groupRef = cg_AchievementPanel;
   const engine::Ref<engine::RectTransform> headerRef = headerRect;
   // One tween drives both, so the shared id never cuts the fade off when the slide starts.
-  tweens.Start({.duration = kHeaderSlideSeconds, .ease = engine::Ease::Linear, .id = kPanelTween}, nullptr,
+  // Guarded by the manager: its completion must not outlive the scene.
+  tweens.Start({.duration = kHeaderSlideSeconds, .ease = engine::Ease::Linear, .id = kPanelTween, .guard = gameObject().handle(), .onComplete = std::move(onComplete)},
+               nullptr,
                [=](float t) {
                  if (auto* g = groupRef.Get()) g->alpha = fromAlpha + (alpha - fromAlpha) * std::min(t * kHeaderSlideSeconds / kPanelFadeSeconds, 1.0F);
                  if (auto* h = headerRef.Get()) h->anchoredPosition.x = fromX + (headerX - fromX) * t;
@@ -332,6 +338,7 @@ void AchievementManager::TweenPanel(float alpha, float headerX, bool takesInput)
 }
 
 void AchievementManager::OpenAchievements() {
+  SetPanelRootActive(true);
   if (engine::GameObject* panel = world().Resolve(bgPanel)) panel->SetActive(true);
   if (auto* group = cg_AchievementPanel.Get()) group->alpha = 0.0F;
   TweenPanel(1.0F, 0.0F, true);
@@ -339,7 +346,7 @@ void AchievementManager::OpenAchievements() {
 
 void AchievementManager::CloseAchievements() {
   if (engine::GameObject* panel = world().Resolve(bgPanel)) panel->SetActive(false);
-  TweenPanel(0.0F, OffscreenX(), false);
+  TweenPanel(0.0F, OffscreenX(), false, [this] { SetPanelRootActive(false); });
 }
 
 bool AchievementManager::IsPanelOpen() const {

@@ -4,6 +4,7 @@
 // new card is saved). A rewarded advertisement refills the deck; holding a card and watching one
 // discards it. The panel also shows the ads manager's status texts.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -60,6 +61,9 @@ class AchievementManager : public engine::Component {
   engine::Ref<AchievementListener> achievementListener;
   engine::Ref<AchievementLevelLoader> achievementLevelLoader;
   engine::ObjectHandle bgPanel;
+  // The panel's own canvas: switched off while the panel is closed, so a closed deck costs the frame
+  // nothing but its refill clock.
+  engine::ObjectHandle panelRoot;
   engine::Ref<engine::CanvasGroup> cg_AchievementPanel;
   engine::Ref<engine::RectTransform> headerRect;
   engine::Ref<engine::Button> openAchievementsButton;
@@ -105,8 +109,9 @@ class AchievementManager : public engine::Component {
   void SetRefillButton(bool pressable, const std::string& text) const;
   void SetCountdown(const std::string& text) const;
   // The panel's alpha and the header's slide, together under kPanelTween.
-  void TweenPanel(float alpha, float headerX, bool takesInput);
+  void TweenPanel(float alpha, float headerX, bool takesInput, std::function<void()> onComplete = {});
   [[nodiscard]] float OffscreenX() const;
+  void SetPanelRootActive(bool active) const;
   engine::Sequence RefillSequence(std::int32_t refill);
   engine::Sequence DiscardSequence(engine::Ref<AchievementItem> card);
   engine::Sequence LoadAndShowRewardAd();

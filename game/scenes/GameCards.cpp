@@ -211,6 +211,7 @@ engine::Button& BuildCardButton(GameObject& page, engine::Animator*& animatorOut
 }
 
 struct PanelRefs {
+  GameObject* root = nullptr;
   GameObject* bgPanel = nullptr;
   engine::CanvasGroup* group = nullptr;
   engine::RectTransform* header = nullptr;
@@ -228,6 +229,7 @@ PanelRefs BuildPanel(engine::World& world) {
   auto& canvas = canvasObject.AddComponent<engine::Canvas>();
   canvas.matchWidthOrHeight = 0.5F;
   canvas.sortingOrder = 20;
+  refs.root = &canvasObject;
 
   GameObject& panel = Child(canvasObject, "AchievementPanel");
   Fill(panel);
@@ -313,6 +315,7 @@ void AddGameCards(engine::World& world) {
   deck.achievementListener = world.MakeRef(listener);
   deck.achievementLevelLoader = world.MakeRef(loader);
   deck.bgPanel = panel.bgPanel->handle();
+  deck.panelRoot = panel.root->handle();
   deck.cg_AchievementPanel = world.MakeRef(*panel.group);
   deck.headerRect = world.MakeRef(*panel.header);
   deck.closeAchievementsButton = world.MakeRef(*panel.close);

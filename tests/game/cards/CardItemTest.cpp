@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,21 @@ TEST_F(CardItem, ClaimingPaysTheRewardAndExperienceAndRemovesExactlyThatCard) {
   for (std::size_t i = 0; i < DeckSize(); ++i) EXPECT_EQ(Card(i).goalTarget, expected[i].goalTarget);
   Seconds(2.2F);
   EXPECT_EQ(world_->Resolve(claimed), nullptr) << "the removal sequence ends with the card gone";
+}
+
+TEST_F(CardItem, ARewardFromAnEditedSaveNeverWrapsTheBalance) {
+  BootDeck([](std::vector<SavedAchievements>& cards) {
+    cards[0].rewardValue = std::numeric_limits<std::int32_t>::max();
+    cards[0].isUnlocked = true;
+    cards[1].rewardValue = -500;
+    cards[1].isUnlocked = true;
+  });
+  game::GameManager& gm = *game::GameManager::instance;
+  gm.TotalCoinsCollected(100);
+  Card(1).CollectCoins();
+  EXPECT_EQ(gm.totalCoinsCollected, 100) << "a negative reward takes nothing";
+  Card(0).CollectCoins();
+  EXPECT_EQ(gm.totalCoinsCollected, std::numeric_limits<std::int32_t>::max());
 }
 
 TEST_F(CardItem, EveryFourthClaimRaisesThePlayerLevel) {
@@ -152,6 +168,7 @@ TEST_F(CardItem, ASwipeScrollsTheListAndClicksNothing) {
 
 TEST_F(CardItem, ADiscardThatPaysRemovesTheCardAndFreesItsSlot) {
   BootDeck();
+  Seconds(0.5F);  // the analytics log takes events once its dependency check is back
   const engine::ObjectHandle discarded = Card(3).gameObject().handle();
   std::vector<SavedAchievements> expected = Saved();
   expected.erase(expected.begin() + 3);
@@ -193,8 +210,8 @@ TEST_F(CardItem, HoldingForTwoSecondsAndWatchingTheAdvertisementDiscardsTheCard)
 // A card stays marked only while its own advertisement is coming: otherwise the next reward, paid for
 // something else, would throw it away.
 TEST_F(CardItem, ADiscardThatDoesNotPayLeavesNoMarkBehind) {
-  enum class Ending { LoadFails, ClosedEarly, RefillAsked };
-  for (const Ending ending : {Ending::LoadFails, Ending::ClosedEarly, Ending::RefillAsked}) {
+  enum class Ending { LoadFails, ClosedEarly, RefillAsked, PanelClosed };
+  for (const Ending ending : {Ending::LoadFails, Ending::ClosedEarly, Ending::RefillAsked, Ending::PanelClosed}) {
     SCOPED_TRACE(static_cast<int>(ending));
     world_.reset();
     engine::log::ClearRecent();
@@ -226,6 +243,10 @@ TEST_F(CardItem, ADiscardThatDoesNotPayLeavesNoMarkBehind) {
       case Ending::RefillAsked:
         EXPECT_TRUE(Card(1).IsMarkedForDiscard()) << "marked while its advertisement is coming";
         Deck().WatchAds();
+        break;
+      case Ending::PanelClosed:
+        Deck().CloseAchievements();
+        Seconds(0.5F);
         break;
     }
     EXPECT_FALSE(Card(1).IsMarkedForDiscard());
