@@ -7,6 +7,7 @@
 #include "game/gameplay/HazardManager.hpp"
 #include "game/gameplay/CheerPrompts.hpp"
 #include "game/gameplay/ScoreManager.hpp"
+#include "game/gameplay/Timer.hpp"
 #include "game/ui/MenuManager.hpp"
 
 namespace {
@@ -118,6 +119,20 @@ TEST_F(CardPlay, ACardOfAnotherModeOrBallIsNeverMet) {
     EXPECT_FALSE(Saved()[0].isUnlocked);
     EXPECT_FALSE(game::GameManager::instance->isGameOver);
   }
+}
+
+TEST_F(CardPlay, AContinuedTimeTrialCardGetsAWholeNewMinuteUnderItsHazard) {
+  BootWithCard(Record(3, GoalType::Normal, GameModes::TimeTrail, "Hardwood Classic", HazardTypes::Gravity, 15));
+  PlayFirstCard();
+  game::Timer& timer = *world_->FindFirst<game::Timer>();
+  Seconds(20.0F);
+  EXPECT_LT(timer.totalTime, 45.0);
+  game::GameManager::instance->LevelEnded();
+  EXPECT_EQ(game::HazardManager::instance->hazardType, HazardTypes::None);
+  game::GameManager::instance->LevelContinued();
+  EXPECT_DOUBLE_EQ(timer.totalTime, timer.StartingTime());
+  EXPECT_TRUE(timer.isCounting);
+  EXPECT_EQ(game::HazardManager::instance->hazardType, HazardTypes::Gravity) << "the card's hazard is back for the rest of the level";
 }
 
 TEST_F(CardPlay, AContinuedCardLevelKeepsItsCount) {
