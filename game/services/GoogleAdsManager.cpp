@@ -103,13 +103,14 @@ void GoogleAdsManager::OnRewardedLoaded(std::unique_ptr<sdk::ads::RewardedAd> ad
     return;
   }
   isRewardAdLoadedAndReadyToShow = true;
-  SetStatus(kLoadedStatus);
   ad->SetServerSideVerificationCustomData("Rewarded");
-  // The load that completes last is the one kept.
+  // The load that completes last is the one kept. It is in place before the status goes out, so a
+  // listener that shows it at once finds it.
   DestroyRewardedAd();
   rewardedAd = std::move(ad);
   rewardedAd->OnAdFullScreenContentClosed(WhileAlive([this] { OnRewardedClosed(); }));
   rewardedAd->OnAdFullScreenContentFailed(WhileAlive([this](const sdk::ads::AdError& failure) { OnRewardedFailed(failure); }));
+  SetStatus(kLoadedStatus);
 }
 
 void GoogleAdsManager::ShowRewardedAd() {

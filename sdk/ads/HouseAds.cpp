@@ -134,7 +134,6 @@ std::optional<AdError> HouseAds::LoadFailure(AdFormat format) {
   if (!initialised_) return AdError{.code = kNotReadyCode, .message = "No mediation adapter is ready."};
   const double fill = format == AdFormat::Rewarded ? settings_->rewardedFill : settings_->interstitialFill;
   if (!Roll(fill)) return AdError{.code = kNoFillCode, .message = settings_->loadError};
-  if (creativeSource_ && creativeSource_().empty()) return AdError{.code = kNoFillCode, .message = settings_->loadError};
   return std::nullopt;
 }
 
@@ -273,6 +272,14 @@ void HouseAds::PauseSound(bool paused) {
   }
 }
 
+void HouseAds::KeepSoundPaused() {
+  // The window regaining focus resumes the sound; under an ad it stays paused, and resumes at the close.
+  auto* audio = world_.FindSystem<engine::AudioSystem>();
+  if (audio == nullptr || audio->device().paused()) return;
+  soundWasPaused_ = false;
+  audio->device().SetPaused(true);
+}
+
 void HouseAds::OnPostUpdate(float /*dt*/, float realDt) {
   timers_.Advance(realDt);
   if (!onScreen_) return;
@@ -280,6 +287,7 @@ void HouseAds::OnPostUpdate(float /*dt*/, float realDt) {
     CloseAdOnScreen();
     if (!onScreen_) return;
   }
+  KeepSoundPaused();
   OnScreen& shown = *onScreen_;
   if (shown.slot->format == AdFormat::Rewarded && !shown.rewardEarned && timers_.now() - shown.shownAt >= settings_->countdown) {
     shown.rewardEarned = true;
@@ -295,6 +303,7 @@ void HouseAds::OnPostUpdate(float /*dt*/, float realDt) {
 void HouseAds::WriteState(nlohmann::ordered_json& state) const {
   state["provider"] = "HouseAds";
   state["initialised"] = initialised_;
+  state["eventsOnMainThread"] = eventsOnMainThread_;
   state["pendingRequests"] = timers_.size();
   if (onScreen_) {
     const HouseAdView view = View();

@@ -70,6 +70,7 @@ class HouseAds final : public engine::System, public MobileAds {
   void Drop(const HouseAdSlot& slot);
   [[nodiscard]] HouseAdView View() const;
   void PauseSound(bool paused);
+  void KeepSoundPaused();
   [[nodiscard]] bool Roll(double chance);
 
   engine::World& world_;

@@ -143,4 +143,16 @@ TEST_F(AdsManager, AnInterstitialThatIsNotReadyIsOnlyLogged) {
   EXPECT_TRUE(heard.empty());
 }
 
+TEST_F(AdsManager, AListenerThatShowsTheAdAsSoonAsItIsReportedLoadedFindsIt) {
+  BootWithAds();
+  Ads().LoadRewardedAd();
+  const auto token = GoogleAdsManager::AdStatusUpdateBroadcast.Subscribe([](const std::string& status) {
+    if (status == GoogleAdsManager::kLoadedStatus) Ads().ShowRewardedAd();
+  });
+  Seconds(1.0F);
+  GoogleAdsManager::AdStatusUpdateBroadcast.Unsubscribe(token);
+  EXPECT_STREQ(Ads().adOnScreen(), "rewarded");
+  EXPECT_TRUE(House().AdOnScreen());
+}
+
 }  // namespace

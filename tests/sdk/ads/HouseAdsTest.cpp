@@ -138,7 +138,9 @@ TEST_F(HouseAdsTest, TheRewardIsEarnedOnlyWhenTheCountdownHasRunOut) {
   ASSERT_TRUE(ads_->AdOnScreen());
   EXPECT_TRUE(audio_->device().paused()) << "the game's sound stops under the ad";
   EXPECT_FALSE(ad->CanShowAd()) << "an ad shows once";
+  audio_->OnFocusChanged(true);
   Seconds(4.9);
+  EXPECT_TRUE(audio_->device().paused()) << "the window's focus coming back does not resume it under the ad";
   EXPECT_EQ(rewards, 0);
   EXPECT_FALSE(ads_->AdOnScreen()->closable);
   EXPECT_NEAR(ads_->AdOnScreen()->secondsLeft, 0.1, 0.02);
