@@ -25,12 +25,8 @@ void BallManager::OnEnable() {
 }
 
 void BallManager::Start() {
-  const auto start = ChooseStartingEntry(ballsDatabaseScriptableObj.get(), "BallManager", "ball");
-  if (start.entry == nullptr) return;
-  CreateBall(*start.entry);
-  if (start.fellBack && SaveManager::instance != nullptr) {
-    SaveManager::instance->SaveNewGameData(CatalogueTraits<BallCatalogue>::kActiveKey, activeBallName);
-  }
+  EquipStartingEntry(ballsDatabaseScriptableObj.get(), "BallManager", "ball", [this](const BallsDatabase& entry) { CreateBall(entry); },
+                     activeBallName);
 }
 
 void BallManager::NewBallEquipped(const std::string& equippedBallName) {

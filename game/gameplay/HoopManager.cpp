@@ -67,12 +67,8 @@ void HoopManager::Start() { InitBackboard(); }
 engine::GameObject* HoopManager::Model() const { return world().Resolve(activeHoop); }
 
 void HoopManager::InitBackboard() {
-  const auto start = ChooseStartingEntry(backboardDataScriptableObj.get(), "HoopManager", "hoop");
-  if (start.entry == nullptr) return;
-  BuildModel(*start.entry);
-  if (start.fellBack && SaveManager::instance != nullptr) {
-    SaveManager::instance->SaveNewGameData(CatalogueTraits<BackboardCatalogue>::kActiveKey, activeBackboardName);
-  }
+  EquipStartingEntry(backboardDataScriptableObj.get(), "HoopManager", "hoop", [this](const BackboardDatabase& entry) { BuildModel(entry); },
+                     activeBackboardName);
 }
 
 void HoopManager::NewBackboardEquipped(const std::string& newBackboardName) {

@@ -17,7 +17,6 @@ namespace {
 using engine::Color;
 using engine::GameObject;
 using engine::Image;
-using engine::Label;
 using engine::RectTransform;
 using layout::Child;
 using layout::Fill;

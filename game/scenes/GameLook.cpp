@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/geometric.hpp>
@@ -61,6 +63,18 @@ Ring MeasureRing(const engine::World& world, const Hoop* hoop) {
   ring.center = set->transform().localPosition + mean;
   ring.radius = spread / static_cast<float>(pieces.size());
   return ring;
+}
+
+// The item an equip has just put in play and its catalogue entry (the default one for a name the
+// catalogue lacks), once: an item already dressed, or none, gives no entry.
+template <class Catalogue>
+std::pair<GameObject*, const typename CatalogueTraits<Catalogue>::Entry*> SwappedIn(engine::World& world, engine::ObjectHandle active,
+                                                                                      const std::string& name, const Catalogue& catalogue,
+                                                                                      engine::ObjectHandle& dressed) {
+  GameObject* object = world.Resolve(active);
+  if (object == nullptr || object->handle() == dressed) return {object, nullptr};
+  dressed = object->handle();
+  return {object, catalogue.FindOrDefault(name)};
 }
 
 }  // namespace
@@ -146,10 +160,7 @@ void GameLook::LateUpdate() {
 void GameLook::DressBall() {
   const BallManager* manager = BallManager::instance;
   if (manager == nullptr) return;
-  GameObject* ball = world().Resolve(manager->activeBall);
-  if (ball == nullptr || ball->handle() == dressedBall_) return;
-  dressedBall_ = ball->handle();
-  const BallsDatabase* entry = balls.FindOrDefault(manager->activeBallName);
+  const auto [ball, entry] = SwappedIn(world(), manager->activeBall, manager->activeBallName, balls, dressedBall_);
   if (entry == nullptr) return;
   ballLookName_ = entry->ballName;
   const auto* sphere = ball->GetComponent<engine::SphereCollider>();
@@ -169,10 +180,7 @@ void GameLook::DressBall() {
 void GameLook::DressBackboard() {
   const HoopManager* manager = HoopManager::instance;
   if (manager == nullptr) return;
-  GameObject* model = world().Resolve(manager->activeHoop);
-  if (model == nullptr || model->handle() == dressedBackboard_) return;
-  dressedBackboard_ = model->handle();
-  const BackboardDatabase* entry = backboards.FindOrDefault(manager->activeBackboardName);
+  const auto [model, entry] = SwappedIn(world(), manager->activeHoop, manager->activeBackboardName, backboards, dressedBackboard_);
   if (entry == nullptr) return;
   backboardLookName_ = entry->backboardName;
   auto* hoop = model->GetComponent<Hoop>();

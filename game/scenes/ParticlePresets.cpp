@@ -23,8 +23,8 @@ engine::ParticleSettings TapEffectSettings() {
   tap.sizeAtDeath = 0.2F;
   tap.look = engine::ParticleLook::Star;
   tap.blend = engine::BlendMode::Additive;
-  tap.startColor = {1.0F, 0.85F, 0.45F, 1.0F};
-  tap.colorOverLifetime = {{{0.0F, engine::kWhite}, {1.0F, {1.0F, 0.5F, 0.2F, 0.0F}}}};
+  tap.startColor = Theme::Game().field.tapSpark;
+  tap.colorOverLifetime = {{{0.0F, engine::kWhite}, {1.0F, Theme::Game().field.tapEmber}}};
   tap.maxParticles = 32;
   tap.destroyWhenDone = true;
   return tap;
@@ -41,7 +41,7 @@ engine::ParticleSettings CoinSparkleSettings(float radius) {
   sparkle.shapeRadius = radius * 0.9F;
   sparkle.look = engine::ParticleLook::Star;
   sparkle.blend = engine::BlendMode::Additive;
-  sparkle.startColor = {1.0F, 0.92F, 0.55F, 1.0F};
+  sparkle.startColor = Theme::Game().field.coinSparkle;
   sparkle.colorOverLifetime = {{{0.0F, faded}, {0.3F, engine::kWhite}, {1.0F, faded}}};
   sparkle.maxParticles = 16;
   return sparkle;
@@ -61,13 +61,14 @@ engine::ParticleSettings CoinBurstSettings() {
   burst.sizeAtDeath = 0.3F;
   burst.look = engine::ParticleLook::Star;
   burst.blend = engine::BlendMode::Additive;
-  burst.startColor = {1.0F, 0.85F, 0.3F, 1.0F};
+  burst.startColor = Theme::Game().field.coinBurst;
   burst.maxParticles = 24;
   return burst;
 }
 
 engine::ParticleSettings GoalEffectSettings(int variant) {
-  constexpr std::array<engine::Color, 3> kConfetti{{{1.0F, 0.55F, 0.12F, 1.0F}, {0.25F, 0.85F, 1.0F, 1.0F}, {1.0F, 0.9F, 0.3F, 1.0F}}};
+  const FieldPalette& field = Theme::Game().field;
+  const std::array<engine::Color, 3> confetti{field.confettiOrange, field.confettiBlue, field.confettiGold};
   engine::ParticleSettings goal;
   goal.playOnAwake = false;
   goal.looping = false;
@@ -85,8 +86,8 @@ engine::ParticleSettings GoalEffectSettings(int variant) {
   goal.gravity = {0.0F, -9.0F, 0.0F};
   goal.drag = 1.2F;
   goal.look = variant == 2 ? engine::ParticleLook::Star : engine::ParticleLook::Square;
-  goal.startColor = kConfetti[static_cast<std::size_t>(std::clamp(variant, 0, 2))];
-  goal.colorOverLifetime = {{{0.0F, engine::kWhite}, {0.75F, engine::kWhite}, {1.0F, Theme::Game().field.fadedWhite}}};
+  goal.startColor = confetti[static_cast<std::size_t>(std::clamp(variant, 0, 2))];
+  goal.colorOverLifetime = {{{0.0F, engine::kWhite}, {0.75F, engine::kWhite}, {1.0F, field.fadedWhite}}};
   goal.maxParticles = 48;
   return goal;
 }

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/render/PostProcessVolume.hpp"
 #include "game/ui/PostProcessTweener.hpp"
+#include "game/ui/Theme.hpp"
 
 namespace game::scenes {
 
@@ -14,7 +15,7 @@ void AddPostProcessFadeIn(engine::World& world) {
   volume.grade.warmth = 0.06F;
   volume.vignette.intensity = 0.22F;
   volume.vignette.smoothness = 0.7F;
-  volume.vignette.color = {0.03F, 0.05F, 0.16F, 1.0F};
+  volume.vignette.color = Theme::Game().field.fadeInVignette;
   object.AddComponent<PostProcessTweener>().volume = world.MakeRef(volume);
 }
 

@@ -79,11 +79,17 @@ engine::Color ReadColor(const EntryReader& reader, const Json& look, const char*
   return color;
 }
 
+// An entry's optional "look" object, or nullptr without one.
+const Json* LookOf(const EntryReader& reader) {
+  const Json* json = reader.Optional("look");
+  if (json != nullptr && !json->is_object()) reader.Fail("'look' must be an object");
+  return json;
+}
+
 BallLook ReadBallLook(const EntryReader& reader) {
   BallLook look;
-  const Json* json = reader.Optional("look");
+  const Json* json = LookOf(reader);
   if (json == nullptr) return look;
-  if (!json->is_object()) reader.Fail("'look' must be an object");
   look.baseColor = ReadColor(reader, *json, "baseColor", look.baseColor);
   look.patternColor = ReadColor(reader, *json, "patternColor", look.patternColor);
   look.pattern = json->value("pattern", look.pattern);
@@ -97,9 +103,8 @@ BallLook ReadBallLook(const EntryReader& reader) {
 
 BackboardLook ReadBackboardLook(const EntryReader& reader) {
   BackboardLook look;
-  const Json* json = reader.Optional("look");
+  const Json* json = LookOf(reader);
   if (json == nullptr) return look;
-  if (!json->is_object()) reader.Fail("'look' must be an object");
   look.boardColor = ReadColor(reader, *json, "boardColor", look.boardColor);
   look.frameColor = ReadColor(reader, *json, "frameColor", look.frameColor);
   look.rimColor = ReadColor(reader, *json, "rimColor", look.rimColor);

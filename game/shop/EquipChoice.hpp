@@ -11,27 +11,26 @@
 
 namespace game {
 
-template <class Catalogue>
-struct StartingEntry {
-  const typename CatalogueTraits<Catalogue>::Entry* entry = nullptr;
-  // The default item stands in for the saved choice: save it as the active one.
-  bool fellBack = false;
-};
-
-// owner and missing name the manager and what the game lacks without the catalogue, for the log.
-template <class Catalogue>
-StartingEntry<Catalogue> ChooseStartingEntry(const Catalogue* catalogue, const char* owner, const char* missing) {
+// Equips the saved choice or the default item through equip; a default that stands in for the saved
+// choice is then saved as the active one, under the name equip left in activeName. owner and missing
+// name the manager and what the game lacks without the catalogue, for the log.
+template <class Catalogue, class Equip>
+void EquipStartingEntry(const Catalogue* catalogue, const char* owner, const char* missing, Equip equip, const std::string& activeName) {
   using Traits = CatalogueTraits<Catalogue>;
   if (catalogue == nullptr || catalogue->Default() == nullptr) {
     engine::log::Error("{} has no {} catalogue; the game has no {}", owner, Traits::kKind, missing);
-    return {};
+    return;
   }
   const std::string saved = SaveManager::instance != nullptr ? SaveManager::instance->playerData.*Traits::active : std::string();
   if (!saved.empty()) {
-    if (const auto* entry = catalogue->Find(saved)) return {entry, false};
+    if (const auto* entry = catalogue->Find(saved)) {
+      equip(*entry);
+      return;
+    }
     engine::log::Warn("The saved {} '{}' is not in the catalogue; equipping '{}'", Traits::kKind, saved, catalogue->Default()->*Traits::name);
   }
-  return {catalogue->Default(), true};
+  equip(*catalogue->Default());
+  if (SaveManager::instance != nullptr) SaveManager::instance->SaveNewGameData(Traits::kActiveKey, activeName);
 }
 
 // The entry of an equipped name, or nullptr (logged) when the catalogue lacks it and current stays.

@@ -84,7 +84,16 @@ struct FieldPalette {
   engine::Color sunlight{1.0F, 0.97F, 0.92F, 1.0F};
   engine::Color ambient{0.50F, 0.53F, 0.62F, 1.0F};
   engine::Color vignette{0.05F, 0.08F, 0.25F, 1.0F};
+  engine::Color fadeInVignette{0.03F, 0.05F, 0.16F, 1.0F};  // the grade that fades in over the first seconds
   engine::Color asteroid{0.55F, 0.42F, 0.33F, 1.0F};
+  // Effects: the tap's sparks cooling to embers, the coin's sparkle and burst, the goal's confetti.
+  engine::Color tapSpark{1.0F, 0.85F, 0.45F, 1.0F};
+  engine::Color tapEmber{1.0F, 0.5F, 0.2F, 0.0F};
+  engine::Color coinSparkle{1.0F, 0.92F, 0.55F, 1.0F};
+  engine::Color coinBurst{1.0F, 0.85F, 0.3F, 1.0F};
+  engine::Color confettiOrange{1.0F, 0.55F, 0.12F, 1.0F};
+  engine::Color confettiBlue{0.25F, 0.85F, 1.0F, 1.0F};
+  engine::Color confettiGold{1.0F, 0.9F, 0.3F, 1.0F};
   // Particles fade out in their own colour, never through black.
   engine::Color fadedWhite{1.0F, 1.0F, 1.0F, 0.0F};
 };

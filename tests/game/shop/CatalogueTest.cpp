@@ -74,6 +74,36 @@ TEST(Catalogue, RefusesABrokenBallCatalogueAndSaysWhy) {
   EXPECT_EQ(two->ballsDatabase[1].ballCost, 10);
 }
 
+// Both catalogues go through one parser and one lookup, each with its own field names.
+TEST(Catalogue, BackboardsAreCheckedAndFoundUnderTheirOwnFieldNames) {
+  const std::string plain = R"({"backboardName": "Plain", "backboardDesc": "d", "backboardCost": 0, "hazardThreat": "None"})";
+  const std::string fancy = R"({"backboardName": "Fancy", "backboardDesc": "d", "backboardCost": 50, "hazardThreat": "Wind"})";
+  const auto list = [](const std::string& entries) { return R"({"backboardDatabase": [)" + entries + "]}"; };
+  struct Case {
+    std::string json;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {R"({"ballsDatabase": []})", "'backboardDatabase' must be a list"},
+      {list(Replace(plain, R"("backboardDesc": "d", )", "")), "entry 1 (\"Plain\"): 'backboardDesc' is missing"},
+      {list(Replace(plain, R"("backboardName": "Plain")", R"("backboardName": "")")), "'backboardName' is empty"},
+      {list(fancy), "must cost 0"},
+      {list(plain + "," + Replace(fancy, "Fancy", "Plain")), "entry 2 (\"Plain\"): the name is used twice"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(game::ParseBackboardCatalogue(c.json, error)) << c.json;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << "error was: " << error;
+  }
+  std::string error;
+  const auto boards = game::ParseBackboardCatalogue(list(plain + "," + fancy), error);
+  ASSERT_TRUE(boards) << error;
+  EXPECT_EQ(boards->Find("Fancy")->backboardCost, 50);
+  EXPECT_EQ(boards->Find("fancy"), nullptr);
+  EXPECT_EQ(boards->FindOrDefault("Cardboard"), &boards->backboardDatabase.front()) << "an unknown name gives the default";
+  EXPECT_EQ(game::BackboardCatalogue{}.Default(), nullptr);
+}
+
 TEST(Catalogue, RefusesAnUnknownHazardThreat) {
   std::string error;
   EXPECT_FALSE(game::ParseBackboardCatalogue(
