@@ -36,12 +36,20 @@ engine::Broadcast<AchievementItem&> AchievementItem::AchievementDiscardedBroadca
 void AchievementItem::Awake() {
   CardAds::BindRewarded(*this, [this] { RewardAdWatchSuccess(); });
   CardAds::BindFailed(*this, [this] { ClearDiscardMark(); });
-  // Bound here, the buttons come back each time the closed panel opens again.
-  if (auto* play = playButton.Get()) Bind(play->onClick, [this] { PlayChallenge(); });
-  if (auto* claim = claimButton.Get()) Bind(claim->onClick, [this] { CollectCoins(); });
+  // Subscribed once, not per enable: the buttons keep working each time the closed panel opens again.
+  Wire(playButton, [this] { PlayChallenge(); });
+  Wire(claimButton, [this] { CollectCoins(); });
+}
+
+void AchievementItem::Wire(const engine::Ref<engine::Button>& button, std::function<void()> onClick) {
+  if (auto* live = button.Get()) clicks_.emplace_back(button, live->onClick.Subscribe(std::move(onClick)));
 }
 
 void AchievementItem::OnDestroy() {
+  // A button destroyed first took its list of handlers with it.
+  for (const auto& [button, token] : clicks_) {
+    if (auto* live = button.Get()) live->onClick.Unsubscribe(token);
+  }
   if (GameManager::instance != nullptr && GameManager::instance->activeAchievement.Get() == this) GameManager::instance->activeAchievement.Reset();
 }
 

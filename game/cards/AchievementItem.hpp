@@ -2,7 +2,10 @@
 // One challenge card of the deck: shows its terms, a play button while open and a claim button once
 // met, pays its reward when claimed, and is thrown away by touching and holding it for 2 s and
 // watching a rewarded advertisement.
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Broadcast.hpp"
 #include "engine/core/Color.hpp"
@@ -95,7 +98,10 @@ class AchievementItem : public AchievementTerms, public engine::PointerTarget {
   engine::Sequence RemovalSequence();
   engine::Sequence LoadAndShowRewardAd();
 
+  void Wire(const engine::Ref<engine::Button>& button, std::function<void()> onClick);
+
   bool handingDragToList_ = false;
+  std::vector<std::pair<engine::Ref<engine::Button>, engine::SubscriptionToken>> clicks_;
 };
 
 }  // namespace game

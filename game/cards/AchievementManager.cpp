@@ -48,6 +48,14 @@ void AchievementManager::Awake() {
 
 void AchievementManager::OnDestroy() {
   if (Instance == this) Instance = nullptr;
+  // A button destroyed first took its list of handlers with it.
+  for (const auto& [button, token] : clicks_) {
+    if (auto* live = button.Get()) live->onClick.Unsubscribe(token);
+  }
+}
+
+void AchievementManager::Wire(const engine::Ref<engine::Button>& button, std::function<void()> onClick) {
+  if (auto* live = button.Get()) clicks_.emplace_back(button, live->onClick.Subscribe(std::move(onClick)));
 }
 
 Ticks AchievementManager::Now() const {
@@ -56,12 +64,9 @@ Ticks AchievementManager::Now() const {
 }
 
 void AchievementManager::Start() {
-  if (!wired_) {
-    wired_ = true;
-    if (auto* open = openAchievementsButton.Get()) Bind(open->onClick, [this] { OpenAchievements(); });
-    if (auto* close = closeAchievementsButton.Get()) Bind(close->onClick, [this] { CloseAchievements(); });
-    if (auto* refill = adButton.Get()) Bind(refill->onClick, [this] { WatchAds(); });
-  }
+  Wire(openAchievementsButton, [this] { OpenAchievements(); });
+  Wire(closeAchievementsButton, [this] { CloseAchievements(); });
+  Wire(adButton, [this] { WatchAds(); });
   if (refillChallengeEverySeconds <= 0) {
     engine::log::Error("AchievementManager: a refill interval of {} s cannot work; one card a minute instead", refillChallengeEverySeconds);
     refillChallengeEverySeconds = 60;

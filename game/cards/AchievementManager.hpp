@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Component.hpp"
 #include "engine/core/Handle.hpp"
@@ -117,7 +119,9 @@ class AchievementManager : public engine::Component {
   engine::Sequence LoadAndShowRewardAd();
   engine::Sequence HideAdStatus();
 
-  bool wired_ = false;
+  void Wire(const engine::Ref<engine::Button>& button, std::function<void()> onClick);
+
+  std::vector<std::pair<engine::Ref<engine::Button>, engine::SubscriptionToken>> clicks_;
 };
 
 }  // namespace game
