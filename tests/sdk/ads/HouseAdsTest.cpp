@@ -7,6 +7,7 @@
 
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/core/World.hpp"
+#include "engine/input/Input.hpp"
 #include "sdk/ads/HouseAds.hpp"
 
 namespace {
@@ -155,14 +156,18 @@ TEST_F(HouseAdsTest, TheRewardIsEarnedOnlyWhenTheCountdownHasRunOut) {
   EXPECT_FALSE(ads_->AdOnScreen());
 }
 
-TEST_F(HouseAdsTest, ClosingARewardedAdEarlyEarnsNothing) {
+TEST_F(HouseAdsTest, LeavingARewardedAdEarlyWithEscapeEarnsNothing) {
+  auto& input = world_.AddSystem<engine::Input>(glm::ivec2(540, 960));
   Initialise();
   auto ad = LoadRewarded();
   Listen(*ad);
   int rewards = 0;
   ad->Show([&](const sdk::ads::Reward&) { ++rewards; });
   Seconds(3.0);
-  EXPECT_EQ(ads_->CloseAdOnScreen(), "");
+  input.InjectKey(engine::Key::Escape, true);
+  Seconds(0.05);
+  input.InjectKey(engine::Key::Escape, false);
+  EXPECT_FALSE(ads_->AdOnScreen()) << "Escape stands for the phone's back button";
   Seconds(5.0);
   EXPECT_EQ(rewards, 0);
   EXPECT_EQ(events, (std::vector<std::string>{"closed"}));
