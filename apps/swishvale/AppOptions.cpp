@@ -39,6 +39,7 @@ std::string UsageText() {
          "  --size WxH           the game's screen in pixels (default 540x960); the window keeps its shape\n"
          "  --fullscreen         start full screen (F11 toggles)\n"
          "  --seed N             seed of the shared random generator\n"
+         "  --clock-offset S     move the wall clock the game reads by S seconds (may be negative)\n"
          "  --relay HOST:PORT    relay and sign-in service address (default 127.0.0.1:7778)\n"
          "  --services HOST:PORT services server HTTP API: leaderboards, update check (default 127.0.0.1:7780;\n"
          "                       https://HOST:PORT for a server with a certificate)\n"
@@ -94,6 +95,14 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       if (const auto* v = value(i)) {
         if (!ParseSeed(*v, o.seed)) result.error = fmt::format("--seed needs a whole number from 0 to 4294967295, not '{}'", *v);
         o.seedGiven = true;
+      }
+    } else if (arg == "--clock-offset") {
+      if (const auto* v = value(i)) {
+        const auto [end, error] = std::from_chars(v->data(), v->data() + v->size(), o.clockOffsetSeconds);
+        constexpr std::int64_t kCentury = 100LL * 366 * 86'400;
+        if (error != std::errc{} || end != v->data() + v->size() || o.clockOffsetSeconds < -kCentury || o.clockOffsetSeconds > kCentury) {
+          result.error = fmt::format("--clock-offset needs whole seconds within a hundred years either way, not '{}'", *v);
+        }
       }
     } else if (arg == "--relay") {
       if (const auto* v = value(i)) {

@@ -9,6 +9,7 @@
 
 #include "apps/swishvale/AdsCommands.hpp"
 #include "apps/swishvale/AutoplayCommands.hpp"
+#include "apps/swishvale/CardCommands.hpp"
 #include "apps/swishvale/GameplayCommands.hpp"
 #include "apps/swishvale/ModeCommands.hpp"
 #include "apps/swishvale/NetworkCommands.hpp"
@@ -58,6 +59,7 @@ bool GameApp::Boot() {
   settings.servicesAddress = options_.servicesAddress;
   settings.gameVersion = SWISH_VERSION;
   settings.headless = options_.headless;
+  settings.clockOffset = options_.clockOffsetSeconds * engine::platform::kTicksPerSecond;
   settings.adsSettings = options_.adsSettings;
   settings.analyticsEnabled = options_.analyticsEnabled;
   engine::TweenManager::For(world_);
@@ -115,6 +117,7 @@ void GameApp::RegisterCommands() {
                  return Json{{"ok", true}, {"playerLevel", gm.playerLevel}, {"levelXP", gm.levelXP}};
                });
   AddModeCommands(console_, world_);
+  AddCardCommands(console_, world_, [this] { Step(); });
   AddGameplayCommands(console_, world_, [this] { Step(); });
   AddAutoplayCommands(console_, world_, [this] { Step(); });
   RegisterNetworkCommands(console_, world_, [this] { Step(); });
@@ -147,7 +150,9 @@ int GameApp::RunAutoplay(std::ostream& output) {
     totalGoals += result.goals;
     const double per100 = result.taps > 0 ? 100.0 * result.goals / result.taps : 0.0;
     output << Json{{"ball", ballName}, {"taps", result.taps}, {"goals", result.goals}, {"cleanShots", result.cleanShots},
-                   {"goalsPer100Taps", per100}, {"seconds", result.seconds}}.dump() << '\n';
+                   {"goalsPer100Taps", per100}, {"seconds", result.seconds}}.dump()
+           << '\n'
+           << std::flush;  // each ball's line as soon as it is played, not all at the end
   }
   const double per100 = totalTaps > 0 ? 100.0 * totalGoals / totalTaps : 0.0;
   output << Json{{"balls", runs->size()}, {"taps", totalTaps}, {"goals", totalGoals}, {"goalsPer100Taps", per100}}.dump() << '\n' << std::flush;

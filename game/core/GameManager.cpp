@@ -115,6 +115,7 @@ void GameManager::WriteState(nlohmann::ordered_json& state) const {
   state["playerLevel"] = playerLevel;
   state["levelXP"] = levelXP;
   state["adStatus"] = adStatus;
+  state["activeAchievement"] = activeAchievement ? activeAchievement->gameObject().name() : "";
 }
 
 }  // namespace game

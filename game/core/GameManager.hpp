@@ -6,7 +6,9 @@
 
 #include "engine/core/WorldBroadcast.hpp"
 #include "engine/core/Component.hpp"
+#include "engine/core/Handle.hpp"
 #include "game/base/GameTypes.hpp"
+#include "game/core/AchievementTerms.hpp"
 
 namespace game {
 
@@ -34,6 +36,8 @@ class GameManager : public engine::Component {
   std::int32_t playerLevel = 1;
   std::int32_t levelXP = 1;
   std::string adStatus;
+  // The challenge card whose level is being played; empty in a free game.
+  engine::Ref<AchievementTerms> activeAchievement;
 
   void LevelStarted();
   void LevelEnded();

@@ -9,6 +9,7 @@
 //   plane at the model's origin), "goalBlocker", "rayTarget" and "goalTrigger"
 #include "game/scenes/GameScene.hpp"
 
+#include "game/scenes/GameCards.hpp"
 #include "game/scenes/GameFeedback.hpp"
 #include "game/scenes/GameHud.hpp"
 #include "game/scenes/GameLook.hpp"
@@ -32,6 +33,7 @@ void BuildGameScene(engine::World& world) {
   AddGameModes(world, hud);
   AddGameMenu(world, hud);
   AddServicesScreens(world, hud);
+  AddGameCards(world);
   AddPostProcessFadeIn(world);
 }
 

@@ -7,6 +7,9 @@
 #include "engine/core/World.hpp"
 #include "engine/tween/TweenManager.hpp"
 #include "engine/ui/UiTweens.hpp"
+#include "game/cards/AchievementGenerator.hpp"
+#include "game/cards/AchievementItem.hpp"
+#include "game/cards/AchievementLevelLoader.hpp"
 #include "game/core/GameManager.hpp"
 #include "game/core/SceneLoader.hpp"
 #include "game/gameplay/BallManager.hpp"
@@ -156,18 +159,46 @@ engine::Sequence MenuManager::ModeStartSequence(GameModes gameMode) {
     StartGame(GameModes::Practice);
     co_return;
   }
+  if (AchievementItem* card = AnyChallengesForthisGameMode()) {
+    ShowPrompt("New Challenge available");
+    const engine::Ref<AchievementItem> offered = world().MakeRef(*card);
+    co_await engine::Seconds(1.0);
+    // Until the game has its stat panel to offer the card on, the offer is taken.
+    AchievementItem* live = offered.Get();
+    AchievementLevelLoader* loader = live != nullptr ? live->achievementLevelLoader.Get() : nullptr;
+    if (loader != nullptr) {
+      loader->StartGameAfterInstructions(*live);
+      co_return;
+    }
+  }
   ShowPrompt("Beat your highscore");
   ShowPrompt("Game begins now");
   co_await engine::Seconds(2.0);
   StartGame(gameMode);
 }
 
+AchievementItem* MenuManager::AnyChallengesForthisGameMode() const {
+  const AchievementGenerator* deck = achievementGenerator.Get();
+  if (deck == nullptr || GameManager::instance == nullptr || BallManager::instance == nullptr) return nullptr;
+  for (const auto& ref : deck->achievementitems) {
+    AchievementItem* card = ref.Get();
+    if (card != nullptr && !card->isUnlocked && card->gameModes == GameManager::instance->gameModes &&
+        card->ballName == BallManager::instance->activeBallName) {
+      return card;
+    }
+  }
+  return nullptr;
+}
+
 engine::Sequence MenuManager::MenuAfterLevel() {
   co_await engine::Seconds(kMenuAfterLevelSeconds);
-  if (GameManager::instance == nullptr || !GameManager::instance->isGameOver || isMenuShowing) co_return;
+  GameManager* gm = GameManager::instance;
+  if (gm == nullptr || !gm->isGameOver || isMenuShowing) co_return;
   // Standing in for the end screen, the return to the menu runs the level's stat display, so a new
   // best is saved and published.
   if (ScoreManager::instance != nullptr) ScoreManager::instance->DisplayGameOverStat();
+  // Back home the card's level is over; the next level is a free one unless a card is played again.
+  gm->activeAchievement.Reset();
   ShowMenu();
 }
 

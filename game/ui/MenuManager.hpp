@@ -15,12 +15,16 @@
 #include "engine/ui/Button.hpp"
 #include "engine/ui/CanvasGroup.hpp"
 #include "game/base/GameTypes.hpp"
+#include "game/core/MainMenu.hpp"
 #include "game/gameplay/StageController.hpp"
 #include "game/ui/TitleFlicker.hpp"
 
 namespace game {
 
-class MenuManager : public engine::Component {
+class AchievementGenerator;
+class AchievementItem;
+
+class MenuManager : public MainMenu {
  public:
   static engine::WorldInstance<MenuManager> instance;
 
@@ -42,16 +46,20 @@ class MenuManager : public engine::Component {
   engine::Ref<engine::Button> practiceButton;
   engine::Ref<TitleFlicker> titleFlicker;
   engine::Ref<StageController> stageController;
+  // Its achievementitems is the deck, searched for a card that fits the chosen mode.
+  engine::Ref<AchievementGenerator> achievementGenerator;
 
   bool isMenuShowing = true;
 
-  void StartGame(GameModes gameMode);
+  void StartGame(GameModes gameMode) override;
   void ShowMenu();
-  void HideMenu();
+  void HideMenu() override;
   void ShowSinglePlayer();
   void ShowMultiplayer();
   void PromptGameModeDecision(GameModes gameMode);
   void OnTutorialComplete();
+  // The first open card of the deck for the current mode and the equipped ball; none if no card fits.
+  [[nodiscard]] AchievementItem* AnyChallengesForthisGameMode() const;
 
   void WriteState(nlohmann::ordered_json& state) const override;
 

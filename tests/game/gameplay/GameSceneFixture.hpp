@@ -37,7 +37,10 @@ class GameSceneTest : public ::testing::Test {
   // Builds the scene; prepare runs on the fresh save record before any component's first frame.
   void Boot(std::uint32_t seed = 1, const std::function<void(game::PlayerData&)>& prepare = {}) {
     world_ = std::make_unique<engine::World>(seed);
-    world_->AddSystem<game::GameSettings>().dataDirectory = dir_.path();
+    auto& settings = world_->AddSystem<game::GameSettings>();
+    settings.dataDirectory = dir_.path();
+    // A wall clock that stands still, so the card deck's refill clock is the same every run.
+    settings.wallClock = [this] { return wallClockNow; };
     world_->AddSystem<engine::Input>(glm::ivec2(540, 960));
     engine::AudioSystem::For(*world_, engine::AudioOutput::Null);
     engine::TweenManager::For(*world_);
@@ -80,6 +83,8 @@ class GameSceneTest : public ::testing::Test {
     Seconds(1.0F);
   }
 
+  // The local wall clock the game reads: 1 January 2025, noon, in ticks since year 1.
+  engine::platform::Ticks wallClockNow = 638'712'720'000'000'000;
   testsupport::TempDir dir_;
   std::unique_ptr<engine::World> world_;
   std::vector<std::int32_t> goals;
