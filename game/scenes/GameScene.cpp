@@ -14,6 +14,7 @@
 #include "game/scenes/GameLook.hpp"
 #include "game/scenes/GameMenu.hpp"
 #include "game/scenes/GameModes.hpp"
+#include "game/scenes/GameStatPanel.hpp"
 #include "game/scenes/Managers.hpp"
 #include "game/scenes/Playfield.hpp"
 #include "game/scenes/PostProcessFadeIn.hpp"
@@ -28,6 +29,7 @@ void BuildGameScene(engine::World& world) {
   AddGameFeedback(world, hud);
   AddGameModes(world, hud);
   AddGameMenu(world, hud);
+  AddGameStatPanel(world, hud);
   AddPostProcessFadeIn(world);
 }
 

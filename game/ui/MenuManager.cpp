@@ -31,7 +31,6 @@ void MenuManager::Awake() {
   Bind(GameManager::LevelStartedBroadcast, [this] {
     if (isMenuShowing) HideMenu();
   });
-  Bind(GameManager::LevelEndedBroadcast, [this] { StartSequence(MenuAfterLevel(), "MenuAfterLevel"); });
   if (cg_background) cg_background->alpha = 0.0F;
   if (cg_multiPlayer) {
     cg_multiPlayer->alpha = 1.0F;
@@ -159,11 +158,6 @@ engine::Sequence MenuManager::ModeStartSequence(GameModes gameMode) {
   ShowPrompt("Game begins now");
   co_await engine::Seconds(2.0);
   StartGame(gameMode);
-}
-
-engine::Sequence MenuManager::MenuAfterLevel() {
-  co_await engine::Seconds(kMenuAfterLevelSeconds);
-  if (GameManager::instance != nullptr && GameManager::instance->isGameOver && !isMenuShowing) ShowMenu();
 }
 
 void MenuManager::WriteState(nlohmann::ordered_json& state) const {

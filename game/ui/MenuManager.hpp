@@ -3,8 +3,6 @@
 // Challenge, TimeTrail and Practice. A mode choice hides the menu and runs a short spoken lead-in
 // before the level starts. Before the tutorial is done, any choice plays the tutorial as a Practice
 // level first, and the chosen mode follows once it is complete.
-// Stand-in until the game has its end screens: kMenuAfterLevelSeconds after a level ends, the menu
-// shows again so the player can play on.
 #include <functional>
 #include <utility>
 #include <vector>
@@ -29,7 +27,6 @@ class MenuManager : public engine::Component {
   static constexpr float kLeaveFadeSeconds = 0.35F;
   static constexpr float kGroundLowerSeconds = 0.45F;
   static constexpr float kMultiplayerLoadDelay = 0.5F;
-  static constexpr float kMenuAfterLevelSeconds = 2.0F;
 
   engine::Ref<engine::CanvasGroup> cg_foreground;
   engine::Ref<engine::CanvasGroup> cg_background;
@@ -66,7 +63,6 @@ class MenuManager : public engine::Component {
   void Wire(const engine::Ref<engine::Button>& button, std::function<void()> onClick);
   void FlickerTitle() const;
   engine::Sequence ModeStartSequence(GameModes gameMode);
-  engine::Sequence MenuAfterLevel();
 
   std::vector<std::pair<engine::Ref<engine::Button>, engine::SubscriptionToken>> clicks_;
   // Set by a menu choice made before the tutorial was done: that choice follows the tutorial. A level
