@@ -38,7 +38,10 @@ void GameStatUIController::OnEnable() {
     ShowPauseButton(false);
     OnGameOver();
   });
-  Bind(GameManager::LevelStartedBroadcast, [this] { ShowPauseButton(true); });
+  Bind(GameManager::LevelStartedBroadcast, [this] {
+    ShowPauseButton(true);
+    CloseForANewLevel();
+  });
   Bind(GameManager::LevelContinuedBroadcast, [this] { ShowPauseButton(true); });
   Bind(GameManager::CoinCollectedBroadcast, [this](std::int32_t total) { UpdateCoinCollectedUI(total); });
   Bind(BallListScroller::NewBallPurchasedBroadcast, [this](const std::string& name, std::int32_t left) { OnNewBallPurchased(name, left); });
@@ -178,6 +181,14 @@ void GameStatUIController::TogglePause() {
     GamePausedBroadcast.Raise();
   }
   ToggleStatPanel(isGameStatPanelActive);
+}
+
+// A level started another way than through the panel (the console, the menu) clears an end screen away.
+void GameStatUIController::CloseForANewLevel() {
+  const bool shown = isGameStatPanelActive || IsSequenceRunning(kGameOverSequence);
+  if (!shown || IsSequenceRunning(kActionSequence)) return;
+  StopSequence(kGameOverSequence);
+  ToggleStatPanel(false);
 }
 
 void GameStatUIController::OnGameOver() {

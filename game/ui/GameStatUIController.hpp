@@ -99,6 +99,7 @@ class GameStatUIController : public engine::Component {
   void MoveFrame(float patchHeight, float semiCircleHeight, float duration, engine::Ease ease);
   void FillLines(float to, float duration);
   void ShowPauseButton(bool shown);
+  void CloseForANewLevel();
   // The level ends while paused only by going home; resuming puts the clock back.
   void EndPause();
 };
