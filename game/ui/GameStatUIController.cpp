@@ -7,6 +7,7 @@
 #include "engine/core/World.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/tween/TweenManager.hpp"
+#include "engine/ui/ApplicationFocus.hpp"
 #include "game/core/GameManager.hpp"
 #include "game/gameplay/ScoreManager.hpp"
 #include "game/save/SaveManager.hpp"
@@ -43,6 +44,10 @@ void GameStatUIController::OnEnable() {
     CloseForANewLevel();
   });
   Bind(GameManager::LevelContinuedBroadcast, [this] { ShowPauseButton(true); });
+  // A phone app sent to the background, a window that loses focus: a running level waits paused.
+  Bind(engine::ApplicationFocus::For(world()).focusChanged, [this](bool focused) {
+    if (!focused && GameManager::instance != nullptr && !GameManager::instance->isGamePaused) TogglePause();
+  });
   Bind(GameManager::CoinCollectedBroadcast, [this](std::int32_t total) { UpdateCoinCollectedUI(total); });
   Bind(BallListScroller::NewBallPurchasedBroadcast, [this](const std::string& name, std::int32_t left) { OnNewBallPurchased(name, left); });
   Bind(BackboardListScroller::NewBackboardPurchasedBroadcast, [this](const std::string& name, std::int32_t left) { OnNewBallPurchased(name, left); });
@@ -66,7 +71,13 @@ void GameStatUIController::Start() {
 void GameStatUIController::Update() {
   const auto* input = world().FindSystem<engine::Input>();
   if (input == nullptr) return;
-  if (input->GetKeyDown(engine::Key::Escape) || input->GetKeyDown(engine::Key::Home)) TogglePause();
+  if (!input->GetKeyDown(engine::Key::Escape) && !input->GetKeyDown(engine::Key::Home)) return;
+  // Back from the score summary is the way home; during a level it is the pause.
+  if (isGameStatPanelActive && isPanelToggled && ShownPage() == "gameOver") {
+    GoHome();
+    return;
+  }
+  TogglePause();
 }
 
 void GameStatUIController::WireButton(const engine::Ref<engine::Button>& button, std::function<void()> onClick) {

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
+#include "engine/input/Input.hpp"
 #include "engine/tween/TweenManager.hpp"
 #include "engine/ui/UiTweens.hpp"
 #include "game/core/GameManager.hpp"
@@ -58,8 +59,28 @@ void MenuManager::Start() {
   Wire(challengeButton, [this] { PromptGameModeDecision(GameModes::Challenge); });
   Wire(timeTrailButton, [this] { PromptGameModeDecision(GameModes::TimeTrail); });
   Wire(practiceButton, [this] { PromptGameModeDecision(GameModes::Practice); });
+  if (modeBackButton) Wire(modeBackButton, [this] { GoBack(); });
   ToggleCanvasGroup(cg_background, 0.0F, 0.0F);
   FlickerTitle();
+}
+
+void MenuManager::Update() {
+  const auto* input = world().FindSystem<engine::Input>();
+  if (input != nullptr && input->GetKeyDown(engine::Key::Escape) && isMenuShowing) GoBack();
+}
+
+void MenuManager::AddBackStep(std::function<bool()> closeIfOpen) { backSteps_.push_back(std::move(closeIfOpen)); }
+
+bool MenuManager::GoBack() {
+  for (auto step = backSteps_.rbegin(); step != backSteps_.rend(); ++step) {
+    if ((*step)()) return true;
+  }
+  if (cg_singlePlayer && cg_singlePlayer->alpha > 0.0F) {
+    ToggleCanvasGroup(cg_singlePlayer, 0.0F, 0.0F);
+    ToggleCanvasGroup(cg_multiPlayer, 1.0F, kModePageFadeSeconds);
+    return true;
+  }
+  return false;
 }
 
 void MenuManager::Wire(const engine::Ref<engine::Button>& button, std::function<void()> onClick) {

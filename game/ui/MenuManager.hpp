@@ -37,6 +37,7 @@ class MenuManager : public engine::Component {
   engine::Ref<engine::Button> challengeButton;
   engine::Ref<engine::Button> timeTrailButton;
   engine::Ref<engine::Button> practiceButton;
+  engine::Ref<engine::Button> modeBackButton;  // the mode page's way back to the first page
   engine::Ref<TitleFlicker> titleFlicker;
   engine::Ref<StageController> stageController;
 
@@ -49,12 +50,19 @@ class MenuManager : public engine::Component {
   void ShowMultiplayer();
   void PromptGameModeDecision(GameModes gameMode);
   void OnTutorialComplete();
+  // The back key (Escape, the phone's back button) in the menu: the first open overlay that takes it
+  // closes, else the mode page goes back to the first page. False when there was nowhere to go back to.
+  bool GoBack();
+  // An overlay of the menu (settings, credits, a shop) that closes on the back key when open: the
+  // handler closes it and returns true, or returns false when it is not open. Later ones go first.
+  void AddBackStep(std::function<bool()> closeIfOpen);
 
   void WriteState(nlohmann::ordered_json& state) const override;
 
  protected:
   void Awake() override;
   void Start() override;
+  void Update() override;
   void OnDestroy() override;
 
  private:
@@ -68,6 +76,7 @@ class MenuManager : public engine::Component {
   // Set by a menu choice made before the tutorial was done: that choice follows the tutorial. A level
   // started another way (the console's `mode`) has no choice to follow.
   bool choiceAwaitsTutorial_ = false;
+  std::vector<std::function<bool()>> backSteps_;
 };
 
 }  // namespace game

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.hpp"
+#include "engine/ui/ApplicationFocus.hpp"
 #include "game/bot/Autoplayer.hpp"
 #include "game/core/GameManager.hpp"
 #include "game/gameplay/HoopManager.hpp"
@@ -130,7 +131,39 @@ TEST_F(StatPanel, EscapeAndHomeKeysAndFocusLossPauseARunningLevel) {
     StartLevel(GameModes::Challenge);
     Key(key);
     EXPECT_TRUE(Game().isGamePaused) << engine::KeyName(key);
+    Seconds(1.0F);
+    Key(key);
+    EXPECT_FALSE(Game().isGamePaused) << engine::KeyName(key) << " again resumes";
   }
+  Boot();
+  StartLevel(GameModes::TimeTrail);
+  engine::ApplicationFocus& focus = engine::ApplicationFocus::For(*world_);
+  focus.SetFocused(false);
+  EXPECT_TRUE(Game().isGamePaused);
+  EXPECT_EQ(world_->time().timeScale, 0.0F);
+  Seconds(1.0F);
+  focus.SetFocused(true);
+  focus.SetFocused(false);
+  EXPECT_TRUE(Game().isGamePaused) << "a second loss while paused leaves the pause in place";
+  focus.SetFocused(true);
+  Frames(1);
+  EXPECT_TRUE(Game().isGamePaused) << "coming back leaves the player to resume";
+}
+
+TEST_F(StatPanel, EscapeInTheMenuGoesBackOnePageAndDoesNothingOnTheFirst) {
+  Boot();
+  ASSERT_TRUE(Press("singlePlayerButton"));
+  Frames(20);
+  Key(engine::Key::Escape);
+  Frames(20);
+  EXPECT_TRUE(Press("singlePlayerButton")) << "back on the first page";
+  Frames(20);
+  ASSERT_TRUE(Press("modeBackButton"));
+  Frames(20);
+  EXPECT_FALSE(Press("modeBackButton")) << "the mode page's back button leads to the first page";
+  Key(engine::Key::Escape);
+  EXPECT_TRUE(game::MenuManager::instance->isMenuShowing);
+  EXPECT_TRUE(Game().isGameOver);
 }
 
 TEST_F(StatPanel, AChallengePlayedToItsEndShowsTheSummaryOnceOpenAndSavesTheBest) {
