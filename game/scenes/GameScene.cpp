@@ -18,6 +18,7 @@
 #include "game/scenes/Managers.hpp"
 #include "game/scenes/Playfield.hpp"
 #include "game/scenes/PostProcessFadeIn.hpp"
+#include "game/scenes/SettingsPage.hpp"
 
 namespace game::scenes {
 
@@ -30,6 +31,7 @@ void BuildGameScene(engine::World& world) {
   AddGameModes(world, hud);
   AddGameMenu(world, hud);
   AddGameStatPanel(world, hud);
+  AddSettingsPage(world, hud);
   AddPostProcessFadeIn(world);
 }
 
