@@ -19,6 +19,7 @@
 #include "game/scenes/Playfield.hpp"
 #include "game/scenes/PostProcessFadeIn.hpp"
 #include "game/scenes/SettingsPage.hpp"
+#include "game/scenes/ShopPanels.hpp"
 
 namespace game::scenes {
 
@@ -31,6 +32,7 @@ void BuildGameScene(engine::World& world) {
   AddGameModes(world, hud);
   AddGameMenu(world, hud);
   AddGameStatPanel(world, hud);
+  AddShopPanels(world, hud);
   AddSettingsPage(world, hud);
   AddPostProcessFadeIn(world);
 }

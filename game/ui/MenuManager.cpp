@@ -71,6 +71,8 @@ void MenuManager::Update() {
 
 void MenuManager::AddBackStep(std::function<bool()> closeIfOpen) { backSteps_.push_back(std::move(closeIfOpen)); }
 
+void MenuManager::ShowForeground(bool shown) { ToggleCanvasGroup(cg_foreground, shown ? 1.0F : 0.0F, kMenuFadeSeconds); }
+
 bool MenuManager::GoBack() {
   for (auto step = backSteps_.rbegin(); step != backSteps_.rend(); ++step) {
     if ((*step)()) return true;

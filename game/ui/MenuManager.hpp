@@ -56,6 +56,8 @@ class MenuManager : public engine::Component {
   // An overlay of the menu (settings, credits, a shop) that closes on the back key when open: the
   // handler closes it and returns true, or returns false when it is not open. Later ones go first.
   void AddBackStep(std::function<bool()> closeIfOpen);
+  // Fades the menu away while a page that shows the play field through it (a shop) is open.
+  void ShowForeground(bool shown);
 
   void WriteState(nlohmann::ordered_json& state) const override;
 
