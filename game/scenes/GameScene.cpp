@@ -9,6 +9,7 @@
 //   plane at the model's origin), "goalBlocker", "rayTarget" and "goalTrigger"
 #include "game/scenes/GameScene.hpp"
 
+#include "game/scenes/ButtonClicks.hpp"
 #include "game/scenes/GameFeedback.hpp"
 #include "game/scenes/GameHud.hpp"
 #include "game/scenes/GameLook.hpp"
@@ -35,6 +36,7 @@ void BuildGameScene(engine::World& world) {
   AddShopPanels(world, hud);
   AddSettingsPage(world, hud);
   AddPostProcessFadeIn(world);
+  AddButtonClicks(world);
 }
 
 }  // namespace game::scenes
