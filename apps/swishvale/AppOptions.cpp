@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "sdk/ads/HouseAdSettings.hpp"
+
 namespace app {
 namespace {
 
@@ -37,7 +39,13 @@ std::string UsageText() {
          "  --size WxH           the game's screen in pixels (default 540x960); the window keeps its shape\n"
          "  --fullscreen         start full screen (F11 toggles)\n"
          "  --seed N             seed of the shared random generator\n"
+         "  --clock-offset S     move the wall clock the game reads by S seconds (may be negative)\n"
          "  --relay HOST:PORT    relay and sign-in service address (default 127.0.0.1:7778)\n"
+         "  --ads KEY=VALUE,...  house-ad settings over ads_settings.json: fill, rewardedFill, interstitialFill,\n"
+         "                       latency, initLatency, loadError, openFailure, openError, expiry, countdown,\n"
+         "                       interstitialDelay, adapters (NAME:ready+NAME:notready), consentUpdateError,\n"
+         "                       consentFormError, consentLatency\n"
+         "  --analytics on|off   off: the analytics log reports its dependencies unavailable\n"
          "  --log-level LEVEL    debug, info, warn, error or off\n"
          "  --version            print the version\n"
          "  --help               print this help\n";
@@ -86,10 +94,29 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         if (!ParseSeed(*v, o.seed)) result.error = fmt::format("--seed needs a whole number from 0 to 4294967295, not '{}'", *v);
         o.seedGiven = true;
       }
+    } else if (arg == "--clock-offset") {
+      if (const auto* v = value(i)) {
+        const auto [end, error] = std::from_chars(v->data(), v->data() + v->size(), o.clockOffsetSeconds);
+        constexpr std::int64_t kCentury = 100LL * 366 * 86'400;
+        if (error != std::errc{} || end != v->data() + v->size() || o.clockOffsetSeconds < -kCentury || o.clockOffsetSeconds > kCentury) {
+          result.error = fmt::format("--clock-offset needs whole seconds within a hundred years either way, not '{}'", *v);
+        }
+      }
     } else if (arg == "--relay") {
       if (const auto* v = value(i)) {
         if (v->find(':') == std::string::npos) result.error = fmt::format("--relay needs HOST:PORT, not '{}'", *v);
         o.relayAddress = *v;
+      }
+    } else if (arg == "--ads") {
+      if (const auto* v = value(i)) {
+        sdk::ads::HouseAdSettings check;
+        if (const auto errors = check.ApplyList(*v); !errors.empty()) result.error = "--ads: " + errors.front();
+        o.adsSettings = *v;
+      }
+    } else if (arg == "--analytics") {
+      if (const auto* v = value(i)) {
+        if (*v != "on" && *v != "off") result.error = fmt::format("--analytics must be on or off, not '{}'", *v);
+        o.analyticsEnabled = *v != "off";
       }
     } else if (arg == "--log-level") {
       if (const auto* v = value(i); v != nullptr && !engine::log::ParseLevel(*v, o.logLevel)) {

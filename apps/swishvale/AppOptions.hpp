@@ -27,6 +27,10 @@ struct AppOptions {
   std::string relayAddress = "127.0.0.1:7778";
   glm::ivec2 screenSize{540, 960};  // the game's screen in pixels; the window letterboxes it
   bool fullscreen = false;
+  // Seconds added to the local wall clock the game reads (the card deck's refill clock).
+  std::int64_t clockOffsetSeconds = 0;
+  std::string adsSettings;  // "KEY=VALUE,..." for the house ads, over ads_settings.json
+  bool analyticsEnabled = true;
   // Taken as the command line is read, at the very start of the program: the start-up figure counts from it.
   std::chrono::steady_clock::time_point launchTime = std::chrono::steady_clock::now();
 };

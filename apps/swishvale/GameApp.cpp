@@ -8,9 +8,11 @@
 #include <unistd.h>
 
 #include "apps/swishvale/AutoplayCommands.hpp"
+#include "apps/swishvale/CardCommands.hpp"
 #include "apps/swishvale/GameplayCommands.hpp"
 #include "apps/swishvale/ModeCommands.hpp"
 #include "apps/swishvale/NetworkCommands.hpp"
+#include "apps/swishvale/ServicesCommands.hpp"
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/platform/DataDirectory.hpp"
@@ -19,6 +21,7 @@
 #include "game/bot/PracticeRun.hpp"
 #include "game/core/GameManager.hpp"
 #include "game/core/SceneLoader.hpp"
+#include "game/save/SaveManager.hpp"
 #include "game/scenes/Scenes.hpp"
 
 namespace app {
@@ -54,6 +57,9 @@ bool GameApp::Boot() {
   settings.dataDirectory = *folder;
   settings.relayAddress = options_.relayAddress;
   settings.headless = options_.headless;
+  settings.clockOffset = options_.clockOffsetSeconds * engine::platform::kTicksPerSecond;
+  settings.adsSettings = options_.adsSettings;
+  settings.analyticsEnabled = options_.analyticsEnabled;
   engine::TweenManager::For(world_);
   engine::AudioSystem::For(world_, options_.headless ? engine::AudioOutput::Null : engine::AudioOutput::Device);
   if (!window_.Open(options_)) return false;
@@ -97,20 +103,23 @@ void GameApp::RegisterCommands() {
     RequireGameManager().TotalCoinsCollected(coins);
     return Json{{"ok", true}, {"totalCoinsCollected", coins}};
   });
-  console_.Add("level", "level N XP: set the player level and experience (saved)", [](const engine::Console::Arguments& args) {
-    const int level = engine::ArgumentAsInt(args, 0, "the level");
-    const int xp = engine::ArgumentAsInt(args, 1, "the experience");
-    if (level < 1 || xp < 1 || xp > 4) throw engine::ConsoleError("the level must be 1 or more and the experience 1 to 4");
-    auto& gm = RequireGameManager();
-    gm.playerLevel = level;
-    gm.levelXP = xp;
-    gm.SavePlayerLevelXP();
-    return Json{{"ok", true}, {"playerLevel", level}, {"levelXP", xp}};
-  });
+  console_.Add("level", "level N XP: set the player level and experience through the level-up rule (XP 5 levels up; saved)",
+               [this](const engine::Console::Arguments& args) {
+                 const int level = engine::ArgumentAsInt(args, 0, "the level");
+                 const int xp = engine::ArgumentAsInt(args, 1, "the experience");
+                 if (level < 1 || xp < 1 || xp > 5) throw engine::ConsoleError("the level must be 1 or more and the experience 1 to 5");
+                 auto& gm = RequireGameManager();
+                 gm.playerLevel = level;
+                 gm.LevelXP(xp);
+                 Step();
+                 return Json{{"ok", true}, {"playerLevel", gm.playerLevel}, {"levelXP", gm.levelXP}};
+               });
   AddModeCommands(console_, world_);
+  AddCardCommands(console_, world_, [this] { Step(); });
   AddGameplayCommands(console_, world_, [this] { Step(); });
   AddAutoplayCommands(console_, world_, [this] { Step(); });
   RegisterNetworkCommands(console_, world_, [this] { Step(); });
+  AddServicesCommands(console_, world_, [this] { Step(); });
   console_.Add("quit", "quit: end the program", [this](const engine::Console::Arguments&) {
     quit_ = true;
     return Json{{"ok", true}};
@@ -129,6 +138,8 @@ int GameApp::Run(std::istream& input, std::ostream& output) {
 }
 
 int GameApp::RunAutoplay(std::ostream& output) {
+  // Nor does the bot answer the privacy form.
+  if (game::SaveManager::instance != nullptr) game::SaveManager::instance->SaveNewGameData("IsAdConsentShown", true);
   const auto runs = game::bot::PlayEveryBall(world_, options_.autoplayTaps, [this] { Step(); });
   if (!runs) return 1;
   std::int32_t totalTaps = 0;

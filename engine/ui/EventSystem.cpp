@@ -6,6 +6,7 @@
 #include "engine/ui/Image.hpp"
 #include "engine/ui/InputField.hpp"
 #include "engine/ui/Label.hpp"
+#include "engine/ui/PointerTarget.hpp"
 #include "engine/ui/UiTraversal.hpp"
 
 namespace engine {
@@ -64,19 +65,60 @@ void EventSystem::OnPostUpdate(float /*dt*/, float /*realDt*/) {
   }
 }
 
+ObjectHandle EventSystem::TargetOf(GameObject* hit, bool stopAtButton) const {
+  for (const Transform* t = hit != nullptr ? &hit->transform() : nullptr; t != nullptr; t = t->parent()) {
+    GameObject& object = t->gameObject();
+    if (object.GetComponent<PointerTarget>() != nullptr) return object.handle();
+    if (stopAtButton && object.GetComponent<Button>() != nullptr) return {};
+  }
+  return {};
+}
+
+PointerTarget* EventSystem::Target(ObjectHandle owner) const {
+  GameObject* object = owner.IsNull() ? nullptr : world_->Resolve(owner);
+  return object != nullptr && object->activeInHierarchy() ? object->GetComponent<PointerTarget>() : nullptr;
+}
+
 void EventSystem::PointerDown(glm::vec2 screenPoint) {
   pointer_ = screenPoint;
   GameObject* hit = Raycast(screenPoint);
+  pressStart_ = screenPoint;
+  dragging_ = false;
+  pressTarget_ = TargetOf(hit, true);
+  dragTarget_ = TargetOf(hit, false);
+  if (PointerTarget* target = Target(pressTarget_)) target->OnPointerDown(screenPoint);
   Button* button = Handler<Button>(hit);
   pressed_ = button != nullptr && button->IsInteractable() ? world_->MakeRef(*button) : Ref<Button>{};
   InputField* field = Handler<InputField>(hit);
   Focus(field != nullptr && field->IsInteractable() ? field : nullptr);
 }
 
-void EventSystem::PointerMove(glm::vec2 screenPoint) { pointer_ = screenPoint; }
+void EventSystem::PointerMove(glm::vec2 screenPoint) {
+  const glm::vec2 previous = pointer_.value_or(screenPoint);
+  pointer_ = screenPoint;
+  if (!pressStart_) return;
+  PointerTarget* target = Target(dragTarget_);
+  if (target == nullptr) return;
+  if (!dragging_) {
+    const glm::vec2 moved = screenPoint - *pressStart_;
+    if (moved.x * moved.x + moved.y * moved.y < PointerTarget::kDragThreshold * PointerTarget::kDragThreshold) return;
+    // A press that turns into a drag clicks nothing.
+    dragging_ = true;
+    pressed_.Reset();
+    target->OnBeginDrag(screenPoint);
+  }
+  target->OnDrag(screenPoint, screenPoint - previous);
+}
 
 void EventSystem::PointerUp(glm::vec2 screenPoint) {
   pointer_ = screenPoint;
+  if (dragging_) {
+    if (PointerTarget* target = Target(dragTarget_)) target->OnEndDrag(screenPoint);
+  }
+  if (PointerTarget* target = Target(pressTarget_)) target->OnPointerUp(screenPoint);
+  pressStart_.reset();
+  pressTarget_ = dragTarget_ = {};
+  dragging_ = false;
   Button* pressed = pressed_.Get();
   pressed_.Reset();
   // A press dragged off the button before release is no click.

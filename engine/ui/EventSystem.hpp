@@ -17,6 +17,7 @@ namespace engine {
 class Button;
 class GameObject;
 class InputField;
+class PointerTarget;
 class World;
 
 class EventSystem final : public System {
@@ -55,9 +56,18 @@ class EventSystem final : public System {
   template <class T>
   [[nodiscard]] T* Handler(GameObject* hit) const;
 
+  // The nearest PointerTarget at or above the element hit; stopAtButton: none when a button is nearer.
+  [[nodiscard]] ObjectHandle TargetOf(GameObject* hit, bool stopAtButton) const;
+  [[nodiscard]] PointerTarget* Target(ObjectHandle owner) const;
+
   World* world_;
   UiScreen screen_;
   std::optional<glm::vec2> pointer_;
+  // The press being followed: where it began, who takes its press and release, who takes its drags.
+  std::optional<glm::vec2> pressStart_;
+  ObjectHandle pressTarget_;
+  ObjectHandle dragTarget_;
+  bool dragging_ = false;
   Ref<Button> pressed_;
   Ref<InputField> focused_;
 };

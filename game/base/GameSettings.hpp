@@ -1,9 +1,11 @@
 #pragma once
 // What the program was started with, for the components that need it (the save folder, the relay).
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "engine/core/System.hpp"
+#include "engine/platform/WallClock.hpp"
 
 namespace game {
 
@@ -12,6 +14,16 @@ class GameSettings final : public engine::System {
   std::filesystem::path dataDirectory = ".";
   std::string relayAddress = "127.0.0.1:7778";
   bool headless = true;
+  // The local wall clock as the game reads it: the platform's, moved by clockOffset (the console's
+  // --clock-offset and `clock`), so time away can be tried without waiting. Tests may replace it.
+  std::function<engine::platform::Ticks()> wallClock = engine::platform::LocalTicksNow;
+  engine::platform::Ticks clockOffset = 0;
+
+  [[nodiscard]] engine::platform::Ticks LocalNow() const { return wallClock() + clockOffset; }
+  // "KEY=VALUE,..." for the house-ad provider, over its settings file.
+  std::string adsSettings;
+  // False: the analytics SDK reports its dependencies unavailable.
+  bool analyticsEnabled = true;
 };
 
 }  // namespace game

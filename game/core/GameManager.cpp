@@ -14,6 +14,8 @@ engine::Broadcast<> GameManager::LevelContinuedBroadcast;
 engine::Broadcast<std::int32_t> GameManager::CoinCollectedBroadcast;
 engine::Broadcast<bool> GameManager::NetworkModeToggledBroadcast;
 engine::Broadcast<bool> GameManager::BallInputToggledBroadcast;
+engine::Broadcast<> GameManager::LevelXPChangedBroadcast;
+engine::Broadcast<std::int32_t> GameManager::PlayerLevelUpBroadcast;
 
 void GameManager::Awake() {
   isGameOver = true;
@@ -69,6 +71,26 @@ void GameManager::TotalCoinsCollected(std::int32_t value) {
   SaveManager::instance->SaveNewGameData("TotalCoinsCollected", value);
 }
 
+void GameManager::LevelXP(std::int32_t value) {
+  levelXP = value;
+  SetPlayerLevel();
+}
+
+void GameManager::SetPlayerLevel() {
+  LevelXPChangedBroadcast.Raise();
+  if (levelXP % 5 == 0) {
+    playerLevel += 1;
+    levelXP = 1;
+    PlayerLevelUpBroadcast.Raise(playerLevel);
+  }
+  SavePlayerLevelXP();
+}
+
+void GameManager::UpdateAdStatus(const std::string& message) {
+  adStatus = message;
+  engine::log::Info("{}", message);
+}
+
 void GameManager::SavePlayerLevelXP() {
   SaveManager::instance->SaveNewGameData("PlayerLevelXP", glm::vec2(static_cast<float>(playerLevel), static_cast<float>(levelXP)));
 }
@@ -87,6 +109,7 @@ void GameManager::WriteState(nlohmann::ordered_json& state) const {
   state["playerLevel"] = playerLevel;
   state["levelXP"] = levelXP;
   state["adStatus"] = adStatus;
+  state["activeAchievement"] = activeAchievement ? activeAchievement->gameObject().name() : "";
 }
 
 }  // namespace game

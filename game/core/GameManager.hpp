@@ -6,7 +6,9 @@
 
 #include "engine/core/Broadcast.hpp"
 #include "engine/core/Component.hpp"
+#include "engine/core/Handle.hpp"
 #include "game/base/GameTypes.hpp"
+#include "game/core/AchievementTerms.hpp"
 
 namespace game {
 
@@ -22,6 +24,11 @@ class GameManager : public engine::Component {
   // The ball in play takes taps only while a level runs: raised with true just before
   // LevelStartedBroadcast and LevelContinuedBroadcast, with false just after LevelEndedBroadcast.
   static engine::Broadcast<bool> BallInputToggledBroadcast;
+  // The level-up rule's moments, for the ads and analytics that sit above the game's core: raised on
+  // every change of experience (an interstitial not ready is loaded for next time) and on a level-up
+  // with the new level (a loaded interstitial shows; the new level is reported).
+  static engine::Broadcast<> LevelXPChangedBroadcast;
+  static engine::Broadcast<std::int32_t> PlayerLevelUpBroadcast;
 
   bool isMultiplayer = false;
   bool isGameOver = true;
@@ -31,6 +38,8 @@ class GameManager : public engine::Component {
   std::int32_t playerLevel = 1;
   std::int32_t levelXP = 1;
   std::string adStatus;
+  // The challenge card whose level is being played; empty in a free game.
+  engine::Ref<AchievementTerms> activeAchievement;
 
   void LevelStarted();
   void LevelEnded();
@@ -39,6 +48,13 @@ class GameManager : public engine::Component {
   [[nodiscard]] std::int32_t TotalCoinsCollected() const { return totalCoinsCollected; }
   void TotalCoinsCollected(std::int32_t value);
   [[nodiscard]] std::int32_t LevelXP() const { return levelXP; }
+  // Stores the experience and applies the level-up rule.
+  void LevelXP(std::int32_t value);
+  // Every fifth point of experience raises the level, shows a loaded interstitial and reports the
+  // new level; an interstitial that is missing or not ready is loaded for next time. Saves the pair.
+  void SetPlayerLevel();
+  // The ads manager's status text, kept and logged.
+  void UpdateAdStatus(const std::string& message);
   [[nodiscard]] std::int32_t PlayerLevel() const { return playerLevel; }
   void SavePlayerLevelXP();
   [[nodiscard]] bool IsMultiplayer() const { return isMultiplayer; }

@@ -37,6 +37,7 @@ void HazardManager::Awake() {
   Bind(Hoop::GoalSuccessBroadcast, [this](std::int32_t goalValue) { DecideOnHazard(goalValue); });
   Bind(GameManager::LevelStartedBroadcast, [this] { OnLevelStart(); });
   Bind(GameManager::LevelEndedBroadcast, [this] { DeactivateHazard(); });
+  Bind(GameManager::LevelContinuedBroadcast, [this] { OnLevelContinued(); });
 }
 
 void HazardManager::OnDestroy() {
@@ -45,7 +46,8 @@ void HazardManager::OnDestroy() {
 
 void HazardManager::Update() {
   const GameManager* gm = GameManager::instance;
-  if (!levelStarted || gm == nullptr || gm->playerLevel <= 1) return;
+  // A card's hazard lasts its whole level, and no random hazard comes during one.
+  if (!levelStarted || gm == nullptr || gm->activeAchievement || gm->playerLevel <= 1) return;
   const float dt = time().deltaTime;
   if (!isHazardActive) {
     hazardDeactiveDuration += dt;
@@ -161,6 +163,15 @@ void HazardManager::DeactivateHazard() {
 void HazardManager::OnLevelStart() {
   engine::log::Info("level started");
   levelStarted = true;
+  if (const AchievementTerms* card = GameManager::instance != nullptr ? GameManager::instance->activeAchievement.Get() : nullptr) {
+    ActivateHazard(static_cast<int>(card->hazard));
+  }
+}
+
+void HazardManager::OnLevelContinued() {
+  if (const AchievementTerms* card = GameManager::instance != nullptr ? GameManager::instance->activeAchievement.Get() : nullptr) {
+    ActivateHazard(static_cast<int>(card->hazard));
+  }
 }
 
 // Only the latest change shows: a trigger left over from a change in the same frame would take the

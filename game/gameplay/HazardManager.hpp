@@ -51,6 +51,8 @@ class HazardManager : public engine::Component {
 
   void DecideOnHazard(int goalValue);
   void OnLevelStart();
+  // A card level goes on under the card's hazard.
+  void OnLevelContinued();
   // Lifts the hazard in force and restarts the wait for the next one.
   void DeactivateHazard();
   // hazardIndex is a HazardTypes value; None only restarts the wait.

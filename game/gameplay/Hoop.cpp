@@ -57,10 +57,16 @@ void Hoop::BroadcastGoal() {
   if (GoalSuccessBroadcast.SubscriberCount() == 0 && !levelRunning) return;
   DoGoalParticleEfx();
   const bool clean = BallController::instance != nullptr && !BallController::instance->isBallCollided;
+  // A card counts every goal as one, and a goal off the rim as none when it asks for clean shots.
+  const AchievementTerms* card = GameManager::instance != nullptr ? GameManager::instance->activeAchievement.Get() : nullptr;
   if (clean) {
     ++clearShotMultiplier;
     if (CheerPrompts::instance != nullptr) CheerPrompts::instance->ShowCheerPrompt("Clean Shot");
-    GoalSuccessBroadcast.Raise(clearShotMultiplier);
+    GoalSuccessBroadcast.Raise(card != nullptr ? 1 : clearShotMultiplier);
+    return;
+  }
+  if (card != nullptr) {
+    GoalSuccessBroadcast.Raise(card->goalType == GoalType::CleanShot ? 0 : 1);
     return;
   }
   clearShotMultiplier = 1;

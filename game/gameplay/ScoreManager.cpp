@@ -33,6 +33,8 @@ float PunchOffset(float progress) {
 
 GameModes CurrentMode() { return GameManager::instance != nullptr ? GameManager::instance->gameModes : GameModes::Practice; }
 
+const AchievementTerms* ActiveCard() { return GameManager::instance != nullptr ? GameManager::instance->activeAchievement.Get() : nullptr; }
+
 }  // namespace
 
 ScoreManager* ScoreManager::instance = nullptr;
@@ -54,6 +56,11 @@ void ScoreManager::Start() { ResetScore(); }
 
 void ScoreManager::ResetScore() {
   currentSessionScore = 0;
+  if (const AchievementTerms* card = ActiveCard()) {
+    SetText(bestScoreLabel, "Highscore: --");
+    SetText(scoreLabel, "0/" + std::to_string(card->goalTarget));
+    return;
+  }
   SetText(scoreLabel, "0");
   const GameModes mode = CurrentMode();
   if (mode == GameModes::Practice || SaveManager::instance == nullptr) {
@@ -65,6 +72,8 @@ void ScoreManager::ResetScore() {
 }
 
 void ScoreManager::IncrementScore(std::int32_t goalValue) {
+  // A card's level shows the card's progress instead.
+  if (ActiveCard() != nullptr) return;
   currentSessionScore += goalValue;
   SetText(scoreLabel, std::to_string(currentSessionScore));
   PunchScoreLabel();

@@ -15,6 +15,7 @@ namespace game {
 void Timer::Awake() {
   Bind(GameManager::LevelStartedBroadcast, [this] { OnLevelStarted(); });
   Bind(GameManager::LevelEndedBroadcast, [this] { EndTimer(); });
+  Bind(GameManager::LevelContinuedBroadcast, [this] { OnLevelContinued(); });
   Bind(Hoop::GoalSuccessBroadcast, [this](std::int32_t scoreValue) { AddToTotalTime(scoreValue); });
 }
 
@@ -40,6 +41,17 @@ void Timer::OnLevelStarted() {
 }
 
 void Timer::EndTimer() { isCounting = false; }
+
+void Timer::OnLevelContinued() {
+  const AchievementTerms* card = GameManager::instance->activeAchievement.Get();
+  if (card == nullptr) return;
+  if (card->gameModes != GameModes::TimeTrail) {
+    ShowPanel(false);
+    return;
+  }
+  ShowPanel(true);
+  StartTimer();
+}
 
 void Timer::AddToTotalTime(int scoreValue) { totalTime += scoreValue; }
 

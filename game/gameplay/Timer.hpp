@@ -28,6 +28,8 @@ class Timer : public engine::Component {
 
   void OnLevelStarted();
   void EndTimer();
+  // A continued card level: a time-trial card gets a whole new clock, any other card hides it.
+  void OnLevelContinued();
   void AddToTotalTime(int scoreValue);
   void StartTimer();
   void UpdateTimerDisplay();

@@ -1,5 +1,6 @@
 #include "game/scenes/ButtonClicks.hpp"
 
+#include <memory>
 #include <vector>
 
 #include "engine/audio/AudioSource.hpp"
@@ -12,6 +13,11 @@
 namespace game::scenes {
 namespace {
 
+std::shared_ptr<const engine::AudioClip> ClickClip(const engine::World& world) {
+  const auto* audio = world.FindSystem<engine::AudioSystem>();
+  return audio != nullptr ? audio->Clip("buttonClick") : nullptr;
+}
+
 void AddClickUnder(engine::Transform& transform, const std::shared_ptr<const engine::AudioClip>& click) {
   engine::GameObject& object = transform.gameObject();
   if (object.GetComponent<engine::Button>() != nullptr && object.GetComponent<ButtonClickAudio>() == nullptr) {
@@ -23,9 +29,10 @@ void AddClickUnder(engine::Transform& transform, const std::shared_ptr<const eng
 
 }  // namespace
 
+void AddButtonClicks(engine::World& world, engine::GameObject& object) { AddClickUnder(object.transform(), ClickClip(world)); }
+
 void AddButtonClicks(engine::World& world) {
-  const auto* audio = world.FindSystem<engine::AudioSystem>();
-  const std::shared_ptr<const engine::AudioClip> click = audio != nullptr ? audio->Clip("buttonClick") : nullptr;
+  const std::shared_ptr<const engine::AudioClip> click = ClickClip(world);
   std::vector<engine::Transform*> canvases;
   world.ForEach<engine::Canvas>([&canvases](engine::Canvas& canvas) { canvases.push_back(&canvas.transform()); });
   for (engine::Transform* canvas : canvases) AddClickUnder(*canvas, click);

@@ -7,5 +7,7 @@ namespace game::scenes {
 
 // Last, once every canvas of the scene is built.
 void AddButtonClicks(engine::World& world);
+// The same for the buttons of one object made later (a card of the deck).
+void AddButtonClicks(engine::World& world, engine::GameObject& object);
 
 }  // namespace game::scenes

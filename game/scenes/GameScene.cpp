@@ -10,12 +10,14 @@
 #include "game/scenes/GameScene.hpp"
 
 #include "game/scenes/ButtonClicks.hpp"
+#include "game/scenes/GameCards.hpp"
 #include "game/scenes/GameFeedback.hpp"
 #include "game/scenes/GameHud.hpp"
 #include "game/scenes/GameLook.hpp"
 #include "game/scenes/GameMenu.hpp"
 #include "game/scenes/GameModes.hpp"
 #include "game/scenes/GameStatPanel.hpp"
+#include "game/scenes/HouseServices.hpp"
 #include "game/scenes/Managers.hpp"
 #include "game/scenes/Playfield.hpp"
 #include "game/scenes/PostProcessFadeIn.hpp"
@@ -26,6 +28,7 @@ namespace game::scenes {
 
 void BuildGameScene(engine::World& world) {
   AddInitManagers(world);
+  AddAnalytics(world);
   const HudRefs hud = BuildGameHud(world);
   BuildPlayfield(world, hud);
   DressGameScene(world);
@@ -35,6 +38,7 @@ void BuildGameScene(engine::World& world) {
   AddGameStatPanel(world, hud);
   AddShopPanels(world, hud);
   AddSettingsPage(world, hud);
+  AddGameCards(world);
   AddPostProcessFadeIn(world);
   AddButtonClicks(world);
 }

@@ -5,6 +5,9 @@
 #include "game/core/SceneLoader.hpp"
 #include "game/multiplayer/connection/GamingServiceManager.hpp"
 #include "game/save/SaveManager.hpp"
+#include "game/scenes/HouseServices.hpp"
+#include "game/ads/AdmobConsentManager.hpp"
+#include "game/ads/GoogleAdsManager.hpp"
 
 namespace game::scenes {
 namespace {
@@ -21,6 +24,26 @@ ManagerTemplate TemplateFor(const char* objectName) {
   };
 }
 
+// The ads manager and the consent manager share one object and know each other; on a desktop
+// they talk to the house-ad provider and the in-game privacy form.
+ManagerTemplate AdsManagerTemplate() {
+  return ManagerTemplate{
+      .exists = [] { return GoogleAdsManager::instance != nullptr; },
+      .create = [](engine::World& world) -> engine::GameObject& {
+        engine::GameObject& object = world.CreateObject("GoogleAdsManager");
+        object.SetActive(false);
+        auto& ads = object.AddComponent<GoogleAdsManager>();
+        auto& consent = object.AddComponent<AdmobConsentManager>();
+        ads.mobileAds = &HouseAdsFor(world);
+        ads.admobConsentManager = world.MakeRef(consent);
+        consent.consentSdk = &HouseConsentFor(world);
+        consent.googleAdsManager = world.MakeRef(ads);
+        object.SetActive(true);
+        return object;
+      },
+  };
+}
+
 }  // namespace
 
 void AddInitManagers(engine::World& world) {
@@ -31,6 +54,7 @@ void AddInitManagers(engine::World& world) {
   init.gameManagerTemplate = TemplateFor<GameManager>("GameManager");
   init.saveManagerTemplate = TemplateFor<SaveManager>("SaveManager");
   init.sceneLoaderTemplate = TemplateFor<SceneLoader>("SceneLoader");
+  init.googleAdsManagerTemplate = AdsManagerTemplate();
   init.gamingServiceManagerTemplate = TemplateFor<GamingServiceManager>("GamingServiceManager");
   boot.SetActive(true);
 }

@@ -8,6 +8,9 @@
 #include "engine/input/Input.hpp"
 #include "engine/tween/TweenManager.hpp"
 #include "engine/ui/UiTweens.hpp"
+#include "game/cards/AchievementGenerator.hpp"
+#include "game/cards/AchievementItem.hpp"
+#include "game/cards/AchievementLevelLoader.hpp"
 #include "game/core/GameManager.hpp"
 #include "game/core/SceneLoader.hpp"
 #include "game/gameplay/BallManager.hpp"
@@ -177,10 +180,35 @@ engine::Sequence MenuManager::ModeStartSequence(GameModes gameMode) {
     StartGame(GameModes::Practice);
     co_return;
   }
+  if (AchievementItem* card = AnyChallengesForthisGameMode()) {
+    ShowPrompt("New Challenge available");
+    const engine::Ref<AchievementItem> offered = world().MakeRef(*card);
+    co_await engine::Seconds(1.0);
+    // Until the game has its stat panel to offer the card on, the offer is taken.
+    AchievementItem* live = offered.Get();
+    AchievementLevelLoader* loader = live != nullptr ? live->achievementLevelLoader.Get() : nullptr;
+    if (loader != nullptr) {
+      loader->StartGameAfterInstructions(*live);
+      co_return;
+    }
+  }
   ShowPrompt("Beat your highscore");
   ShowPrompt("Game begins now");
   co_await engine::Seconds(2.0);
   StartGame(gameMode);
+}
+
+AchievementItem* MenuManager::AnyChallengesForthisGameMode() const {
+  const AchievementGenerator* deck = achievementGenerator.Get();
+  if (deck == nullptr || GameManager::instance == nullptr || BallManager::instance == nullptr) return nullptr;
+  for (const auto& ref : deck->achievementitems) {
+    AchievementItem* card = ref.Get();
+    if (card != nullptr && !card->isUnlocked && card->gameModes == GameManager::instance->gameModes &&
+        card->ballName == BallManager::instance->activeBallName) {
+      return card;
+    }
+  }
+  return nullptr;
 }
 
 void MenuManager::WriteState(nlohmann::ordered_json& state) const {

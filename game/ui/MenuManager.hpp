@@ -18,6 +18,9 @@
 
 namespace game {
 
+class AchievementGenerator;
+class AchievementItem;
+
 class MenuManager : public engine::Component {
  public:
   static MenuManager* instance;
@@ -40,6 +43,8 @@ class MenuManager : public engine::Component {
   engine::Ref<engine::Button> modeBackButton;  // the mode page's way back to the first page
   engine::Ref<TitleFlicker> titleFlicker;
   engine::Ref<StageController> stageController;
+  // Its achievementitems is the deck, searched for a card that fits the chosen mode.
+  engine::Ref<AchievementGenerator> achievementGenerator;
 
   bool isMenuShowing = true;
 
@@ -58,6 +63,8 @@ class MenuManager : public engine::Component {
   void AddBackStep(std::function<bool()> closeIfOpen);
   // Fades the menu away while a page that shows the play field through it (a shop) is open.
   void ShowForeground(bool shown);
+  // The first open card of the deck for the current mode and the equipped ball; none if no card fits.
+  [[nodiscard]] AchievementItem* AnyChallengesForthisGameMode() const;
 
   void WriteState(nlohmann::ordered_json& state) const override;
 

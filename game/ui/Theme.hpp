@@ -54,6 +54,16 @@ struct Palette {
   engine::Color highGravityTint{1.0F, 0.3F, 0.12F, 0.26F};
   engine::Color windTint{0.72F, 0.96F, 1.0F, 0.12F};
   engine::Color hazardPulse{1.0F, 1.0F, 1.0F, 0.6F};
+  // Challenge cards are paper over the veil: cream faces in navy ink, warm gold once met, and the
+  // orange bar that fills while a card is held for discarding.
+  engine::Color paper{0.99F, 0.97F, 0.92F, 1.0F};
+  engine::Color paperLow{0.93F, 0.9F, 0.84F, 1.0F};
+  engine::Color paperMet{1.0F, 0.88F, 0.5F, 1.0F};
+  engine::Color ink{0.08F, 0.12F, 0.28F, 1.0F};
+  engine::Color softInk{0.08F, 0.12F, 0.28F, 0.62F};
+  engine::Color coinDeep{0.86F, 0.6F, 0.08F, 1.0F};
+  engine::Color holdFill{1.0F, 0.56F, 0.18F, 0.75F};
+  engine::Color panelVeil{0.02F, 0.04F, 0.13F, 0.94F};
 };
 
 // The play field's colours: a bright sky that the warm ball stands out against, a honey-wood court.

@@ -165,6 +165,9 @@ TEST(ConsoleBoot, ASeededRunGivesTheSameStateEveryTime) {
     Ask(game, "step 300");
     Json state = Ask(game, "state");
     state["SaveManager"].erase("filePath");
+    // The card deck stamps the wall-clock time of its first cards.
+    state["SaveManager"]["playerData"].erase("timeSinceLastAchievement");
+    state["AchievementManager"].erase("lastSavedTime");
     states.push_back(state);
     Ask(game, "quit");
   }

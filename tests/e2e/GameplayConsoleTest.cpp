@@ -23,6 +23,7 @@ TEST(GameplayConsole, ATapKicksTheBallAndStateShowsThePlayField) {
   testsupport::ChildProcess game({SWISHVALE_BINARY, "--headless", "--console", "--data-dir", dir.path().string()});
   ASSERT_TRUE(game.Started());
   Ask(game, "step 240");
+  EXPECT_EQ(Ask(game, "press closePrivacyButton")["ok"], true) << "a first start shows the privacy form over the menu";
   EXPECT_EQ(Ask(game, "mode Practice")["ok"], true);
   Ask(game, "step 10");
   EXPECT_EQ(Ask(game, "tap 60 400")["ok"], true);

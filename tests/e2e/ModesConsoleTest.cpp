@@ -110,7 +110,7 @@ TEST_F(ModesConsole, ATimeTrialRunsItsMinuteInGameTimeAndEndsAtZero) {
 TEST_F(ModesConsole, AChallengeLevelEndsWhenTheBallLandsAfterTheTenthTap) {
   Ask("quit");
   game_->Wait();
-  std::ofstream(dir_.path() / "Swishvale_PlayerData.json") << R"({"isTutorialComplete": true})";
+  std::ofstream(dir_.path() / "Swishvale_PlayerData.json") << R"({"isTutorialComplete": true, "isAdConsentShown": true})";
   Launch();
   Ask("mode Challenge");
   for (int tap = 1; tap <= 10; ++tap) {

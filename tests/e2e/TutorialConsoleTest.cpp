@@ -22,6 +22,7 @@ class TutorialConsole : public ::testing::Test {
         std::vector<std::string>{SWISHVALE_BINARY, "--headless", "--console", "--seed", "7", "--data-dir", dir_.path().string()});
     ASSERT_TRUE(game_->Started());
     ASSERT_EQ(Ask("step 120")["ok"], true) << "past the splash into the scene 'Game'";
+    ASSERT_EQ(Ask("press closePrivacyButton")["ok"], true) << "a first start shows the privacy form first";
   }
   void TearDown() override {
     Ask("quit");

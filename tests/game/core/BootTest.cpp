@@ -91,9 +91,16 @@ TEST_F(Boot, FreshSaveStartsAtLevelOneAndWritesItAtOnce) {
 }
 
 TEST_F(Boot, SavedLevelIsTakenTruncatedAndNothingIsWritten) {
-  // With a ball, a backboard and the settings chosen, the scene has nothing of its own to save either.
+  // With a ball, a backboard, the settings chosen and a full deck of cards, the scene has nothing of its
+  // own to save either.
+  std::string deck;
+  for (int card = 0; card < 10; ++card) {
+    deck += std::string(card == 0 ? "" : ", ") +
+            R"({"desc": "Get 2 goals", "goalTarget": 2, "goalType": 0, "gameMode": 0, "ballName": "Hardwood Classic", "hazardType": 0, "rewardValue": 2, "isUnlocked": false})";
+  }
   const std::string saved =
-      R"({"playerLevelXP": {"x": 3.0, "y": 4.9}, "totalCoinsCollected": 250, "hasCustomSettings": true, "activeBall": "Hardwood Classic", "activeBackboard": "Schoolyard"})";
+      R"({"playerLevelXP": {"x": 3.0, "y": 4.9}, "totalCoinsCollected": 250, "hasCustomSettings": true, "activeBall": "Hardwood Classic", "activeBackboard": "Schoolyard", )"
+      R"("savedAchievements": [)" + deck + R"(], "timeSinceLastAchievement": 638712720000000000})";
   std::ofstream(File()) << saved;
   Start(game::kGameScene);
   Frames(1);

@@ -1,6 +1,7 @@
 #pragma once
 // The scene "Game" in a world of its own, on a private data folder, ready to play: the tutorial is
-// marked done so the hoop shows at the first level start.
+// marked done so the hoop shows at the first level start, and the privacy form as answered so it
+// never covers the play field.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -39,7 +40,10 @@ class GameSceneTest : public ::testing::Test {
   // Builds the scene; prepare runs on the fresh save record before any component's first frame.
   void Boot(std::uint32_t seed = 1, const std::function<void(game::PlayerData&)>& prepare = {}) {
     world_ = std::make_unique<engine::World>(seed);
-    world_->AddSystem<game::GameSettings>().dataDirectory = dir_.path();
+    auto& settings = world_->AddSystem<game::GameSettings>();
+    settings.dataDirectory = dir_.path();
+    // A wall clock that stands still, so the card deck's refill clock is the same every run.
+    settings.wallClock = [this] { return wallClockNow; };
     world_->AddSystem<engine::Input>(glm::ivec2(540, 960));
     engine::AudioSystem::For(*world_, engine::AudioOutput::Null);
     engine::TweenManager::For(*world_);
@@ -48,6 +52,7 @@ class GameSceneTest : public ::testing::Test {
     Frames(1);
     game::PlayerData& data = game::SaveManager::instance->playerData;
     data.isTutorialComplete = true;
+    data.isAdConsentShown = true;
     data.isInputNormal = true;
     if (prepare) prepare(data);
     Frames(2);
@@ -82,6 +87,8 @@ class GameSceneTest : public ::testing::Test {
     Seconds(1.0F);
   }
 
+  // The local wall clock the game reads: 1 January 2025, noon, in ticks since year 1.
+  engine::platform::Ticks wallClockNow = 638'712'720'000'000'000;
   testsupport::TempDir dir_;
   std::unique_ptr<engine::World> world_;
   std::vector<std::int32_t> goals;

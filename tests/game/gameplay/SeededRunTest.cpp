@@ -1,5 +1,6 @@
 #include <bit>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include <fmt/format.h>
@@ -15,6 +16,8 @@ using SeededRun = testsupport::GameSceneTest;
 
 TEST_F(SeededRun, TheSameSeedPlaysTheSameGame) {
   const auto play = [this](std::uint32_t seed) {
+    // Each game from a fresh install: a saved card deck would leave the generator's draws unused.
+    std::filesystem::remove(dir_.path() / "Swishvale_PlayerData.json");
     Boot(seed);
     const game::bot::AutoplayResult result = game::bot::PlayPractice(*world_, 30, [this] { Frames(1); });
     EXPECT_GT(result.goals, 0);
@@ -53,7 +56,7 @@ class PoseHash {
 // bot's tuning, the frame order, the physics step, Bullet's version or the compiler's floating-point
 // flags. Bit-for-bit repeatability is what the console's replays and the two-player match rely on.
 TEST_F(SeededRun, ASeededBotRunKeepsItsKnownPoses) {
-  constexpr std::uint64_t kKnownPoses = 0x22D63F7450621C3CULL;
+  constexpr std::uint64_t kKnownPoses = 0x43F0740DCD96DBFBULL;
   constexpr int kFrames = 600;
   Boot(7);
   StartLevel();

@@ -41,6 +41,7 @@ class GameLookRender : public ::testing::Test {
     world_.LoadScene(game::kGameScene);
     Step(1);
     game::SaveManager::instance->SaveNewGameData("TutorialComplete", true);
+    game::SaveManager::instance->SaveNewGameData("IsAdConsentShown", true);
     // The play field as a level shows it, with the main menu put away.
     game::MenuManager::instance->HideMenu();
     Step(20);

@@ -40,6 +40,7 @@ class StatPanelTest : public ::testing::Test {
     game::PlayerData& data = game::SaveManager::instance->playerData;
     data.isTutorialComplete = true;
     data.isInputNormal = true;
+    data.isAdConsentShown = true;
     if (prepare) prepare(data);
     Frames(2);
     panel_ = game::GameStatUIController::instance;
