@@ -22,6 +22,7 @@
 #include "game/bot/PracticeRun.hpp"
 #include "game/core/GameManager.hpp"
 #include "game/core/SceneLoader.hpp"
+#include "game/save/SaveManager.hpp"
 #include "game/scenes/Scenes.hpp"
 
 namespace app {

@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "engine/input/Input.hpp"
+#include "engine/audio/AudioSystem.hpp"
+#include "engine/ui/ApplicationFocus.hpp"
 #include "engine/ui/UiCommands.hpp"
 
 namespace app {
@@ -38,6 +40,27 @@ void AddGameplayCommands(engine::Console& console, engine::World& world, std::fu
                 input.InjectTap({x, y});
                 step();
                 return Json{{"ok", true}, {"frame", world.time().frameCount}};
+              });
+  console.Add("key", "key NAME: press and release a key (Escape, Home, Left, Right, Up, Down, Enter, Space, Tab ...) and run those frames",
+              [&world, step](const engine::Console::Arguments& args) {
+                const std::string& name = engine::ArgumentAt(args, 0, "the key's name");
+                const auto key = engine::KeyFromName(name);
+                if (!key) throw engine::ConsoleError("no key named '" + name + "' (Escape, Home, Left, Right, Up, Down, Enter, Space, Tab ...)");
+                engine::Input& input = RequireInput(world);
+                input.InjectKey(*key, true);
+                step();
+                input.InjectKey(*key, false);
+                step();
+                return Json{{"ok", true}, {"key", std::string(engine::KeyName(*key))}, {"frame", world.time().frameCount}};
+              });
+  console.Add("focus", "focus lost|gained: the window (the phone app) goes to the background or comes back, as the platform reports it",
+              [&world](const engine::Console::Arguments& args) {
+                const std::string& change = engine::ArgumentAt(args, 0, "lost or gained");
+                if (change != "lost" && change != "gained") throw engine::ConsoleError("focus takes 'lost' or 'gained', not '" + change + "'");
+                const bool focused = change == "gained";
+                if (auto* audio = world.FindSystem<engine::AudioSystem>()) audio->OnFocusChanged(focused);
+                engine::ApplicationFocus::For(world).SetFocused(focused);
+                return Json{{"ok", true}, {"focused", focused}};
               });
   console.Add("press", "press NAME: click the button on the object of that name or path", [&world](const engine::Console::Arguments& args) {
     const engine::UiCommandResult result = engine::PressButton(world, engine::ArgumentAt(args, 0, "the button's name"));

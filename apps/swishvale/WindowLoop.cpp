@@ -19,6 +19,7 @@
 #include "engine/render/NullRenderBackend.hpp"
 #include "engine/render/RenderSystem.hpp"
 #include "engine/render/Window.hpp"
+#include "engine/ui/ApplicationFocus.hpp"
 #include "engine/ui/UiRenderPass.hpp"
 #include "game/base/GameSettings.hpp"
 
@@ -72,9 +73,10 @@ bool WindowLoop::Open(const AppOptions& options) {
     return false;
   }
   gl_ = backend.get();
-  // Sound stops while the window is in the background.
+  // Sound stops while the window is in the background, and the game hears of it (a running level pauses).
   window_->focusChanged.Subscribe([this](bool focused) {
     if (auto* audio = world_.FindSystem<engine::AudioSystem>()) audio->OnFocusChanged(focused);
+    engine::ApplicationFocus::For(world_).SetFocused(focused);
   });
   render_ = &world_.AddSystem<engine::RenderSystem>(world_, std::move(backend), options.screenSize);
   engine::UiRenderPass::For(world_, *render_);

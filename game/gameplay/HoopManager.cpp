@@ -11,6 +11,7 @@
 #include "engine/tween/TweenManager.hpp"
 #include "engine/ui/UiTweens.hpp"
 #include "game/core/GameManager.hpp"
+#include "game/core/PauseBroadcasts.hpp"
 #include "game/gameplay/Hoop.hpp"
 #include "game/gameplay/TutorialManager.hpp"
 #include "game/save/SaveManager.hpp"
@@ -59,6 +60,8 @@ void HoopManager::OnEnable() {
   Bind(GameManager::LevelEndedBroadcast, [this] { OnLevelEnded(); });
   Bind(GameManager::LevelContinuedBroadcast, [this] { OnLevelContinued(); });
   Bind(TutorialManager::TutorialCompletedBroadcast, [this] { DisableHoop(); });
+  Bind(PauseBroadcasts::GamePausedBroadcast, [this] { DisableHoop(); });
+  Bind(PauseBroadcasts::GameResumeBroadcast, [this] { EnableHoop(); });
   Bind(BackboardListScroller::NewBackboardEquipedBroadcast, [this](const std::string& name) { NewBackboardEquipped(name); });
 }
 

@@ -7,7 +7,10 @@
 #include "engine/core/WorldBroadcast.hpp"
 #include "engine/core/Component.hpp"
 #include "engine/core/Handle.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/Label.hpp"
+#include "engine/ui/RectTransform.hpp"
 
 namespace game {
 
@@ -26,6 +29,32 @@ class SettingsManager : public engine::Component {
   engine::Ref<engine::Label> vibrationLabel;
   engine::Ref<engine::Label> inputLabel;
 
+  static constexpr const char* kSettingsTween = "SettingsFade";
+  static constexpr const char* kCreditsTween = "CreditsFade";
+  static constexpr float kFadeSeconds = 0.15F;
+  static constexpr float kSlideSeconds = 0.25F;
+
+  // The settings page (this object, whose group it takes at creation) and the credits page; any may
+  // be unset, the toggles work without them.
+  engine::Ref<engine::RectTransform> headerRect;
+  engine::Ref<engine::Button> openSettingsButton;
+  engine::Ref<engine::Button> closeButton;
+  engine::ObjectHandle bgPanel;
+  engine::Ref<engine::Button> audioButton;
+  engine::Ref<engine::Button> vibrationButton;
+  engine::Ref<engine::Button> inputButton;
+  engine::Ref<engine::RectTransform> credits_Rect;
+  engine::Ref<engine::Button> creditsButton;
+  engine::Ref<engine::CanvasGroup> cg_Credits;
+  engine::Ref<engine::Button> creditsCloseButton;
+
+  void OpenSettings();
+  void CloseSettings();
+  void OpenCredits();
+  void CloseCredits();
+  [[nodiscard]] bool IsSettingsOpen() const { return settingsOpen_; }
+  [[nodiscard]] bool IsCreditsOpen() const { return creditsOpen_; }
+
   void ToggleAudio();
   void ToggleVibration();
   void ToggleInput();
@@ -37,9 +66,17 @@ class SettingsManager : public engine::Component {
   void WriteState(nlohmann::ordered_json& state) const override;
 
  protected:
+  void Awake() override;
   void Start() override;
 
  private:
+  void WireButtons();
+  [[nodiscard]] float ScreenWidth() const;
+  void Slide(engine::RectTransform* rect, float x, const char* id);
+
+  engine::Ref<engine::CanvasGroup> cg_SettingsPanel;
+  bool settingsOpen_ = false;
+  bool creditsOpen_ = false;
   void RestoreSavedSettings();
   void ShowLabels();
 };

@@ -21,6 +21,7 @@
 #include "game/cards/AchievementSaveLoad.hpp"
 #include "game/gameplay/BallManager.hpp"
 #include "game/gameplay/SafeArea.hpp"
+#include "game/scenes/ButtonClicks.hpp"
 #include "game/shop/BallListScroller.hpp"
 #include "game/ui/MenuManager.hpp"
 #include "game/ui/Theme.hpp"
@@ -308,7 +309,11 @@ void AddGameCards(engine::World& world) {
   // Fifteen minutes a card: a deck emptied in one sitting is full again after an evening away, and a
   // player back after lunch finds a few new cards without the refill advertisement losing its worth.
   deck.refillChallengeEverySeconds = 900;
-  deck.achievementTemplate = [](engine::World& w) -> GameObject& { return BuildCard(w); };
+  deck.achievementTemplate = [](engine::World& w) -> GameObject& {
+    GameObject& card = BuildCard(w);
+    AddButtonClicks(w, card);
+    return card;
+  };
   deck.scrollContent = world.MakeRef(*panel.content);
   deck.achievenMentGenerator = world.MakeRef(generator);
   deck.achievementSaveLoad = world.MakeRef(saver);

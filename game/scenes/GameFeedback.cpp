@@ -99,7 +99,6 @@ void AddGameFeedback(engine::World& world, const HudRefs& hud) {
   AddTutorial(world, hud);
   AddStageVibration(world);
   world.CreateObject("AudioManager").AddComponent<AudioManager>();
-  world.CreateObject("SettingsManager").AddComponent<SettingsManager>();
   world.CreateObject("DynamicRenderScale").AddComponent<DynamicRenderScale>();
   world.CreateObject("VibrationIOS_Init").AddComponent<VibrationIOS_Init>();
 }

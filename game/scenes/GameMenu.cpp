@@ -173,6 +173,11 @@ void AddGameMenu(engine::World& world, const HudRefs& hud) {
   engine::Button& challenge = ModeButton(modePage, {"challengeButton", "Challenge", "10 taps. Make every one count.", palette.accent, palette.accentDeep, 0.41F});
   engine::Button& timeTrail = ModeButton(modePage, {"timeTrailButton", "Time Trial", "One minute. Score all you can.", palette.blue, palette.blueDeep, 0.285F});
   engine::Button& practice = ModeButton(modePage, {"practiceButton", "Practice", "No limits. Just shoot around.", palette.green, palette.greenDeep, 0.16F});
+  ButtonStyle back = theme.secondaryButton;
+  back.size = {420.0F, 130.0F};
+  back.surface.cornerRadius = 65.0F;
+  back.labelSize = theme.type.cardTitle;
+  engine::Button& modeBack = theme.Button(modePage, "modeBackButton", "Back", back, {0.5F, 0.05F});
 
   GameObject& holder = world.CreateObject("MenuManager");
   holder.SetActive(false);
@@ -186,6 +191,7 @@ void AddGameMenu(engine::World& world, const HudRefs& hud) {
   menu.challengeButton = world.MakeRef(challenge);
   menu.timeTrailButton = world.MakeRef(timeTrail);
   menu.practiceButton = world.MakeRef(practice);
+  menu.modeBackButton = world.MakeRef(modeBack);
   menu.titleFlicker = world.MakeRef(title);
   if (auto* stage = world.FindFirst<StageController>()) menu.stageController = world.MakeRef(*stage);
   holder.SetActive(true);

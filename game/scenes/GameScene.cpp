@@ -9,17 +9,21 @@
 //   plane at the model's origin), "goalBlocker", "rayTarget" and "goalTrigger"
 #include "game/scenes/GameScene.hpp"
 
+#include "game/scenes/ButtonClicks.hpp"
 #include "game/scenes/GameCards.hpp"
 #include "game/scenes/GameFeedback.hpp"
 #include "game/scenes/GameHud.hpp"
 #include "game/scenes/GameLook.hpp"
 #include "game/scenes/GameMenu.hpp"
 #include "game/scenes/GameModes.hpp"
+#include "game/scenes/GameStatPanel.hpp"
 #include "game/scenes/HouseServices.hpp"
 #include "game/scenes/Managers.hpp"
 #include "game/scenes/Playfield.hpp"
 #include "game/scenes/PostProcessFadeIn.hpp"
 #include "game/scenes/ServicesScreens.hpp"
+#include "game/scenes/SettingsPage.hpp"
+#include "game/scenes/ShopPanels.hpp"
 
 namespace game::scenes {
 
@@ -33,8 +37,12 @@ void BuildGameScene(engine::World& world) {
   AddGameModes(world, hud);
   AddGameMenu(world, hud);
   AddServicesScreens(world, hud);
+  AddGameStatPanel(world, hud);
+  AddShopPanels(world, hud);
+  AddSettingsPage(world, hud);
   AddGameCards(world);
   AddPostProcessFadeIn(world);
+  AddButtonClicks(world);
 }
 
 }  // namespace game::scenes

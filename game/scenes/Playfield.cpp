@@ -10,6 +10,8 @@
 #include "engine/physics/ConstantForce.hpp"
 #include "engine/physics/RigidBody.hpp"
 #include "engine/physics/SphereCollider.hpp"
+#include "engine/audio/AudioSource.hpp"
+#include "engine/audio/AudioSystem.hpp"
 #include "engine/render/Camera.hpp"
 #include "game/gameplay/BallController.hpp"
 #include "game/gameplay/BallGoalRaycaster.hpp"
@@ -141,6 +143,9 @@ void AddCoin(engine::World& world) {
   coin.SetActive(false);
   auto& trigger = coin.AddComponent<engine::SphereCollider>(0.35F);
   trigger.isTrigger = true;
+  // The coin's own source plays its collect sound.
+  auto& source = coin.AddComponent<engine::AudioSource>();
+  if (const auto* audio = world.FindSystem<engine::AudioSystem>()) source.clip = audio->Clip("coin");
   auto& coins = coin.AddComponent<HoopRingCoins>();
   coins.coinCollider = world.MakeRef<engine::Collider>(trigger);
   coin.SetActive(true);

@@ -77,6 +77,7 @@ void ShopScroller::BuyOrEquipCurrent() {
   const auto index = static_cast<std::size_t>(currentIndex);
   const ShopItemView item = Item(index);
   if (item.isPurchased) {
+    if (closePanel) closePanel();
     Equip(item.name);
     return;
   }

@@ -2,6 +2,7 @@
 // What every shop list shares, whatever its catalogue: one item shown at a time with a pop-up, scrolling
 // with wrap-around, and the one button that buys an item the player can afford or equips an owned one.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/core/Component.hpp"
@@ -33,6 +34,8 @@ class ShopScroller : public engine::Component {
   engine::Ref<engine::Button> nextButton;
   engine::Ref<engine::Button> previousButton;
   engine::Ref<engine::Button> buyButton;
+  // Closes the shop's panel when an owned item is confirmed; unset while the list has no panel.
+  std::function<void()> closePanel;
 
   void ScrollNext();
   void ScrollPrevious();

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
+#include "engine/input/Input.hpp"
 #include "engine/tween/TweenManager.hpp"
 #include "engine/ui/UiTweens.hpp"
 #include "game/cards/AchievementGenerator.hpp"
@@ -35,7 +36,6 @@ void MenuManager::Awake() {
   Bind(GameManager::LevelStartedBroadcast, [this] {
     if (isMenuShowing) HideMenu();
   });
-  Bind(GameManager::LevelEndedBroadcast, [this] { StartSequence(MenuAfterLevel(), "MenuAfterLevel"); });
   if (cg_background) cg_background->alpha = 0.0F;
   if (cg_multiPlayer) {
     cg_multiPlayer->alpha = 1.0F;
@@ -63,8 +63,30 @@ void MenuManager::Start() {
   Wire(challengeButton, [this] { PromptGameModeDecision(GameModes::Challenge); });
   Wire(timeTrailButton, [this] { PromptGameModeDecision(GameModes::TimeTrail); });
   Wire(practiceButton, [this] { PromptGameModeDecision(GameModes::Practice); });
+  if (modeBackButton) Wire(modeBackButton, [this] { GoBack(); });
   ToggleCanvasGroup(cg_background, 0.0F, 0.0F);
   FlickerTitle();
+}
+
+void MenuManager::Update() {
+  const auto* input = world().FindSystem<engine::Input>();
+  if (input != nullptr && input->GetKeyDown(engine::Key::Escape) && isMenuShowing) GoBack();
+}
+
+void MenuManager::AddBackStep(std::function<bool()> closeIfOpen) { backSteps_.push_back(std::move(closeIfOpen)); }
+
+void MenuManager::ShowForeground(bool shown) { ToggleCanvasGroup(cg_foreground, shown ? 1.0F : 0.0F, kMenuFadeSeconds); }
+
+bool MenuManager::GoBack() {
+  for (auto step = backSteps_.rbegin(); step != backSteps_.rend(); ++step) {
+    if ((*step)()) return true;
+  }
+  if (cg_singlePlayer && cg_singlePlayer->alpha > 0.0F) {
+    ToggleCanvasGroup(cg_singlePlayer, 0.0F, 0.0F);
+    ToggleCanvasGroup(cg_multiPlayer, 1.0F, kModePageFadeSeconds);
+    return true;
+  }
+  return false;
 }
 
 void MenuManager::Wire(const engine::Ref<engine::Button>& button, std::function<void()> onClick) {
@@ -188,18 +210,6 @@ AchievementItem* MenuManager::AnyChallengesForthisGameMode() const {
     }
   }
   return nullptr;
-}
-
-engine::Sequence MenuManager::MenuAfterLevel() {
-  co_await engine::Seconds(kMenuAfterLevelSeconds);
-  GameManager* gm = GameManager::instance;
-  if (gm == nullptr || !gm->isGameOver || isMenuShowing) co_return;
-  // Standing in for the end screen, the return to the menu runs the level's stat display, so a new
-  // best is saved and published.
-  if (ScoreManager::instance != nullptr) ScoreManager::instance->DisplayGameOverStat();
-  // Back home the card's level is over; the next level is a free one unless a card is played again.
-  gm->activeAchievement.Reset();
-  ShowMenu();
 }
 
 void MenuManager::WriteState(nlohmann::ordered_json& state) const {

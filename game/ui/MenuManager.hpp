@@ -3,8 +3,6 @@
 // Challenge, TimeTrail and Practice. A mode choice hides the menu and runs a short spoken lead-in
 // before the level starts. Before the tutorial is done, any choice plays the tutorial as a Practice
 // level first, and the chosen mode follows once it is complete.
-// Stand-in until the game has its end screens: kMenuAfterLevelSeconds after a level ends, the menu
-// shows again so the player can play on.
 #include <functional>
 #include <utility>
 #include <vector>
@@ -33,7 +31,6 @@ class MenuManager : public MainMenu {
   static constexpr float kLeaveFadeSeconds = 0.35F;
   static constexpr float kGroundLowerSeconds = 0.45F;
   static constexpr float kMultiplayerLoadDelay = 0.5F;
-  static constexpr float kMenuAfterLevelSeconds = 2.0F;
 
   engine::Ref<engine::CanvasGroup> cg_foreground;
   engine::Ref<engine::CanvasGroup> cg_background;
@@ -44,6 +41,7 @@ class MenuManager : public MainMenu {
   engine::Ref<engine::Button> challengeButton;
   engine::Ref<engine::Button> timeTrailButton;
   engine::Ref<engine::Button> practiceButton;
+  engine::Ref<engine::Button> modeBackButton;  // the mode page's way back to the first page
   engine::Ref<TitleFlicker> titleFlicker;
   engine::Ref<StageController> stageController;
   // Its achievementitems is the deck, searched for a card that fits the chosen mode.
@@ -58,6 +56,14 @@ class MenuManager : public MainMenu {
   void ShowMultiplayer();
   void PromptGameModeDecision(GameModes gameMode);
   void OnTutorialComplete();
+  // The back key (Escape, the phone's back button) in the menu: the first open overlay that takes it
+  // closes, else the mode page goes back to the first page. False when there was nowhere to go back to.
+  bool GoBack();
+  // An overlay of the menu (settings, credits, a shop) that closes on the back key when open: the
+  // handler closes it and returns true, or returns false when it is not open. Later ones go first.
+  void AddBackStep(std::function<bool()> closeIfOpen);
+  // Fades the menu away while a page that shows the play field through it (a shop) is open.
+  void ShowForeground(bool shown);
   // The first open card of the deck for the current mode and the equipped ball; none if no card fits.
   [[nodiscard]] AchievementItem* AnyChallengesForthisGameMode() const;
 
@@ -66,6 +72,7 @@ class MenuManager : public MainMenu {
  protected:
   void Awake() override;
   void Start() override;
+  void Update() override;
   void OnDestroy() override;
 
  private:
@@ -74,12 +81,12 @@ class MenuManager : public MainMenu {
   void Wire(const engine::Ref<engine::Button>& button, std::function<void()> onClick);
   void FlickerTitle() const;
   engine::Sequence ModeStartSequence(GameModes gameMode);
-  engine::Sequence MenuAfterLevel();
 
   std::vector<std::pair<engine::Ref<engine::Button>, engine::SubscriptionToken>> clicks_;
   // Set by a menu choice made before the tutorial was done: that choice follows the tutorial. A level
   // started another way (the console's `mode`) has no choice to follow.
   bool choiceAwaitsTutorial_ = false;
+  std::vector<std::function<bool()>> backSteps_;
 };
 
 }  // namespace game

@@ -12,6 +12,7 @@
 #include "game/gameplay/BallManager.hpp"
 #include "game/gameplay/CheerPrompts.hpp"
 #include "game/gameplay/ScoreManager.hpp"
+#include "game/shop/BallListScroller.hpp"
 
 namespace {
 
@@ -274,6 +275,10 @@ TEST_F(CardItem, PlayingACardSpeaksItsTargetAndStartsItsModeWithItsBallThreeSeco
     cards[0] = Record(1, game::GoalType::CleanShot, game::GameModes::TimeTrail, "Beach Bum");
   });
   game::SaveManager::instance->playerData.purchasedBalls.push_back("Beach Bum");
+  // The scene's ball shop read the purchases at its first frame; it learns of this one as a purchase would tell it.
+  for (const auto& ball : world_->FindFirst<game::BallListScroller>()->balls) {
+    if (ball->ballName == "Beach Bum") ball->isPurchased = true;
+  }
   OpenPanel();
   Card(0).playButton->Click();
   EXPECT_FALSE(Deck().IsPanelOpen());

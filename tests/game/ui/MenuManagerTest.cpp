@@ -145,15 +145,17 @@ TEST_F(MenuTest, TheMenuTakesEveryTapWhileShownAndNoneOnceHidden) {
   blockedEverywhere(false);
 }
 
+// The end of a level leaves the screen to the stat panel; going home brings the menu back on its first page.
 TEST_F(MenuTest, TheMenuComesBackOnTheFirstPageAfterALevelEnds) {
   Build(true);
   Choose(menu_->challengeButton);
   t_.Seconds(3.0);
   ASSERT_FALSE(game_->isGameOver);
   game_->LevelEnded();
-  t_.Seconds(1.9);
-  EXPECT_FALSE(menu_->isMenuShowing);
-  t_.Seconds(0.2);
+  t_.Seconds(3.0);
+  EXPECT_FALSE(menu_->isMenuShowing) << "the menu waits for the player's choice on the end screen";
+  menu_->ShowMenu();
+  t_.Seconds(0.3);
   EXPECT_TRUE(menu_->isMenuShowing);
   EXPECT_TRUE(menu_->singlePlayerButton->IsInteractable());
   EXPECT_FALSE(menu_->challengeButton->IsInteractable());

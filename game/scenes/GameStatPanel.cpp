@@ -1,0 +1,218 @@
+#include "game/scenes/GameStatPanel.hpp"
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/GameObject.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/Label.hpp"
+#include "engine/ui/RectMask.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "game/gameplay/SafeArea.hpp"
+#include "game/gameplay/ScoreManager.hpp"
+#include "game/ui/GameStatUIController.hpp"
+#include "game/ui/MenuManager.hpp"
+#include "game/ui/Theme.hpp"
+#include "game/ui/UiLayout.hpp"
+
+namespace game::scenes {
+namespace {
+
+using engine::GameObject;
+using engine::RectTransform;
+using layout::Child;
+using layout::Fill;
+using layout::Place;
+
+const Theme& theme = Theme::Game();
+const Palette& palette = theme.palette;
+
+constexpr float kPanelWidth = 860.0F;
+constexpr float kRingWidth = 8.0F;
+
+engine::CanvasGroup& Group(GameObject& object, float alpha, bool takesTaps) {
+  auto& group = object.AddComponent<engine::CanvasGroup>();
+  group.alpha = alpha;
+  group.interactable = group.blocksRaycasts = takesTaps;
+  return group;
+}
+
+ButtonStyle Sized(ButtonStyle style, glm::vec2 size, float labelSize) {
+  style.size = size;
+  style.surface.cornerRadius = size.y * 0.5F;
+  style.labelSize = labelSize;
+  return style;
+}
+
+
+// A shallow dome on one edge of the patch: a large disc clipped to a strip, meeting the patch's corners.
+constexpr float kDomeRadius = 700.0F;
+const float kDomeHeight = kDomeRadius - std::sqrt(kDomeRadius * kDomeRadius - kPanelWidth * kPanelWidth * 0.25F);
+
+RectTransform& BuildCap(GameObject& panel, const char* name, bool upper) {
+  GameObject& root = Child(panel, name);
+  RectTransform& rect = Place(root, {0.5F, 0.5F}, {kPanelWidth, kDomeHeight});
+  rect.pivot = {0.5F, upper ? 0.0F : 1.0F};
+  GameObject& dome = Child(root, "dome");
+  Fill(dome);
+  dome.AddComponent<engine::RectMask>();
+  // The disc's centre lies beyond the flat edge, so only its top (or bottom) shows.
+  const glm::vec2 centre{0.0F, upper ? kDomeHeight - kDomeRadius : kDomeRadius - kDomeHeight};
+  const glm::vec2 anchor{0.5F, upper ? 0.0F : 1.0F};
+  GameObject& disc = Child(dome, "disc");
+  Place(disc, anchor, glm::vec2(2.0F * kDomeRadius), centre).pivot = glm::vec2(0.5F);
+  theme.Paint(disc, {.top = palette.glass, .bottom = palette.glass, .cornerRadius = kDomeRadius});
+  return rect;
+}
+
+// A white line that draws itself in by its fill amount.
+engine::Image& WhiteLine(GameObject& parent, const char* name, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 size, glm::vec2 offset,
+                         engine::FillMethod fill) {
+  GameObject& object = Child(parent, name);
+  auto& rect = object.AddComponent<RectTransform>();
+  rect.anchorMin = anchorMin;
+  rect.anchorMax = anchorMax;
+  rect.sizeDelta = size;
+  rect.anchoredPosition = offset;
+  engine::Image& line = theme.Paint(object, {.top = palette.text, .cornerRadius = kRingWidth * 0.5F});
+  line.fillMethod = fill;
+  line.fillAmount = 0.0F;
+  return line;
+}
+
+engine::Label& PanelText(GameObject& parent, const char* name, glm::vec2 anchor, glm::vec2 size, glm::vec2 offset, float textSize, engine::Color color) {
+  GameObject& object = Child(parent, name);
+  Place(object, anchor, size, offset);
+  return theme.Text(object, "", textSize, color);
+}
+
+GameObject& Page(GameObject& patch, const char* name) {
+  GameObject& page = Child(patch, name);
+  Place(page, {0.5F, 0.5F}, {kPanelWidth, GameStatUIController::kPatchHeight});
+  page.SetActive(false);
+  return page;
+}
+
+void BuildCoinCounter(engine::World& world, GameObject& safe, GameStatUIController& panel) {
+  GameObject& counter = Child(safe, "coinCounter");
+  Place(counter, {1.0F, 1.0F}, {260.0F, 96.0F}, {-170.0F, -330.0F});
+  theme.Paint(counter, theme.card);
+  GameObject& coin = Child(counter, "coinIcon");
+  Place(coin, {0.0F, 0.5F}, {64.0F, 64.0F}, {52.0F, 0.0F});
+  theme.Paint(coin, {.top = palette.gold, .bottom = palette.accent, .cornerRadius = 32.0F});
+  GameObject& number = Child(counter, "coinCounterLabel");
+  Fill(number, {96.0F, 0.0F}, {20.0F, 0.0F});
+  panel.coinCounterLabel = world.MakeRef(theme.Text(number, "0", theme.type.readout, palette.gold));
+}
+
+void BuildPauseButton(engine::World& world, GameObject& safe, GameStatUIController& panel) {
+  GameObject& holder = Child(safe, "pauseButtonHolder");
+  Place(holder, {0.0F, 1.0F}, {140.0F, 140.0F}, {150.0F, -370.0F});
+  panel.cg_pauseButton = world.MakeRef(Group(holder, 0.0F, false));
+  GameObject& button = Child(holder, "pauseButton");
+  Fill(button);
+  theme.Paint(button, {.top = palette.glass, .bottom = palette.glass, .cornerRadius = 70.0F, .edge = palette.glassEdge, .edgeWidth = 4.0F,
+                       .shadowDepth = theme.shadow.raised},
+              true);
+  for (const float x : {-16.0F, 16.0F}) {
+    GameObject& bar = Child(button, x < 0.0F ? "barLeft" : "barRight");
+    Place(bar, {0.5F, 0.5F}, {18.0F, 56.0F}, {x, 8.0F});
+    theme.Paint(bar, {.top = palette.text, .cornerRadius = 6.0F});
+  }
+  GameObject& caption = Child(button, "pauseButtonLabel");
+  Place(caption, {0.5F, 0.0F}, {140.0F, 40.0F}, {0.0F, 26.0F});
+  panel.pauseButtonLabel = world.MakeRef(theme.Text(caption, "Pause", theme.type.caption, palette.softText));
+  panel.pauseButton = world.MakeRef(theme.MakeButton(button, theme.secondaryButton));
+}
+
+void BuildPausePage(engine::World& world, GameObject& patch, GameStatUIController& panel) {
+  GameObject& page = Page(patch, "gamePausedPanel");
+  panel.gamePausedPanel = page.handle();
+  const ButtonStyle primary = Sized(theme.primaryButton, {620.0F, 160.0F}, theme.type.button);
+  const ButtonStyle secondary = Sized(theme.secondaryButton, {620.0F, 150.0F}, theme.type.cardTitle);
+  panel.resumeButton = world.MakeRef(theme.Button(page, "resumeButton", "Resume", primary, {0.5F, 0.5F}));
+  panel.pausedHomeButton = world.MakeRef(theme.Button(page, "pausedHomeButton", "Home", secondary, {0.5F, 0.14F}));
+}
+
+void BuildGameOverPage(engine::World& world, GameObject& patch, GameStatUIController& panel) {
+  GameObject& page = Page(patch, "gameOverPanel");
+  panel.gameOverPanel = page.handle();
+  GameObject& score = Child(page, "gameOverScoreLabel");
+  Place(score, {0.5F, 0.5F}, {760.0F, 280.0F});
+  engine::Label& scoreText = theme.Text(score, "Score<br><size=120>0", theme.type.heading);
+  scoreText.wrap = true;
+  theme.Shadow(score, theme.shadow.raised);
+  if (ScoreManager::instance != nullptr) ScoreManager::instance->gameOverScoreLabel = world.MakeRef(scoreText);
+  const ButtonStyle primary = Sized(theme.primaryButton, {370.0F, 150.0F}, theme.type.cardTitle);
+  const ButtonStyle secondary = Sized(theme.secondaryButton, {370.0F, 150.0F}, theme.type.cardTitle);
+  panel.retryButton = world.MakeRef(theme.Button(page, "retryButton", "Retry", primary, {0.28F, 0.12F}));
+  panel.gameOverHomeButton = world.MakeRef(theme.Button(page, "gameOverHomeButton", "Home", secondary, {0.72F, 0.12F}));
+}
+
+}  // namespace
+
+void AddGameStatPanel(engine::World& world, const HudRefs& hud) {
+  GameObject& canvasObject = world.CreateObject("StatPanelCanvas");
+  auto& canvas = canvasObject.AddComponent<engine::Canvas>();
+  canvas.matchWidthOrHeight = hud.canvas->matchWidthOrHeight;
+  canvas.sortingOrder = hud.canvas->sortingOrder + 2;
+
+  GameObject& holder = world.CreateObject("GameStatUIController");
+  holder.SetActive(false);
+  auto& panel = holder.AddComponent<GameStatUIController>();
+
+  GameObject& safe = Child(canvasObject, "SafeArea");
+  safe.AddComponent<SafeArea>();
+  BuildCoinCounter(world, safe, panel);
+  BuildPauseButton(world, safe, panel);
+
+  // The panel lets the pointer through where it draws nothing; its patch and discs take the taps.
+  GameObject& root = Child(canvasObject, "gameStatPanel");
+  Fill(root);
+  panel.panelGroup = world.MakeRef(Group(root, 0.0F, true));
+  GameObject& veil = Child(root, "veil");
+  Fill(veil);
+  theme.Paint(veil, {.top = palette.veilTop, .bottom = palette.veilBottom});
+
+  GameObject& frame = Child(root, "panelFrame");
+  Place(frame, {0.5F, 0.5F}, {kPanelWidth, 0.0F});
+  GameObject& patch = Child(frame, "backPatch");
+  auto& patchRect = patch.AddComponent<RectTransform>();
+  patchRect.anchorMin = {0.0F, 0.5F};
+  patchRect.anchorMax = {1.0F, 0.5F};
+  patchRect.sizeDelta = glm::vec2(0.0F);
+  theme.Paint(patch, {.top = palette.glass, .bottom = palette.glass}, true);
+  panel.backPatch = world.MakeRef(patchRect);
+  panel.backPatchGroup = world.MakeRef(Group(patch, 1.0F, false));
+  RectTransform& upper = BuildCap(frame, "upperSemiCircleRoot", true);
+  RectTransform& lower = BuildCap(frame, "lowerSemiCircleRoot", false);
+  panel.upperSemiCircleRoot = world.MakeRef(upper);
+  panel.lowerSemiCircleRoot = world.MakeRef(lower);
+  // The patch's two edges, and a rule under the header's line.
+  const glm::vec2 edge{kRingWidth, -40.0F};
+  panel.linesWhite = {
+      world.MakeRef(WhiteLine(patch, "lineWhiteLeft", {0.0F, 0.0F}, {0.0F, 1.0F}, edge, {28.0F, 0.0F}, engine::FillMethod::Vertical)),
+      world.MakeRef(WhiteLine(patch, "lineWhiteRight", {1.0F, 0.0F}, {1.0F, 1.0F}, edge, {-28.0F, 0.0F}, engine::FillMethod::Vertical)),
+      world.MakeRef(WhiteLine(upper.gameObject(), "lineWhiteRule", {0.5F, 0.0F}, {0.5F, 0.0F}, {520.0F, 6.0F}, {0.0F, -250.0F},
+                              engine::FillMethod::Horizontal)),
+  };
+
+
+  // The header and its line ride on the upper half, so they rise as the panel opens.
+  GameObject& capRoot = upper.gameObject();
+  panel.headerLabel = world.MakeRef(PanelText(capRoot, "headerLabel", {0.5F, 0.0F}, {800.0F, 120.0F}, {0.0F, -130.0F}, theme.type.heading, palette.text));
+  theme.Shadow(panel.headerLabel->gameObject(), theme.shadow.raised);
+  engine::Label& line = PanelText(capRoot, "lineLabel", {0.5F, 0.0F}, {760.0F, 70.0F}, {0.0F, -200.0F}, theme.type.subtitle, palette.gold);
+  panel.lineLabel = world.MakeRef(line);
+  if (ScoreManager::instance != nullptr) ScoreManager::instance->bestScoreLabel = panel.lineLabel;
+
+  BuildPausePage(world, patch, panel);
+  BuildGameOverPage(world, patch, panel);
+  if (MenuManager::instance != nullptr) panel.menuManager = world.MakeRef(*MenuManager::instance);
+  holder.SetActive(true);
+}
+
+}  // namespace game::scenes

@@ -1,0 +1,141 @@
+#include "game/scenes/SettingsPage.hpp"
+
+#include <string>
+
+#include "engine/core/GameObject.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/Label.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "game/gameplay/SafeArea.hpp"
+#include "game/gameplay/SettingsManager.hpp"
+#include "game/scenes/MenuButtons.hpp"
+#include "game/ui/MenuManager.hpp"
+#include "game/ui/Theme.hpp"
+#include "game/ui/UiLayout.hpp"
+
+namespace game::scenes {
+namespace {
+
+using engine::GameObject;
+using layout::Child;
+using layout::Fill;
+using layout::Place;
+
+const Theme& theme = Theme::Game();
+const Palette& palette = theme.palette;
+
+constexpr glm::vec2 kCardSize{900.0F, 1240.0F};
+
+ButtonStyle Toggle() {
+  ButtonStyle style = theme.secondaryButton;
+  style.size = {720.0F, 150.0F};
+  style.surface.cornerRadius = 75.0F;
+  style.labelSize = theme.type.cardTitle;
+  return style;
+}
+
+engine::CanvasGroup& HiddenGroup(GameObject& object) {
+  auto& group = object.AddComponent<engine::CanvasGroup>();
+  group.alpha = 0.0F;
+  group.interactable = group.blocksRaycasts = false;
+  return group;
+}
+
+// A glass card under a page, in the safe area, that slides in from the left.
+GameObject& Card(GameObject& page, const char* name, const char* heading) {
+  GameObject& safe = Child(page, "SafeArea");
+  safe.AddComponent<SafeArea>();
+  GameObject& card = Child(safe, name);
+  Place(card, {0.5F, 0.5F}, kCardSize);
+  theme.Paint(card, theme.card, true);
+  theme.Header(card, "heading", heading, {0.5F, 0.92F}).color = palette.text;
+  return card;
+}
+
+void BuildCredits(engine::World& world, GameObject& canvas, SettingsManager& settings) {
+  GameObject& page = Child(canvas, "creditsPanel");
+  Fill(page);
+  settings.cg_Credits = world.MakeRef(HiddenGroup(page));
+  // Its own veil, so the settings page beneath does not show through the glass.
+  GameObject& veil = Child(page, "creditsBackground");
+  Fill(veil);
+  theme.Paint(veil, {.top = palette.veilBottom, .bottom = palette.veilBottom}, true);
+  GameObject& card = Card(page, "credits_Rect", "Credits");
+  settings.credits_Rect = world.MakeRef(*card.GetComponent<engine::RectTransform>());
+  struct Line {
+    const char* title;
+    const char* name;
+  };
+  constexpr Line kLines[] = {{"Game design and code", "The Swishvale team"}, {"Physics", "Bullet Physics"},
+                             {"Window, input and sound", "SDL2"},            {"Networking", "ENet"},
+                             {"Type", "DejaVu Sans"},
+                             {"Thanks for playing!", ""}};
+  float y = 0.78F;
+  for (const Line& line : kLines) {
+    GameObject& title = Child(card, line.title);
+    Place(title, {0.5F, y}, {800.0F, 60.0F});
+    theme.Text(title, line.title, theme.type.body, palette.softText).bold = false;
+    GameObject& name = Child(card, std::string(line.title) + " name");
+    Place(name, {0.5F, y - 0.045F}, {800.0F, 70.0F});
+    theme.Text(name, line.name, theme.type.subtitle, palette.gold);
+    y -= 0.11F;
+  }
+  settings.creditsCloseButton = world.MakeRef(theme.Button(card, "creditsCloseButton", "Back", theme.primaryButton, {0.5F, 0.08F}));
+}
+
+}  // namespace
+
+void AddSettingsPage(engine::World& world, const HudRefs& hud) {
+  GameObject& canvasObject = world.CreateObject("SettingsCanvas");
+  auto& canvas = canvasObject.AddComponent<engine::Canvas>();
+  canvas.matchWidthOrHeight = hud.canvas->matchWidthOrHeight;
+  canvas.sortingOrder = hud.canvas->sortingOrder + 4;
+
+  GameObject& backdrop = Child(canvasObject, "settingsBackground");
+  Fill(backdrop);
+  theme.Paint(backdrop, {.top = palette.veilTop, .bottom = palette.veilBottom}, true);
+  backdrop.SetActive(false);
+
+  GameObject& page = Child(canvasObject, "settingsPanel");
+  page.SetActive(false);
+  Fill(page);
+  HiddenGroup(page);
+  GameObject& card = Card(page, "headerRect", "Settings");
+  auto& settings = page.AddComponent<SettingsManager>();
+  settings.bgPanel = backdrop.handle();
+  settings.headerRect = world.MakeRef(*card.GetComponent<engine::RectTransform>());
+  const ButtonStyle toggle = Toggle();
+  const auto toggleButton = [&](const char* name, float y, engine::Ref<engine::Label>& label) {
+    engine::Button& button = theme.Button(card, name, "", toggle, {0.5F, y});
+    label = world.MakeRef(*button.gameObject().transform().children().back()->gameObject().GetComponent<engine::Label>());
+    return world.MakeRef(button);
+  };
+  settings.audioButton = toggleButton("audioButton", 0.72F, settings.audioLabel);
+  settings.vibrationButton = toggleButton("vibrationButton", 0.57F, settings.vibrationLabel);
+  settings.inputButton = toggleButton("inputButton", 0.42F, settings.inputLabel);
+  settings.creditsButton = world.MakeRef(theme.Button(card, "creditsButton", "Credits", toggle, {0.5F, 0.27F}));
+  settings.closeButton = world.MakeRef(theme.Button(card, "closeButton", "Back", theme.primaryButton, {0.5F, 0.08F}));
+  BuildCredits(world, canvasObject, settings);
+  settings.openSettingsButton = world.MakeRef(MenuButton(world, "openSettingsButton", "Settings", 0.8F));
+  page.SetActive(true);
+
+  if (MenuManager* menu = MenuManager::instance) {
+    const engine::Ref<SettingsManager> ref = world.MakeRef(settings);
+    menu->AddBackStep([ref] {
+      SettingsManager* live = ref.Get();
+      if (live == nullptr || !live->IsSettingsOpen()) return false;
+      live->CloseSettings();
+      return true;
+    });
+    menu->AddBackStep([ref] {
+      SettingsManager* live = ref.Get();
+      if (live == nullptr || !live->IsCreditsOpen()) return false;
+      live->CloseCredits();
+      return true;
+    });
+  }
+}
+
+}  // namespace game::scenes

@@ -1,0 +1,286 @@
+#include "game/ui/GameStatUIController.hpp"
+
+#include <utility>
+
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/World.hpp"
+#include "engine/input/Input.hpp"
+#include "engine/tween/TweenManager.hpp"
+#include "engine/ui/ApplicationFocus.hpp"
+#include "game/core/GameManager.hpp"
+#include "game/gameplay/ScoreManager.hpp"
+#include "game/save/SaveManager.hpp"
+#include "game/shop/BackboardListScroller.hpp"
+#include "game/shop/BallListScroller.hpp"
+
+namespace game {
+namespace {
+
+constexpr const char* kPanelSequence = "StatPanelToggle";
+constexpr const char* kActionSequence = "StatPanelAction";
+constexpr const char* kGameOverSequence = "StatPanelGameOver";
+
+}  // namespace
+
+engine::WorldInstance<GameStatUIController> GameStatUIController::instance;
+
+void GameStatUIController::Awake() {
+  if (instance == nullptr) instance = this;
+  HideAllPages();
+}
+
+void GameStatUIController::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void GameStatUIController::OnEnable() {
+  Bind(GameManager::LevelEndedBroadcast, [this] {
+    ShowPauseButton(false);
+    OnGameOver();
+  });
+  Bind(GameManager::LevelStartedBroadcast, [this] {
+    ShowPauseButton(true);
+    CloseForANewLevel();
+  });
+  Bind(GameManager::LevelContinuedBroadcast, [this] { ShowPauseButton(true); });
+  // A phone app sent to the background, a window that loses focus: a running level waits paused.
+  Bind(engine::ApplicationFocus::For(world()).focusChanged, [this](bool focused) {
+    if (!focused && GameManager::instance != nullptr && !GameManager::instance->isGamePaused) TogglePause();
+  });
+  Bind(GameManager::CoinCollectedBroadcast, [this](std::int32_t total) { UpdateCoinCollectedUI(total); });
+  Bind(BallListScroller::NewBallPurchasedBroadcast, [this](const std::string& name, std::int32_t left) { OnNewBallPurchased(name, left); });
+  Bind(BackboardListScroller::NewBackboardPurchasedBroadcast, [this](const std::string& name, std::int32_t left) { OnNewBallPurchased(name, left); });
+}
+
+void GameStatUIController::Start() {
+  WireButton(pauseButton, [this] { TogglePause(); });
+  WireButton(resumeButton, [this] { TogglePause(); });
+  WireButton(pausedHomeButton, [this] { GoHome(); });
+  WireButton(retryButton, [this] { RestartCurrentLevel(); });
+  WireButton(gameOverHomeButton, [this] { GoHome(); });
+  ShowPauseButton(GameManager::instance != nullptr && !GameManager::instance->isGameOver);
+  if (backPatch) backPatch->sizeDelta = glm::vec2(0.0F);
+  if (auto* group = panelGroup.Get()) group->alpha = 0.0F;
+  for (const auto& line : linesWhite) {
+    if (line) line->fillAmount = 0.0F;
+  }
+  if (SaveManager::instance != nullptr) UpdateCoinCollectedUI(SaveManager::instance->playerData.totalCoinsCollected);
+}
+
+void GameStatUIController::Update() {
+  const auto* input = world().FindSystem<engine::Input>();
+  if (input == nullptr) return;
+  if (!input->GetKeyDown(engine::Key::Escape) && !input->GetKeyDown(engine::Key::Home)) return;
+  // Back from the score summary is the way home; during a level it is the pause.
+  if (isGameStatPanelActive && isPanelToggled && ShownPage() == "gameOver") {
+    GoHome();
+    return;
+  }
+  TogglePause();
+}
+
+void GameStatUIController::WireButton(const engine::Ref<engine::Button>& button, std::function<void()> onClick) {
+  if (auto* live = button.Get()) Bind(live->onClick, std::move(onClick));
+}
+
+void GameStatUIController::SetPage(engine::ObjectHandle page, bool shown) {
+  if (engine::GameObject* object = world().Resolve(page)) object->SetActive(shown);
+}
+
+void GameStatUIController::HideAllPages() {
+  SetPage(gamePausedPanel, false);
+  SetPage(gameOverPanel, false);
+}
+
+void GameStatUIController::SetHeader(const std::string& text) {
+  if (headerLabel) headerLabel->text = text;
+}
+
+void GameStatUIController::SetLine(const std::string& text) {
+  if (lineLabel) lineLabel->text = text;
+}
+
+// One tween moves the whole frame: a tween's id names one tween, and a new one stops its namesake.
+void GameStatUIController::MoveFrame(float patchHeight, float semiCircleHeight, float duration, engine::Ease ease) {
+  engine::TweenManager& tweens = engine::TweenManager::For(world());
+  tweens.Kill(kToggleTween);
+  auto* patch = backPatch.Get();
+  auto* upper = upperSemiCircleRoot.Get();
+  auto* lower = lowerSemiCircleRoot.Get();
+  const float patchFrom = patch != nullptr ? patch->sizeDelta.y : 0.0F;
+  const float upperFrom = upper != nullptr ? upper->anchoredPosition.y : 0.0F;
+  const float lowerFrom = lower != nullptr ? lower->anchoredPosition.y : 0.0F;
+  const auto lerp = [](float from, float to, float t) { return from + (to - from) * t; };
+  tweens.Start({.duration = duration, .ease = ease, .realTime = true, .id = kToggleTween, .guard = gameObject().handle()}, nullptr,
+               [=](float t) {
+                 if (patch != nullptr) patch->sizeDelta = {0.0F, lerp(patchFrom, patchHeight, t)};
+                 if (upper != nullptr) upper->anchoredPosition.y = lerp(upperFrom, semiCircleHeight, t);
+                 if (lower != nullptr) lower->anchoredPosition.y = lerp(lowerFrom, -semiCircleHeight, t);
+               });
+}
+
+// The lines and the panel's own fade run as one tween, for the same reason.
+void GameStatUIController::FillLines(float to, float duration) {
+  engine::TweenManager& tweens = engine::TweenManager::For(world());
+  tweens.Kill(kLineFillTween);
+  std::vector<std::pair<engine::Image*, float>> lines;
+  for (const auto& line : linesWhite) {
+    if (auto* image = line.Get()) lines.emplace_back(image, image->fillAmount);
+  }
+  auto* group = panelGroup.Get();
+  const float groupFrom = group != nullptr ? group->alpha : 0.0F;
+  tweens.Start({.duration = duration, .realTime = true, .id = kLineFillTween, .guard = gameObject().handle()}, nullptr,
+               [lines, group, groupFrom, to](float t) {
+                 for (const auto& [image, from] : lines) image->fillAmount = from + (to - from) * t;
+                 if (group != nullptr) group->alpha = groupFrom + (to - groupFrom) * t;
+               });
+}
+
+void GameStatUIController::ShowPauseButton(bool shown) {
+  auto* group = cg_pauseButton.Get();
+  if (group == nullptr) return;
+  group->alpha = shown ? 1.0F : 0.0F;
+  group->interactable = group->blocksRaycasts = shown;
+}
+
+void GameStatUIController::ToggleStatPanel(bool isEnabled) { StartSequence(isEnabled ? OpenPanel() : ClosePanel(), kPanelSequence); }
+
+engine::Sequence GameStatUIController::OpenPanel() {
+  isPanelToggled = false;
+  if (GameManager::instance != nullptr && GameManager::instance->gameModes == GameModes::Practice) SetLine("Highscore: --");
+  if (auto* group = backPatchGroup.Get()) group->interactable = group->blocksRaycasts = true;
+  FillLines(1.0F, 2.0F * gameOverPanelSpeed);
+  co_await engine::RealSeconds(kOpenHoldSeconds);
+  MoveFrame(kPatchHeight, kSemiCircleHeight, gameOverPanelSpeed, engine::Ease::OutBack);
+  co_await engine::RealSeconds(gameOverPanelSpeed);
+  isGameStatPanelActive = true;
+  isPanelToggled = true;
+}
+
+engine::Sequence GameStatUIController::ClosePanel() {
+  isPanelToggled = false;
+  if (auto* group = backPatchGroup.Get()) group->interactable = group->blocksRaycasts = false;
+  MoveFrame(0.0F, 0.0F, 2.0F * gameOverPanelSpeed, engine::Ease::InBack);
+  co_await engine::RealSeconds(2.0F * gameOverPanelSpeed);
+  FillLines(0.0F, 2.0F * gameOverPanelSpeed);
+  co_await engine::RealSeconds(2.0F * gameOverPanelSpeed);
+  isGameStatPanelActive = false;
+  HideAllPages();
+  isPanelToggled = true;
+}
+
+void GameStatUIController::TogglePause() {
+  GameManager* game = GameManager::instance;
+  if (game == nullptr || game->isGameOver) return;
+  SetPage(gamePausedPanel, true);
+  if (!isPanelToggled) return;
+  isGameStatPanelActive = !isGameStatPanelActive;
+  if (!isGameStatPanelActive) {
+    world().time().timeScale = 1.0F;
+    game->isGamePaused = false;
+    SetHeader("<size=100>Game resumed");
+    if (pauseButtonLabel) pauseButtonLabel->text = "resumed";
+    engine::log::Info("game resumed");
+    GameResumeBroadcast.Raise();
+  } else {
+    world().time().timeScale = 0.0F;
+    SetHeader("<size=100>Game paused");
+    if (pauseButtonLabel) pauseButtonLabel->text = "Resume";
+    game->isGamePaused = true;
+    engine::log::Info("game paused");
+    GamePausedBroadcast.Raise();
+  }
+  ToggleStatPanel(isGameStatPanelActive);
+}
+
+// A level started another way than through the panel (the console, the menu) clears an end screen away.
+void GameStatUIController::CloseForANewLevel() {
+  const bool shown = isGameStatPanelActive || IsSequenceRunning(kGameOverSequence);
+  if (!shown || IsSequenceRunning(kActionSequence)) return;
+  StopSequence(kGameOverSequence);
+  ToggleStatPanel(false);
+}
+
+void GameStatUIController::OnGameOver() {
+  if (menuManager && menuManager->isMenuShowing) return;
+  ToggleStatPanel(true);
+  isPanelToggled = false;
+  SetHeader("<size=100>Game over");
+  StartSequence(ShowGameOverWhenOpen(), kGameOverSequence);
+  if (ScoreManager::instance != nullptr && ScoreManager::instance->scoreLabel) ScoreManager::instance->scoreLabel->text.clear();
+}
+
+engine::Sequence GameStatUIController::ShowGameOverWhenOpen() {
+  engine::Until opened([this] { return isGameStatPanelActive; });
+  co_await opened;
+  if (ScoreManager::instance != nullptr) ScoreManager::instance->DisplayGameOverStat();
+  SetPage(gameOverPanel, true);
+}
+
+engine::Sequence GameStatUIController::CloseThen(std::function<void()> next) {
+  ToggleStatPanel(false);
+  engine::Until closed([this] { return !isGameStatPanelActive && isPanelToggled; });
+  co_await closed;
+  co_await engine::Seconds(kLeaveDelaySeconds);
+  next();
+}
+
+void GameStatUIController::RestartCurrentLevel() {
+  engine::log::Info("restarting game");
+  if (GameManager::instance != nullptr) GameManager::instance->isGameOver = true;
+  StartSequence(CloseThen([] {
+                  if (GameManager::instance != nullptr) GameManager::instance->LevelStarted();
+                }),
+                kActionSequence);
+}
+
+void GameStatUIController::EndPause() {
+  GameManager* game = GameManager::instance;
+  if (game == nullptr || !game->isGamePaused) return;
+  world().time().timeScale = 1.0F;
+  game->isGamePaused = false;
+  GameResumeBroadcast.Raise();
+}
+
+void GameStatUIController::GoHome() {
+  GameManager* game = GameManager::instance;
+  if (game != nullptr) game->isGameOver = true;
+  if (auto* menu = menuManager.Get()) menu->isMenuShowing = true;
+  EndPause();
+  StartSequence(CloseThen([this] {
+                  if (auto* menu = menuManager.Get()) menu->ShowMenu();
+                  if (GameManager::instance != nullptr) GameManager::instance->LevelEnded();
+                }),
+                kActionSequence);
+}
+
+void GameStatUIController::UpdateCoinCollectedUI(std::int32_t totalCoinsValue) {
+  if (coinCounterLabel) coinCounterLabel->text = std::to_string(totalCoinsValue);
+}
+
+void GameStatUIController::OnNewBallPurchased(const std::string& /*purchasedBallName*/, std::int32_t remainingCoins) {
+  UpdateCoinCollectedUI(remainingCoins);
+}
+
+std::string GameStatUIController::ShownPage() const {
+  const auto shown = [this](engine::ObjectHandle page) {
+    const engine::GameObject* object = world().Resolve(page);
+    return object != nullptr && object->activeSelf();
+  };
+  if (shown(gamePausedPanel)) return "paused";
+  if (shown(gameOverPanel)) return "gameOver";
+  return "none";
+}
+
+void GameStatUIController::WriteState(nlohmann::ordered_json& state) const {
+  state["isGameStatPanelActive"] = isGameStatPanelActive;
+  state["isPanelToggled"] = isPanelToggled;
+  state["page"] = ShownPage();
+  state["header"] = headerLabel ? headerLabel->text : "";
+  state["line"] = lineLabel ? lineLabel->text : "";
+  state["pauseButtonLabel"] = pauseButtonLabel ? pauseButtonLabel->text : "";
+  state["coinCounter"] = coinCounterLabel ? coinCounterLabel->text : "";
+}
+
+}  // namespace game

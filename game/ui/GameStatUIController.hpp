@@ -1,0 +1,107 @@
+#pragma once
+// The one overlay panel of the scene "Game" that sits over a level: the pause page and the score
+// summary of a free game. It opens and closes with one animation whatever it shows (two half-circles
+// parting around a patch, white lines drawing in), on real time so that it plays while paused. Each
+// end-screen action first closes the panel, waits for the close to finish, and then starts the next
+// level or returns to the menu. It also keeps the coin counter up to date.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Broadcast.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/Handle.hpp"
+#include "engine/core/Sequence.hpp"
+#include "engine/tween/Ease.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/Label.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "game/core/PauseBroadcasts.hpp"
+#include "game/ui/MenuManager.hpp"
+
+namespace game {
+
+class GameStatUIController : public engine::Component {
+ public:
+  static engine::WorldInstance<GameStatUIController> instance;
+  static inline engine::WorldBroadcast<>& GamePausedBroadcast = PauseBroadcasts::GamePausedBroadcast;
+  static inline engine::WorldBroadcast<>& GameResumeBroadcast = PauseBroadcasts::GameResumeBroadcast;
+
+  static constexpr const char* kLineFillTween = "whiteLineFill";
+  static constexpr const char* kToggleTween = "StatUIToggle";
+  static constexpr float kOpenHoldSeconds = 0.55F;
+  static constexpr float kPatchHeight = 700.0F;
+  static constexpr float kSemiCircleHeight = 350.0F;
+  static constexpr float kLeaveDelaySeconds = 0.5F;
+
+  // The panel's frame: two half-circles and the patch between them, whose group takes the taps.
+  engine::Ref<engine::RectTransform> upperSemiCircleRoot;
+  engine::Ref<engine::RectTransform> lowerSemiCircleRoot;
+  engine::Ref<engine::RectTransform> backPatch;
+  engine::Ref<engine::CanvasGroup> backPatchGroup;
+  std::vector<engine::Ref<engine::Image>> linesWhite;
+  // The whole panel with its veil: it fades in as the lines draw and out as they empty, so a closed
+  // panel leaves nothing on screen.
+  engine::Ref<engine::CanvasGroup> panelGroup;
+  // The pause button shows while a level runs.
+  engine::Ref<engine::CanvasGroup> cg_pauseButton;
+  float gameOverPanelSpeed = 0.3F;
+
+  engine::Ref<engine::Label> headerLabel;
+  engine::Ref<engine::Label> lineLabel;
+  engine::ObjectHandle gameOverPanel;
+  engine::ObjectHandle gamePausedPanel;
+  engine::Ref<engine::Button> pauseButton;
+  engine::Ref<engine::Label> pauseButtonLabel;
+  engine::Ref<engine::Button> resumeButton;
+  engine::Ref<engine::Button> pausedHomeButton;
+  engine::Ref<engine::Button> retryButton;
+  engine::Ref<engine::Button> gameOverHomeButton;
+  engine::Ref<engine::Label> coinCounterLabel;
+  engine::Ref<MenuManager> menuManager;
+
+  bool isGameStatPanelActive = false;
+  bool isPanelToggled = true;
+
+  void TogglePause();
+  void OnGameOver();
+  void RestartCurrentLevel();
+  void GoHome();
+  void UpdateCoinCollectedUI(std::int32_t totalCoinsValue);
+  void OnNewBallPurchased(const std::string& purchasedBallName, std::int32_t remainingCoins);
+
+  // Which page the panel shows: "paused", "gameOver" or "none".
+  [[nodiscard]] std::string ShownPage() const;
+  void WriteState(nlohmann::ordered_json& state) const override;
+
+ protected:
+  void Awake() override;
+  void OnEnable() override;
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+
+ private:
+  void ToggleStatPanel(bool isEnabled);
+  engine::Sequence OpenPanel();
+  engine::Sequence ClosePanel();
+  engine::Sequence ShowGameOverWhenOpen();
+  // Closes the panel, waits for it to be closed and kLeaveDelaySeconds of game time, then runs next.
+  engine::Sequence CloseThen(std::function<void()> next);
+  void WireButton(const engine::Ref<engine::Button>& button, std::function<void()> onClick);
+  void SetPage(engine::ObjectHandle page, bool shown);
+  void HideAllPages();
+  void SetHeader(const std::string& text);
+  void SetLine(const std::string& text);
+  void MoveFrame(float patchHeight, float semiCircleHeight, float duration, engine::Ease ease);
+  void FillLines(float to, float duration);
+  void ShowPauseButton(bool shown);
+  void CloseForANewLevel();
+  // The level ends while paused only by going home; resuming puts the clock back.
+  void EndPause();
+};
+
+}  // namespace game
