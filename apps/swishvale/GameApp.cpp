@@ -129,19 +129,23 @@ int GameApp::Run(std::istream& input, std::ostream& output) {
 }
 
 int GameApp::RunAutoplay(std::ostream& output) {
-  const auto runs = game::bot::PlayEveryBall(world_, options_.autoplayTaps, [this] { Step(); });
+  std::optional<game::bot::HumanTouch> touch;
+  if (options_.autoplayHuman) touch = game::bot::HumanTouch{.seed = options_.seed};
+  const auto runs = game::bot::PlayEveryBall(world_, options_.autoplayTaps, options_.autoplayStarts, [this] { Step(); }, touch);
   if (!runs) return 1;
   std::int32_t totalTaps = 0;
   std::int32_t totalGoals = 0;
-  for (const auto& [ballName, result] : *runs) {
+  const char* bot = options_.autoplayHuman ? "human" : "precise";
+  for (const auto& [ballName, result, challenge] : *runs) {
     totalTaps += result.taps;
     totalGoals += result.goals;
     const double per100 = result.taps > 0 ? 100.0 * result.goals / result.taps : 0.0;
-    output << Json{{"ball", ballName}, {"taps", result.taps}, {"goals", result.goals}, {"cleanShots", result.cleanShots},
-                   {"goalsPer100Taps", per100}, {"seconds", result.seconds}}.dump() << '\n';
+    output << Json{{"bot", bot}, {"ball", ballName}, {"taps", result.taps}, {"goals", result.goals}, {"cleanShots", result.cleanShots},
+                   {"goalsPer100Taps", per100}, {"seconds", result.seconds}, {"challengeStarts", challenge.starts},
+                   {"challengeFirstGoalWithin10Taps", challenge.share()}}.dump() << '\n';
   }
   const double per100 = totalTaps > 0 ? 100.0 * totalGoals / totalTaps : 0.0;
-  output << Json{{"balls", runs->size()}, {"taps", totalTaps}, {"goals", totalGoals}, {"goalsPer100Taps", per100}}.dump() << '\n' << std::flush;
+  output << Json{{"bot", bot}, {"balls", runs->size()}, {"taps", totalTaps}, {"goals", totalGoals}, {"goalsPer100Taps", per100}}.dump() << '\n' << std::flush;
   return 0;
 }
 
