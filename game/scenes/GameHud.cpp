@@ -7,7 +7,9 @@
 #include "engine/render/Texture.hpp"
 #include "engine/ui/RectMask.hpp"
 #include "engine/ui/SpriteLibrary.hpp"
+#include "game/gameplay/BallAboveMarker.hpp"
 #include "game/gameplay/SafeArea.hpp"
+#include "game/scenes/Playfield.hpp"
 #include "game/ui/Theme.hpp"
 #include "game/ui/UiLayout.hpp"
 
@@ -147,6 +149,32 @@ void BuildTimer(engine::World& world, GameObject& root, HudRefs& hud) {
   hud.timerText = world.MakeRef(theme.Text(text, "01 : 00", theme.type.readout));
 }
 
+// The badge that follows the ball along the top edge while it is above the view: a glass disc with
+// the ball's orange inside and a gold tick pointing up at it.
+void BuildBallAboveMarker(engine::World& world, GameObject& canvas, HudRefs& hud) {
+  constexpr float kDisc = 104.0F;
+  GameObject& holder = Child(canvas, "ballAboveMarker");
+  Fill(holder);
+  auto& group = holder.AddComponent<engine::CanvasGroup>();
+  group.alpha = 0.0F;
+  group.blocksRaycasts = false;
+  GameObject& badge = Child(holder, "ballMarker");
+  RectTransform& rect = Place(badge, {0.0F, 1.0F}, glm::vec2(kDisc));
+  Glass(badge, kDisc * 0.5F).color = palette.veilBottom;
+  GameObject& dot = Child(badge, "ballMarkerDot");
+  Place(dot, {0.5F, 0.5F}, glm::vec2(kDisc - 36.0F), {0.0F, -6.0F});
+  theme.Paint(dot, {.top = palette.accent, .bottom = palette.accentDeep, .cornerRadius = (kDisc - 36.0F) * 0.5F});
+  GameObject& tick = Child(badge, "ballMarkerTick");
+  Place(tick, {0.5F, 1.0F}, {44.0F, 14.0F}, {0.0F, -12.0F});
+  Art(tick, palette.gold, 7.0F);
+  auto& marker = holder.AddComponent<BallAboveMarker>();
+  marker.canvas = hud.canvas;
+  marker.marker = world.MakeRef(rect);
+  marker.group = world.MakeRef(group);
+  marker.ballRadius = PlayfieldTuning::kBallRadius;
+  marker.inset = 64.0F;
+}
+
 Image& Highlight(GameObject& overlay, const std::string& name, float anchorMinX, bool fromCentre) {
   GameObject& half = Child(overlay, name);
   auto& rect = half.AddComponent<RectTransform>();
@@ -202,6 +230,7 @@ HudRefs BuildGameHud(engine::World& world) {
   BuildTapCounter(world, safe, hud);
   BuildTimer(world, safe, hud);
   BuildCheerBanner(world, safe, hud);
+  BuildBallAboveMarker(world, canvasObject, hud);
   return hud;
 }
 
