@@ -9,6 +9,7 @@
 #include "engine/core/World.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/tween/TweenManager.hpp"
+#include "engine/ui/Image.hpp"
 #include "engine/ui/UiTweens.hpp"
 #include "game/core/GameManager.hpp"
 #include "game/gameplay/Hoop.hpp"
@@ -44,6 +45,10 @@ void HoopManager::Awake() {
     scoreFeedbackColorAtStart = scoreFeedbackLabel->color;
     scoreFeedbackLabel->text = "+1";
     scoreFeedbackLabel->color.a = 0.0F;
+  }
+  if (engine::Image* backing = scoreFeedbackBacking ? scoreFeedbackBacking->gameObject().GetComponent<engine::Image>() : nullptr) {
+    scoreFeedbackBackingAlpha = backing->color.a;
+    backing->color.a = 0.0F;
   }
   SetLegScaleY(0.0F, 0.0F);
   if (cg_scoreFeedbackCanvas) cg_scoreFeedbackCanvas->alpha = 0.0F;
@@ -191,6 +196,7 @@ engine::Sequence HoopManager::MoveSequence() {
   if (joint != nullptr) joint->SetMotion(engine::JointAxis::Y, engine::JointMotion::Locked);
   SetSwingLimits(kMovingLimitDegrees);
   const glm::vec3 target = GetRandomHoopPositions();
+  movingTo = target;
   engine::TweenManager::For(world()).Position(hoopController->transform(), {target.x, target.y, 0.0F},
                                               {.duration = kMoveSeconds, .ease = engine::Ease::OutQuint, .realTime = true});
   SetLegScaleY(0.0F, 0.0F);
@@ -204,6 +210,7 @@ engine::Sequence HoopManager::MoveSequence() {
   FadeMaterials(1.0F, kMaterialFadeSeconds);
   hoop->SetRingCollidersActive(true);
   hoop->isHoopMoving = false;
+  movingTo.reset();
   SetLegScaleY(kLegShownScale, 0.5F);
 }
 
@@ -240,17 +247,33 @@ void HoopManager::DoUIFeedback(std::int32_t scoreValue) {
   engine::Label& label = *scoreFeedbackLabel;
   label.text = fmt::format("+{}", scoreValue);
   label.transform().localScale = glm::vec3(0.0F);
-  label.color = scoreFeedbackColorAtStart;
-  const float startAlpha = scoreFeedbackColorAtStart.a;
+  label.color = streakLook.ColorFor(scoreValue, scoreFeedbackColorAtStart);
+  const float height = BannerHeightClearOfPlay(world()) + kFeedbackAboveBanner;
+  std::vector<engine::RectTransform*> popped;
+  if (auto* rect = label.gameObject().GetComponent<engine::RectTransform>()) popped.push_back(rect);
+  if (scoreFeedbackBacking) popped.push_back(scoreFeedbackBacking.Get());
+  for (engine::RectTransform* rect : popped) {
+    rect->anchorMin.y = height;
+    rect->anchorMax.y = height;
+    rect->anchoredPosition.y = 0.0F;
+    rect->transform().localScale = glm::vec3(0.0F);
+  }
+  const float startAlpha = label.color.a;
+  const float grown = StreakLook::Scale(scoreValue);
   const float total = kFeedbackFadeDelay + kFeedbackFadeSeconds;
+  engine::Image* backing = scoreFeedbackBacking ? scoreFeedbackBacking->gameObject().GetComponent<engine::Image>() : nullptr;
+  const float backingAlpha = scoreFeedbackBackingAlpha;
+  if (backing != nullptr) backing->color.a = backingAlpha;
   // One tween carries the pop (back-out over 0.5 s) and the later fade, so "ScoreTween" stops both.
-  tweens.Start({.duration = total, .id = kFeedbackTween, .guard = label.gameObject().handle()}, nullptr, [&label, startAlpha, total](float progress) {
-    const float seconds = progress * total;
-    const float pop = std::min(seconds / kFeedbackScaleSeconds, 1.0F);
-    label.transform().localScale = glm::vec3(engine::Evaluate(engine::Ease::OutBack, pop));
-    const float fade = std::clamp((seconds - kFeedbackFadeDelay) / kFeedbackFadeSeconds, 0.0F, 1.0F);
-    label.color.a = startAlpha * (1.0F - fade);
-  });
+  tweens.Start({.duration = total, .id = kFeedbackTween, .guard = label.gameObject().handle()}, nullptr,
+               [&label, popped, backing, backingAlpha, startAlpha, grown, total](float progress) {
+                 const float seconds = progress * total;
+                 const float pop = std::min(seconds / kFeedbackScaleSeconds, 1.0F);
+                 for (engine::RectTransform* rect : popped) rect->transform().localScale = glm::vec3(grown * engine::Evaluate(engine::Ease::OutBack, pop));
+                 const float fade = std::clamp((seconds - kFeedbackFadeDelay) / kFeedbackFadeSeconds, 0.0F, 1.0F);
+                 label.color.a = startAlpha * (1.0F - fade);
+                 if (backing != nullptr) backing->color.a = backingAlpha * (1.0F - fade);
+               });
 }
 
 void HoopManager::WriteState(nlohmann::ordered_json& state) const {

@@ -54,6 +54,8 @@ void AddCheerPrompts(engine::World& world, const HudRefs& hud) {
   auto& music = sting.AddComponent<CheerPromptsMusic>();
   auto& prompts = banner->AddComponent<CheerPrompts>();
   prompts.cheerWordsLabel = hud.cheerWordsLabel;
+  prompts.bannerImage = hud.cheerBanner;
+  prompts.streakLook.colors = BannerStreakColors();
   prompts.cheerPromptsMusic = world.MakeRef(music);
   banner->SetActive(wasActive);
 }

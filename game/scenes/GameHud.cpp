@@ -60,6 +60,10 @@ void RegisterDashSprite(engine::World& world) {
 }
 
 void BuildScore(engine::World& world, GameObject& root, HudRefs& hud) {
+  // A soft pill behind the score keeps it readable when a white cloud drifts under it.
+  GameObject& scoreBacking = Child(root, "scoreBacking");
+  Place(scoreBacking, {0.5F, 1.0F}, {300.0F, 190.0F}, {0.0F, kTopRow});
+  Art(scoreBacking, palette.hudGlass, 95.0F);
   GameObject& score = Child(root, "scoreLabel");
   Place(score, {0.5F, 1.0F}, {520.0F, 220.0F}, {0.0F, kTopRow});
   hud.scoreLabel = world.MakeRef(theme.Text(score, "0", theme.type.display));
@@ -71,8 +75,11 @@ void BuildScore(engine::World& world, GameObject& root, HudRefs& hud) {
   group.alpha = 0.0F;
   group.blocksRaycasts = false;
   hud.cg_scoreFeedbackCanvas = world.MakeRef(group);
+  GameObject& backing = Child(feedback, "scoreFeedbackBacking");
+  hud.scoreFeedbackBacking = world.MakeRef(Place(backing, {0.5F, 0.8F}, {260.0F, 150.0F}));
+  Art(backing, palette.labelBacking, 75.0F);
   GameObject& plus = Child(feedback, "scoreFeedbackLabel");
-  Place(plus, {0.5F, 1.0F}, {420.0F, 140.0F}, {0.0F, kTopRow - 170.0F});
+  Place(plus, {0.5F, 0.8F}, {420.0F, 140.0F});
   hud.scoreFeedbackLabel = world.MakeRef(theme.Text(plus, "+1", theme.type.callout, palette.gold));
   theme.Shadow(plus, theme.shadow.medium);
 }
@@ -85,12 +92,13 @@ void BuildCheerBanner(engine::World& world, GameObject& root, HudRefs& hud) {
   group.alpha = 0.0F;
   group.blocksRaycasts = false;
   hud.cg = world.MakeRef(group);
-  theme.Paint(banner, {.top = palette.accent, .bottom = palette.accentDeep, .cornerRadius = 30.0F, .shadowDepth = theme.shadow.low});
+  hud.cheerBanner = world.MakeRef(
+      theme.Paint(banner, {.top = palette.accent, .bottom = palette.accentDeep, .cornerRadius = 42.0F, .shadowDepth = theme.shadow.low}));
   banner.AddComponent<engine::RectMask>();
 
   // Wider than any banner, so the text is revealed by the growing mask rather than rewrapped.
   GameObject& words = Child(banner, "cheerWordsLabel");
-  Place(words, {0.5F, 0.5F}, {1000.0F, 60.0F}, {0.0F, 2.0F});
+  Place(words, {0.5F, 0.5F}, {1000.0F, 84.0F}, {0.0F, 2.0F});
   hud.cheerWordsLabel = world.MakeRef(theme.Text(words, "", theme.type.banner));
 }
 
@@ -213,6 +221,14 @@ void BuildTutorial(engine::World& world, GameObject& screen, HudRefs& hud) {
 }
 
 }  // namespace
+
+std::vector<Color> FeedbackStreakColors() {
+  return {palette.gold, palette.gold, palette.accent, palette.streakHot, palette.streakHot, palette.streakBlaze};
+}
+
+std::vector<Color> BannerStreakColors() {
+  return {palette.accent, palette.accent, palette.accentDeep, palette.streakHot, palette.streakHot, palette.streakBlaze};
+}
 
 HudRefs BuildGameHud(engine::World& world) {
   RegisterDashSprite(world);

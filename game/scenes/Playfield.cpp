@@ -132,6 +132,8 @@ void AddHoopManager(engine::World& world, const HudRefs& hud, const std::shared_
   manager.hoopLeg = leg.handle();
   manager.cg_scoreFeedbackCanvas = hud.cg_scoreFeedbackCanvas;
   manager.scoreFeedbackLabel = hud.scoreFeedbackLabel;
+  manager.scoreFeedbackBacking = hud.scoreFeedbackBacking;
+  manager.streakLook.colors = FeedbackStreakColors();
   manager.backboardDataScriptableObj = boards;
   object.SetActive(true);
 }

@@ -54,6 +54,11 @@ struct Palette {
   engine::Color highGravityTint{1.0F, 0.3F, 0.12F, 0.26F};
   engine::Color windTint{0.72F, 0.96F, 1.0F, 0.12F};
   engine::Color hazardPulse{1.0F, 1.0F, 1.0F, 0.6F};
+  // A clean-shot streak heats up past the orange: a hot red-pink, then a blazing violet.
+  engine::Color streakHot{1.0F, 0.22F, 0.42F, 1.0F};
+  engine::Color streakBlaze{0.72F, 0.3F, 1.0F, 1.0F};
+  // Behind a figure that pops up over the field, so it reads on sky, cloud and court alike.
+  engine::Color labelBacking{0.03F, 0.06F, 0.18F, 0.62F};
 };
 
 // The play field's colours: a bright sky that the warm ball stands out against, a honey-wood court.
@@ -100,7 +105,7 @@ struct TypeSizes {
   float heading = 64.0F;     // a page's heading
   float subtitle = 52.0F;    // the line under a title
   float readout = 50.0F;     // a clock's figures
-  float banner = 42.0F;      // a cheer banner
+  float banner = 58.0F;      // a cheer banner
   float body = 35.0F;        // running text on a card
   float caption = 26.0F;     // a word under a figure
 };
