@@ -14,6 +14,7 @@
 #include "game/gameplay/BallController.hpp"
 #include "game/gameplay/BallGoalRaycaster.hpp"
 #include "game/gameplay/BallManager.hpp"
+#include "game/gameplay/CameraFit.hpp"
 #include "game/gameplay/CameraFollow.hpp"
 #include "game/gameplay/GoalTrigger.hpp"
 #include "game/gameplay/Hoop.hpp"
@@ -74,6 +75,7 @@ GameObject& AddCamera(engine::World& world) {
   object.tag = "MainCamera";
   object.transform().localPosition = {0.0F, 0.0F, T::kCameraZ};
   object.AddComponent<engine::Camera>().orthographicSize = T::kCameraSize;
+  object.AddComponent<CameraFit>().halfWidth = T::kCameraSize * 9.0F / 16.0F;
   return object;
 }
 
