@@ -67,7 +67,7 @@ bool GameApp::Boot() {
   return true;
 }
 
-void GameApp::Step() { world_.Frame(kFixedFrame); }
+void GameApp::Step() { window_.TimedFrame(kFixedFrame); }
 
 void GameApp::RegisterCommands() {
   console_.Add("step", "step N: run N frames of 1/60 s", [this](const engine::Console::Arguments& args) {
@@ -83,7 +83,13 @@ void GameApp::RegisterCommands() {
     for (long i = 0; i < frames; ++i) Step();
     return Json{{"ok", true}, {"frame", world_.time().frameCount}};
   });
-  console_.Add("state", "state: a JSON snapshot of the game", [this](const engine::Console::Arguments&) { return world_.Snapshot(); });
+  console_.Add("state", "state: a JSON snapshot of the game, with the frame rate and a frame's work time", [this](const engine::Console::Arguments&) {
+    Json state = world_.Snapshot();
+    Json frames;
+    window_.frameStats().Write(frames);
+    state["frameStats"] = frames;
+    return state;
+  });
   console_.Add("load", "load SCENE: load a scene at the end of the next frame", [this](const engine::Console::Arguments& args) {
     const std::string& scene = engine::ArgumentAt(args, 0, "the scene name");
     if (!world_.HasScene(scene)) throw engine::ConsoleError("no scene named '" + scene + "'");

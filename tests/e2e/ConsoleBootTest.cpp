@@ -165,6 +165,10 @@ TEST(ConsoleBoot, ASeededRunGivesTheSameStateEveryTime) {
     Ask(game, "step 300");
     Json state = Ask(game, "state");
     state["SaveManager"].erase("filePath");
+    // The frame rate and work time are wall-clock measurements, the only figures a seed cannot fix.
+    ASSERT_TRUE(state.contains("frameStats"));
+    EXPECT_GE(state["frameStats"]["frameMs"].get<double>(), 0.0);
+    state.erase("frameStats");
     states.push_back(state);
     Ask(game, "quit");
   }
