@@ -8,6 +8,7 @@
 #include "engine/ui/RectMask.hpp"
 #include "engine/ui/SpriteLibrary.hpp"
 #include "game/gameplay/BallAboveMarker.hpp"
+#include "game/gameplay/LevelOnlyGroup.hpp"
 #include "game/gameplay/SafeArea.hpp"
 #include "game/scenes/Playfield.hpp"
 #include "game/ui/Theme.hpp"
@@ -61,10 +62,16 @@ void RegisterDashSprite(engine::World& world) {
 
 void BuildScore(engine::World& world, GameObject& root, HudRefs& hud) {
   // A soft pill behind the score keeps it readable when a white cloud drifts under it.
-  GameObject& scoreBacking = Child(root, "scoreBacking");
+  // Shown only while a level runs: behind the menus a stale "0" would only be noise.
+  GameObject& holder = Child(root, "score");
+  Fill(holder);
+  auto& scoreGroup = holder.AddComponent<engine::CanvasGroup>();
+  scoreGroup.blocksRaycasts = false;
+  holder.AddComponent<LevelOnlyGroup>();
+  GameObject& scoreBacking = Child(holder, "scoreBacking");
   Place(scoreBacking, {0.5F, 1.0F}, {300.0F, 190.0F}, {0.0F, kTopRow});
   Art(scoreBacking, palette.hudGlass, 95.0F);
-  GameObject& score = Child(root, "scoreLabel");
+  GameObject& score = Child(holder, "scoreLabel");
   Place(score, {0.5F, 1.0F}, {520.0F, 220.0F}, {0.0F, kTopRow});
   hud.scoreLabel = world.MakeRef(theme.Text(score, "0", theme.type.display));
   theme.Shadow(score, theme.shadow.raised);
