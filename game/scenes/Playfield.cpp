@@ -126,8 +126,9 @@ void AddHoopManager(engine::World& world, const HudRefs& hud, const std::shared_
   object.SetActive(false);
   GameObject& anchor = Child(world, "hoopController", object, {0.0F, 1.0F, 0.0F});
   auto& anchorBody = anchor.AddComponent<engine::RigidBody>(engine::RigidBodySettings{.isKinematic = true, .useGravity = false});
-  // The post hangs from under the ring; its y scale is animated between 0 and 10.
-  GameObject& leg = Child(world, "hoopLeg", anchor, {0.0F, -0.4F, -0.55F});
+  // The post hangs from under the ring, behind the backboard and the net, so it never shows through
+  // the strands; its y scale is animated between 0 and 10.
+  GameObject& leg = Child(world, "hoopLeg", anchor, {0.0F, -0.4F, -1.1F});
   leg.transform().localScale = {1.0F, 0.0F, 1.0F};
   auto& manager = object.AddComponent<HoopManager>();
   manager.hoopController = world.MakeRef(anchorBody);
