@@ -31,7 +31,6 @@ constexpr float kFeedbackScaleSeconds = 0.5F;
 constexpr float kFeedbackFadeDelay = 1.0F;
 constexpr float kFeedbackFadeSeconds = 0.25F;
 constexpr float kMaterialFadeSeconds = 0.25F;
-constexpr float kMovingAlpha = 0.2F;
 
 bool LevelRunning() { return GameManager::instance != nullptr && !GameManager::instance->isGameOver; }
 
@@ -191,7 +190,10 @@ engine::Sequence HoopManager::MoveSequence() {
   const engine::ObjectHandle movedModel = activeHoop;
   hoop->SetRingCollidersActive(false);
   hoop->isHoopMoving = true;
-  FadeMaterials(kMovingAlpha, kMaterialFadeSeconds);
+  // The hoop shrinks away while it travels without its rim, rather than showing a see-through ghost
+  // that a falling ball would pass through, and pops up solid where it lands.
+  engine::TweenManager::For(world()).LocalScale(model->transform(), glm::vec3(kHiddenScale),
+                                                {.duration = kPopSeconds, .ease = engine::Ease::InBack, .realTime = true, .id = kModelScaleTween, .guard = movedModel});
   auto* joint = model->GetComponent<engine::ConfigurableJoint>();
   if (joint != nullptr) joint->SetMotion(engine::JointAxis::Y, engine::JointMotion::Locked);
   SetSwingLimits(kMovingLimitDegrees);
@@ -208,6 +210,8 @@ engine::Sequence HoopManager::MoveSequence() {
   if (joint != nullptr) joint->SetMotion(engine::JointAxis::Y, engine::JointMotion::Limited);
   SetSwingLimits(kSwingLimitDegrees);
   FadeMaterials(1.0F, kMaterialFadeSeconds);
+  engine::TweenManager::For(world()).LocalScale(model->transform(), glm::vec3(1.0F),
+                                                {.duration = kPopSeconds, .ease = engine::Ease::OutBack, .realTime = true, .id = kModelScaleTween, .guard = movedModel});
   hoop->SetRingCollidersActive(true);
   hoop->isHoopMoving = false;
   movingTo.reset();

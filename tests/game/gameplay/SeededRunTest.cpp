@@ -53,7 +53,7 @@ class PoseHash {
 // bot's tuning, the frame order, the physics step, Bullet's version or the compiler's floating-point
 // flags. Bit-for-bit repeatability is what the console's replays and the two-player match rely on.
 TEST_F(SeededRun, ASeededBotRunKeepsItsKnownPoses) {
-  constexpr std::uint64_t kKnownPoses = 0xC36920C4280F784CULL;
+  constexpr std::uint64_t kKnownPoses = 0x8914063FF2DA272BULL;
   constexpr int kFrames = 600;
   Boot(7);
   StartLevel();
