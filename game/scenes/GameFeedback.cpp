@@ -68,6 +68,10 @@ void AddTutorial(engine::World& world, const HudRefs& hud) {
   tutorial.leftPanel = hud.leftPanel;
   tutorial.rightPanel = hud.rightPanel;
   tutorial.dashedLine = hud.dashedLine;
+  tutorial.leftHint = hud.leftHint;
+  tutorial.rightHint = hud.rightHint;
+  tutorial.leftHintCount = hud.leftHintCount;
+  tutorial.rightHintCount = hud.rightHintCount;
   holder.SetActive(true);
 }
 

@@ -203,6 +203,33 @@ Image& Highlight(GameObject& overlay, const std::string& name, float anchorMinX,
   return image;
 }
 
+// On a lit half: a tap mark (a fingertip's dot inside a ripple) and the taps left on that side.
+struct Hint {
+  engine::CanvasGroup* group;
+  engine::Label* count;
+};
+
+Hint TapHint(GameObject& panel, const std::string& name) {
+  constexpr float kRipple = 150.0F;
+  GameObject& hint = Child(panel, name);
+  Place(hint, {0.5F, 0.55F}, {420.0F, 300.0F});
+  auto& group = hint.AddComponent<engine::CanvasGroup>();
+  group.alpha = 0.0F;
+  group.blocksRaycasts = false;
+  GameObject& ripple = Child(hint, "tapRipple");
+  Place(ripple, {0.5F, 1.0F}, glm::vec2(kRipple), {0.0F, -kRipple * 0.5F});
+  Art(ripple, palette.guide, kRipple * 0.5F).outlineWidth = 10.0F;
+  GameObject& tip = Child(ripple, "tapDot");
+  Place(tip, {0.5F, 0.5F}, glm::vec2(kRipple * 0.45F));
+  Art(tip, palette.gold, kRipple * 0.225F);
+  GameObject& backing = Child(hint, "tapCountBacking");
+  Place(backing, {0.5F, 0.0F}, {340.0F, 90.0F}, {0.0F, 50.0F});
+  Art(backing, palette.labelBacking, 45.0F);
+  GameObject& count = Child(backing, "tapCount");
+  Fill(count);
+  return {&group, &theme.Text(count, "3 taps left", theme.type.body * 1.4F)};
+}
+
 void BuildTutorial(engine::World& world, GameObject& screen, HudRefs& hud) {
   GameObject& overlay = Child(screen, "tutorialObj");
   Fill(overlay);
@@ -210,6 +237,12 @@ void BuildTutorial(engine::World& world, GameObject& screen, HudRefs& hud) {
   // Both halves fill outward from the middle of the screen, where the line runs.
   hud.leftPanel = world.MakeRef(Highlight(overlay, "leftPanel", 0.0F, true));
   hud.rightPanel = world.MakeRef(Highlight(overlay, "rightPanel", 0.5F, false));
+  const Hint left = TapHint(hud.leftPanel->gameObject(), "leftHint");
+  const Hint right = TapHint(hud.rightPanel->gameObject(), "rightHint");
+  hud.leftHint = world.MakeRef(*left.group);
+  hud.rightHint = world.MakeRef(*right.group);
+  hud.leftHintCount = world.MakeRef(*left.count);
+  hud.rightHintCount = world.MakeRef(*right.count);
 
   GameObject& line = Child(overlay, "dashedLine");
   // It stops short of the top bar and of the floor, so it never runs through the score or the ball at rest.

@@ -46,6 +46,10 @@ struct HudRefs {
   engine::Ref<engine::Image> leftPanel;
   engine::Ref<engine::Image> rightPanel;
   engine::Ref<engine::Image> dashedLine;
+  engine::Ref<engine::CanvasGroup> leftHint;
+  engine::Ref<engine::CanvasGroup> rightHint;
+  engine::Ref<engine::Label> leftHintCount;
+  engine::Ref<engine::Label> rightHintCount;
 };
 
 // Creates the HUD canvas and everything on it, each piece in its resting state (panels hidden,
