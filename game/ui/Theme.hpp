@@ -50,8 +50,9 @@ struct Palette {
   // A basketball's seams when one is drawn flat.
   engine::Color seam{0.3F, 0.1F, 0.04F, 0.85F};
   // Full-screen washes while a hazard is in force, and the gravity ring's pulse.
-  engine::Color lowGravityTint{0.45F, 0.3F, 1.0F, 0.22F};
-  engine::Color highGravityTint{1.0F, 0.3F, 0.12F, 0.26F};
+  // Light enough that the field keeps its own colours under them.
+  engine::Color lowGravityTint{0.45F, 0.3F, 1.0F, 0.08F};
+  engine::Color highGravityTint{1.0F, 0.3F, 0.12F, 0.1F};
   engine::Color windTint{0.72F, 0.96F, 1.0F, 0.12F};
   engine::Color hazardPulse{1.0F, 1.0F, 1.0F, 0.6F};
   // A clean-shot streak heats up past the orange: a hot red-pink, then a blazing violet.
