@@ -34,7 +34,9 @@ std::string UsageText() {
          "  --headless           no window, no sound, fixed frame time\n"
          "  --console            read commands from standard input, answer JSON lines\n"
          "  --autoplay           a bot plays Practice with every ball and prints its goals per taps\n"
+         "  --autoplay-human     like --autoplay, the bot tapping 150 ms late and up to 25 px off\n"
          "  --autoplay-taps N    taps per ball for --autoplay (default 100)\n"
+         "  --autoplay-starts N  seeded Challenge starts per ball for --autoplay (default 50)\n"
          "  --data-dir DIR       where the save file and log live (default: ~/.local/share/swishvale)\n"
          "  --size WxH           the game's screen in pixels (default 540x960); the window keeps its shape\n"
          "  --fullscreen         start full screen (F11 toggles)\n"
@@ -71,11 +73,20 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       o.console = true;
     } else if (arg == "--autoplay") {
       o.autoplay = true;
+    } else if (arg == "--autoplay-human") {
+      o.autoplay = true;
+      o.autoplayHuman = true;
     } else if (arg == "--autoplay-taps") {
       if (const auto* v = value(i)) {
         std::uint32_t taps = 0;
         if (!ParseSeed(*v, taps) || taps < 1 || taps > 100'000) result.error = fmt::format("--autoplay-taps needs a whole number from 1 to 100000, not '{}'", *v);
         o.autoplayTaps = static_cast<std::int32_t>(taps);
+      }
+    } else if (arg == "--autoplay-starts") {
+      if (const auto* v = value(i)) {
+        std::uint32_t starts = 0;
+        if (!ParseSeed(*v, starts) || starts > 10'000) result.error = fmt::format("--autoplay-starts needs a whole number from 0 to 10000, not '{}'", *v);
+        o.autoplayStarts = static_cast<std::int32_t>(starts);
       }
     } else if (arg == "--help" || arg == "-h") {
       o.showHelp = true;

@@ -17,7 +17,9 @@ struct AppOptions {
   bool headless = false;
   bool console = false;
   bool autoplay = false;
+  bool autoplayHuman = false;  // the bot plays with a newcomer's reaction time and aim
   std::int32_t autoplayTaps = 100;
+  std::int32_t autoplayStarts = 50;  // seeded Challenge starts per ball
   bool showHelp = false;
   bool showVersion = false;
   std::optional<std::filesystem::path> dataDirectory;

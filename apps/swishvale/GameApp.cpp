@@ -76,7 +76,7 @@ bool GameApp::Boot() {
   return true;
 }
 
-void GameApp::Step() { world_.Frame(kFixedFrame); }
+void GameApp::Step() { window_.TimedFrame(kFixedFrame); }
 
 void GameApp::RegisterCommands() {
   console_.Add("step", "step N: run N frames of 1/60 s", [this](const engine::Console::Arguments& args) {
@@ -92,7 +92,13 @@ void GameApp::RegisterCommands() {
     for (long i = 0; i < frames; ++i) Step();
     return Json{{"ok", true}, {"frame", world_.time().frameCount}};
   });
-  console_.Add("state", "state: a JSON snapshot of the game", [this](const engine::Console::Arguments&) { return world_.Snapshot(); });
+  console_.Add("state", "state: a JSON snapshot of the game, with the frame rate and a frame's work time", [this](const engine::Console::Arguments&) {
+    Json state = world_.Snapshot();
+    Json frames;
+    window_.frameStats().Write(frames);
+    state["frameStats"] = frames;
+    return state;
+  });
   console_.Add("load", "load SCENE: load a scene at the end of the next frame", [this](const engine::Console::Arguments& args) {
     const std::string& scene = engine::ArgumentAt(args, 0, "the scene name");
     if (!world_.HasScene(scene)) throw engine::ConsoleError("no scene named '" + scene + "'");
@@ -142,21 +148,25 @@ int GameApp::Run(std::istream& input, std::ostream& output) {
 }
 
 int GameApp::RunAutoplay(std::ostream& output) {
-  const auto runs = game::bot::PlayEveryBall(world_, options_.autoplayTaps, [this] { Step(); });
+  std::optional<game::bot::HumanTouch> touch;
+  if (options_.autoplayHuman) touch = game::bot::HumanTouch{.seed = options_.seed};
+  const auto runs = game::bot::PlayEveryBall(world_, options_.autoplayTaps, options_.autoplayStarts, [this] { Step(); }, touch);
   if (!runs) return 1;
   std::int32_t totalTaps = 0;
   std::int32_t totalGoals = 0;
-  for (const auto& [ballName, result] : *runs) {
+  const char* bot = options_.autoplayHuman ? "human" : "precise";
+  for (const auto& [ballName, result, challenge] : *runs) {
     totalTaps += result.taps;
     totalGoals += result.goals;
     const double per100 = result.taps > 0 ? 100.0 * result.goals / result.taps : 0.0;
-    output << Json{{"ball", ballName}, {"taps", result.taps}, {"goals", result.goals}, {"cleanShots", result.cleanShots},
-                   {"goalsPer100Taps", per100}, {"seconds", result.seconds}}.dump()
+    output << Json{{"bot", bot}, {"ball", ballName}, {"taps", result.taps}, {"goals", result.goals}, {"cleanShots", result.cleanShots},
+                   {"goalsPer100Taps", per100}, {"seconds", result.seconds}, {"challengeStarts", challenge.starts},
+                   {"challengeFirstGoalWithin10Taps", challenge.share()}}.dump()
            << '\n'
            << std::flush;  // each ball's line as soon as it is played, not all at the end
   }
   const double per100 = totalTaps > 0 ? 100.0 * totalGoals / totalTaps : 0.0;
-  output << Json{{"balls", runs->size()}, {"taps", totalTaps}, {"goals", totalGoals}, {"goalsPer100Taps", per100}}.dump() << '\n' << std::flush;
+  output << Json{{"bot", bot}, {"balls", runs->size()}, {"taps", totalTaps}, {"goals", totalGoals}, {"goalsPer100Taps", per100}}.dump() << '\n' << std::flush;
   return 0;
 }
 

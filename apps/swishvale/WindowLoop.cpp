@@ -22,6 +22,7 @@
 #include "engine/ui/ApplicationFocus.hpp"
 #include "engine/ui/UiRenderPass.hpp"
 #include "game/base/GameSettings.hpp"
+#include "game/core/GameManager.hpp"
 
 namespace app {
 namespace {
@@ -32,6 +33,9 @@ using Clock = std::chrono::steady_clock;
 // A stall longer than this (a dragged window, a debugger) counts as one short frame, not a leap.
 constexpr float kLongestFrame = 0.1F;
 constexpr int kConsolePollMs = 15;
+// A menu left alone this long is drawn at the idle rate until the next event.
+constexpr auto kIdleAfter = std::chrono::seconds(3);
+constexpr int kIdleFramesPerSecond = 5;
 
 // swishvale-20261223-041530.png, or -2, -3 ... when one was taken in the same second.
 std::filesystem::path ScreenshotPath(const std::filesystem::path& folder) {
@@ -114,6 +118,8 @@ void WindowLoop::PollEvents() {
   UpdateInputMapping();
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) {
+    lastActivity_ = Clock::now();
+    if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F3 && event.key.repeat == 0) ToggleStatsOverlay();
     window_->HandleEvent(event);
     input_->HandleEvent(event);
     if (event.type == SDL_WINDOWEVENT &&
@@ -124,8 +130,34 @@ void WindowLoop::PollEvents() {
   }
 }
 
-void WindowLoop::Frame(float dt) {
+void WindowLoop::TimedFrame(float dt) {
+  const auto start = Clock::now();
   world_.Frame(dt);
+  stats_.Record(start, Clock::now());
+}
+
+void WindowLoop::ToggleStatsOverlay() {
+  statsShown_ = !statsShown_;
+  if (!statsShown_ && window_) SDL_SetWindowTitle(window_->handle(), "Swishvale");
+}
+
+// In the window's title, so the figure never covers the game nor costs a draw of its own.
+void WindowLoop::ShowStats() {
+  if (!statsShown_ || !window_ || world_.time().frameCount % 15 != 0) return;
+  const std::string title = fmt::format("Swishvale - {:.0f} FPS, {:.2f} ms a frame{}", stats_.framesPerSecond(), stats_.frameMilliseconds(),
+                                        stats_.idleCapped ? " (idle)" : "");
+  SDL_SetWindowTitle(window_->handle(), title.c_str());
+}
+
+bool WindowLoop::IdleMenu() const {
+  const game::GameManager* game = game::GameManager::instance;
+  const bool levelRunning = game != nullptr && !game->isGameOver;
+  return !levelRunning && Clock::now() - lastActivity_ > kIdleAfter;
+}
+
+void WindowLoop::Frame(float dt) {
+  TimedFrame(dt);
+  ShowStats();
   presentPending_ = false;
   NoteFirstFrame();
   if (input_->fullscreenToggleRequested()) window_->ToggleFullscreen();
@@ -155,7 +187,9 @@ int WindowLoop::Run(const std::function<bool()>& quit) {
     last = now;
     Frame(dt);
     // With vsync the swap already waited for the display; the sleep also holds the rate where it does not.
-    const int fps = world_.time().targetFrameRate > 0 ? world_.time().targetFrameRate : 60;
+    stats_.idleCapped = IdleMenu();
+    const int target = world_.time().targetFrameRate > 0 ? world_.time().targetFrameRate : 60;
+    const int fps = stats_.idleCapped ? std::min(target, kIdleFramesPerSecond) : target;
     const auto period = std::chrono::microseconds(1'000'000 / fps);
     next += period;
     if (Clock::now() > next + period) next = Clock::now();  // fell behind: carry on from now, no catch-up burst

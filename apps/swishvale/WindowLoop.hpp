@@ -1,7 +1,7 @@
 #pragma once
 // The program's platform side: the input and render systems, and unless headless the SDL window the
-// game draws into, its events (close, F11 full screen, F12 screenshot) and the loop that paces frames
-// to the target frame rate.
+// game draws into, its events (close, F11 full screen, F12 screenshot, F3 frame rate) and the loop that
+// paces frames to the target frame rate, slowing to a few frames a second over a menu nobody touches.
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "apps/swishvale/AppOptions.hpp"
+#include "apps/swishvale/FrameStats.hpp"
 #include "engine/core/Console.hpp"
 #include "engine/core/World.hpp"
 
@@ -44,6 +45,10 @@ class WindowLoop {
   // through the commands, while the window keeps taking events. Returns at end of input or quit().
   int RunConsole(engine::Console& console, int inputFd, std::ostream& output, const std::function<bool()>& quit);
 
+  // Runs one frame of the game, timing it.
+  void TimedFrame(float dt);
+  [[nodiscard]] FrameStats& frameStats() { return stats_; }
+
   // Milliseconds from launch to the first frame shown in the window.
   [[nodiscard]] std::optional<double> startupMilliseconds() const { return startupMs_; }
 
@@ -53,6 +58,9 @@ class WindowLoop {
   void Frame(float dt);
   void SaveScreenshotToDataDirectory();
   void NoteFirstFrame();
+  void ToggleStatsOverlay();
+  void ShowStats();
+  [[nodiscard]] bool IdleMenu() const;
 
   engine::World& world_;
   std::shared_ptr<engine::Window> window_;
@@ -62,6 +70,9 @@ class WindowLoop {
   bool presentPending_ = false;
   std::chrono::steady_clock::time_point launchTime_;
   std::optional<double> startupMs_;
+  FrameStats stats_;
+  std::chrono::steady_clock::time_point lastActivity_ = std::chrono::steady_clock::now();
+  bool statsShown_ = false;
 };
 
 }  // namespace app

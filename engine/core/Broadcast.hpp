@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -51,6 +52,10 @@ class Broadcast {
     if (raiseDepth_ == 0) Compact();
   }
 
+  // Tells a subscriber that may outlive the list (a component bound to another object's button) whether
+  // the list still exists, so it never unsubscribes from a destroyed one.
+  [[nodiscard]] std::weak_ptr<const void> Lifetime() const { return lifetime_; }
+
   [[nodiscard]] std::size_t SubscriberCount() const {
     return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.live; }));
   }
@@ -67,6 +72,7 @@ class Broadcast {
   }
 
   std::vector<Entry> entries_;
+  std::shared_ptr<const void> lifetime_ = std::make_shared<int>(0);
   int raiseDepth_ = 0;
 };
 

@@ -66,8 +66,14 @@ class Component {
   void Bind(Broadcast<Args...>& broadcast, F&& handler) {
     Binding binding;
     binding.untilDisable = subscribed_;
-    binding.subscribe = [&broadcast, h = std::function<void(Args...)>(std::forward<F>(handler))] { return broadcast.Subscribe(h); };
-    binding.unsubscribe = [&broadcast](SubscriptionToken token) { broadcast.Unsubscribe(token); };
+    // The list may belong to another object that is destroyed first (a button); then there is nothing to undo.
+    const std::weak_ptr<const void> alive = broadcast.Lifetime();
+    binding.subscribe = [&broadcast, alive, h = std::function<void(Args...)>(std::forward<F>(handler))] {
+      return alive.expired() ? SubscriptionToken{0} : broadcast.Subscribe(h);
+    };
+    binding.unsubscribe = [&broadcast, alive](SubscriptionToken token) {
+      if (!alive.expired()) broadcast.Unsubscribe(token);
+    };
     bindings_.push_back(std::move(binding));
     if (subscribed_) bindings_.back().token = bindings_.back().subscribe();
   }

@@ -38,7 +38,38 @@ std::optional<float> TimeDownTo(float y, float vy, float g, float target) {
 
 }  // namespace
 
+Autoplayer::Autoplayer(engine::World& world, std::optional<HumanTouch> touch)
+    : world_(&world), touch_(touch), random_(touch ? touch->seed : 1U) {}
+
 std::optional<glm::vec2> Autoplayer::Think() {
+  if (pendingTap_) {
+    if (--framesUntilTap_ > 0) return std::nullopt;
+    const glm::vec2 point = *pendingTap_;
+    pendingTap_.reset();
+    return Tap(point);
+  }
+  const auto wanted = ChooseTap();
+  if (!wanted) return std::nullopt;
+  restingFrames_ = 0;
+  if (!touch_) return Tap(*wanted);
+  const float error = random_.Range(-touch_->tapErrorPixels, touch_->tapErrorPixels);
+  const glm::vec2 point{wanted->x + error, wanted->y};
+  if (touch_->reactionFrames <= 0) return Tap(point);
+  pendingTap_ = point;
+  framesUntilTap_ = touch_->reactionFrames;
+  return std::nullopt;
+}
+
+std::optional<glm::vec2> Autoplayer::Tap(glm::vec2 point) {
+  auto* input = world_->FindSystem<engine::Input>();
+  if (input == nullptr) return std::nullopt;
+  const glm::vec2 screen(input->screenSize());
+  const glm::vec2 tap{std::clamp(point.x, 0.0F, screen.x - 1.0F), point.y};
+  input->InjectTap(tap);
+  return tap;
+}
+
+std::optional<glm::vec2> Autoplayer::ChooseTap() {
   game::BallController* ball = game::BallController::instance;
   const game::Hoop* hoop = game::Hoop::instance;
   auto* input = world_->FindSystem<engine::Input>();
@@ -98,10 +129,7 @@ std::optional<glm::vec2> Autoplayer::Think() {
   float x = screen.x * 0.5F;
   if (strength > 0.01F) x = screen.x * (0.5F + direction * strength * 0.25F);
   if (direction < 0.0F) x = std::min(x, screen.x * 0.5F - 0.5F);
-  const glm::vec2 tap{std::clamp(x, 0.0F, screen.x - 1.0F), screen.y * 0.45F};
-  input->InjectTap(tap);
-  restingFrames_ = 0;
-  return tap;
+  return glm::vec2{x, screen.y * 0.45F};
 }
 
 }  // namespace game::bot

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <glm/vec3.hpp>
+
 #include "engine/core/GameObject.hpp"
 #include "engine/core/World.hpp"
 #include "engine/tween/TweenManager.hpp"
@@ -37,14 +39,19 @@ void CheerPrompts::Start() {
   if (cg) cg->alpha = 0.0F;
 }
 
-void CheerPrompts::ShowCheerPrompt(std::string cheerWords) { cheerPromptsStack.push_back(std::move(cheerWords)); }
+void CheerPrompts::ShowCheerPrompt(std::string cheerWords, std::int32_t streak) {
+  cheerPromptsStack.push_back(std::move(cheerWords));
+  cheerStreaks.push_back(streak);
+}
 
 void CheerPrompts::Update() {
   if (cheerPromptsStack.empty() || isPromptRunning) return;
   isPromptRunning = true;
   std::string text = std::move(cheerPromptsStack.front());
   cheerPromptsStack.pop_front();
-  StartSequence(ShowSequence(std::move(text)));
+  const std::int32_t streak = cheerStreaks.empty() ? 1 : cheerStreaks.front();
+  if (!cheerStreaks.empty()) cheerStreaks.pop_front();
+  StartSequence(ShowSequence(std::move(text), streak));
 }
 
 void CheerPrompts::ResizeBanner(glm::vec2 size, float duration) {
@@ -56,10 +63,26 @@ void CheerPrompts::ResizeBanner(glm::vec2 size, float duration) {
       [rect, from, size](float progress) { rect->sizeDelta = glm::mix(*from, size, progress); });
 }
 
-engine::Sequence CheerPrompts::ShowSequence(std::string cheerWords) {
+void CheerPrompts::DressForStreak(std::int32_t streak) {
+  if (promptRect) {
+    const float height = BannerHeightClearOfPlay(world());
+    promptRect->anchorMin.y = height;
+    promptRect->anchorMax.y = height;
+    promptRect->transform().localScale = glm::vec3(StreakLook::Scale(streak));
+  }
+  if (bannerImage && !streakLook.colors.empty()) {
+    const engine::Color top = streakLook.ColorFor(streak, bannerImage->color);
+    bannerImage->color = top;
+    bannerImage->bottomColor = engine::Color(glm::vec3(top) * 0.8F, top.a);
+  }
+  if (cheerPromptsMusic && cheerPromptsMusic->audioSource) cheerPromptsMusic->audioSource->pitch = StreakLook::Pitch(streak);
+}
+
+engine::Sequence CheerPrompts::ShowSequence(std::string cheerWords, std::int32_t streak) {
   shownPrompts.push_back(cheerWords);
   if (shownPrompts.size() > kShownHistory) shownPrompts.pop_front();
   if (cheerWordsLabel) cheerWordsLabel->text = cheerWords;
+  DressForStreak(streak);
   if (cg) engine::ui::FadeGroup(*cg, 1.0F, {.duration = kTransitionSeconds});
   ResizeBanner({static_cast<float>(CharacterCount(cheerWords)) * kUnitsPerCharacter, kBannerHeight}, kTransitionSeconds);
   if (cheerPromptsMusic) cheerPromptsMusic->PlayMusic();

@@ -1,15 +1,20 @@
 #pragma once
 // The cheer banner: queues requested texts and shows them one after another, each for about 1.3 s,
-// with a banner whose width follows the text's length.
+// with a banner whose width follows the text's length. A clean-shot streak shows bigger, warmer and
+// with a higher sting; each banner goes to the height that keeps it clear of the hoop and the ball.
+#include <cstdint>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.hpp"
 #include "engine/core/Handle.hpp"
 #include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/Image.hpp"
 #include "engine/ui/Label.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "game/gameplay/CheerPromptsMusic.hpp"
+#include "game/gameplay/StreakLook.hpp"
 
 namespace game {
 
@@ -17,8 +22,8 @@ class CheerPrompts : public engine::Component {
  public:
   static engine::WorldInstance<CheerPrompts> instance;
 
-  static constexpr float kUnitsPerCharacter = 35.0F;
-  static constexpr float kBannerHeight = 60.0F;
+  static constexpr float kUnitsPerCharacter = 46.0F;
+  static constexpr float kBannerHeight = 84.0F;
   static constexpr std::size_t kShownHistory = 8;
 
   engine::Ref<engine::RectTransform> promptRect;
@@ -26,11 +31,14 @@ class CheerPrompts : public engine::Component {
   engine::Ref<engine::CanvasGroup> cg;
   bool isPromptRunning = false;
   std::deque<std::string> cheerPromptsStack;
+  std::deque<std::int32_t> cheerStreaks;  // beside each queued text: the streak it celebrates, 1 for none
+  engine::Ref<engine::Image> bannerImage;
+  StreakLook streakLook;
   engine::Ref<CheerPromptsMusic> cheerPromptsMusic;
   // The latest texts that went on screen, oldest first, for the console.
   std::deque<std::string> shownPrompts;
 
-  void ShowCheerPrompt(std::string cheerWords);
+  void ShowCheerPrompt(std::string cheerWords, std::int32_t streak = 1);
 
   void WriteState(nlohmann::ordered_json& state) const override;
 
@@ -41,7 +49,8 @@ class CheerPrompts : public engine::Component {
   void OnDestroy() override;
 
  private:
-  engine::Sequence ShowSequence(std::string cheerWords);
+  engine::Sequence ShowSequence(std::string cheerWords, std::int32_t streak);
+  void DressForStreak(std::int32_t streak);
   void ResizeBanner(glm::vec2 size, float duration);
 };
 

@@ -6,6 +6,7 @@
 #include "game/core/GameManager.hpp"
 #include "game/gameplay/BallController.hpp"
 #include "game/gameplay/CheerPrompts.hpp"
+#include "game/gameplay/StreakLook.hpp"
 
 namespace game {
 
@@ -55,27 +56,32 @@ void Hoop::OnGoalTriggerEnter(engine::Collider& other) {
 void Hoop::BroadcastGoal() {
   const bool levelRunning = GameManager::instance != nullptr && !GameManager::instance->isGameOver;
   if (GoalSuccessBroadcast.SubscriberCount() == 0 && !levelRunning) return;
-  DoGoalParticleEfx();
   const bool clean = BallController::instance != nullptr && !BallController::instance->isBallCollided;
   // A card counts every goal as one, and a goal off the rim as none when it asks for clean shots.
   const AchievementTerms* card = GameManager::instance != nullptr ? GameManager::instance->activeAchievement.Get() : nullptr;
   if (clean) {
     ++clearShotMultiplier;
-    if (CheerPrompts::instance != nullptr) CheerPrompts::instance->ShowCheerPrompt("Clean Shot");
+    DoGoalParticleEfx(clearShotMultiplier);
+    if (CheerPrompts::instance != nullptr) CheerPrompts::instance->ShowCheerPrompt("Clean Shot", clearShotMultiplier);
     GoalSuccessBroadcast.Raise(card != nullptr ? 1 : clearShotMultiplier);
     return;
   }
   if (card != nullptr) {
+    DoGoalParticleEfx(1);
     GoalSuccessBroadcast.Raise(card->goalType == GoalType::CleanShot ? 0 : 1);
     return;
   }
   clearShotMultiplier = 1;
+  DoGoalParticleEfx(1);
   GoalSuccessBroadcast.Raise(1);
 }
 
-void Hoop::DoGoalParticleEfx() {
+void Hoop::DoGoalParticleEfx(std::int32_t streak) {
+  const int extra = StreakLook::ExtraConfetti(streak);
   for (const auto& particles : goalParticleSystem) {
-    if (particles) particles->Play();
+    if (!particles) continue;
+    particles->Play();
+    if (extra > 0) particles->Emit(extra);
   }
 }
 

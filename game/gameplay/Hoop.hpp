@@ -35,7 +35,7 @@ class Hoop : public engine::Component {
 
   // Decides the goal's value and raises GoalSuccessBroadcast; only the goal trigger calls it.
   void BroadcastGoal();
-  void DoGoalParticleEfx();
+  void DoGoalParticleEfx(std::int32_t streak);
   // A collider entered the goal trigger.
   void OnGoalTriggerEnter(engine::Collider& other);
   // The ring's solid parts (torusColliderSet), switched off while the hoop travels.

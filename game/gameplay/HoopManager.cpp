@@ -9,6 +9,7 @@
 #include "engine/core/World.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/tween/TweenManager.hpp"
+#include "engine/ui/Image.hpp"
 #include "engine/ui/UiTweens.hpp"
 #include "game/core/GameManager.hpp"
 #include "game/core/PauseBroadcasts.hpp"
@@ -31,7 +32,6 @@ constexpr float kFeedbackScaleSeconds = 0.5F;
 constexpr float kFeedbackFadeDelay = 1.0F;
 constexpr float kFeedbackFadeSeconds = 0.25F;
 constexpr float kMaterialFadeSeconds = 0.25F;
-constexpr float kMovingAlpha = 0.2F;
 
 bool LevelRunning() { return GameManager::instance != nullptr && !GameManager::instance->isGameOver; }
 
@@ -45,6 +45,10 @@ void HoopManager::Awake() {
     scoreFeedbackColorAtStart = scoreFeedbackLabel->color;
     scoreFeedbackLabel->text = "+1";
     scoreFeedbackLabel->color.a = 0.0F;
+  }
+  if (engine::Image* backing = scoreFeedbackBacking ? scoreFeedbackBacking->gameObject().GetComponent<engine::Image>() : nullptr) {
+    scoreFeedbackBackingAlpha = backing->color.a;
+    backing->color.a = 0.0F;
   }
   SetLegScaleY(0.0F, 0.0F);
   if (cg_scoreFeedbackCanvas) cg_scoreFeedbackCanvas->alpha = 0.0F;
@@ -189,11 +193,15 @@ engine::Sequence HoopManager::MoveSequence() {
   const engine::ObjectHandle movedModel = activeHoop;
   hoop->SetRingCollidersActive(false);
   hoop->isHoopMoving = true;
-  FadeMaterials(kMovingAlpha, kMaterialFadeSeconds);
+  // The hoop shrinks away while it travels without its rim, rather than showing a see-through ghost
+  // that a falling ball would pass through, and pops up solid where it lands.
+  engine::TweenManager::For(world()).LocalScale(model->transform(), glm::vec3(kHiddenScale),
+                                                {.duration = kPopSeconds, .ease = engine::Ease::InBack, .realTime = true, .id = kModelScaleTween, .guard = movedModel});
   auto* joint = model->GetComponent<engine::ConfigurableJoint>();
   if (joint != nullptr) joint->SetMotion(engine::JointAxis::Y, engine::JointMotion::Locked);
   SetSwingLimits(kMovingLimitDegrees);
   const glm::vec3 target = GetRandomHoopPositions();
+  movingTo = target;
   engine::TweenManager::For(world()).Position(hoopController->transform(), {target.x, target.y, 0.0F},
                                               {.duration = kMoveSeconds, .ease = engine::Ease::OutQuint, .realTime = true});
   SetLegScaleY(0.0F, 0.0F);
@@ -205,8 +213,11 @@ engine::Sequence HoopManager::MoveSequence() {
   if (joint != nullptr) joint->SetMotion(engine::JointAxis::Y, engine::JointMotion::Limited);
   SetSwingLimits(kSwingLimitDegrees);
   FadeMaterials(1.0F, kMaterialFadeSeconds);
+  engine::TweenManager::For(world()).LocalScale(model->transform(), glm::vec3(1.0F),
+                                                {.duration = kPopSeconds, .ease = engine::Ease::OutBack, .realTime = true, .id = kModelScaleTween, .guard = movedModel});
   hoop->SetRingCollidersActive(true);
   hoop->isHoopMoving = false;
+  movingTo.reset();
   SetLegScaleY(kLegShownScale, 0.5F);
 }
 
@@ -216,8 +227,12 @@ glm::vec3 HoopManager::GetRandomHoopPositions() {
   const glm::vec2 screen = camera->pixelSize();
   const glm::vec3 corner = camera->ScreenToWorldPoint({screen.x, screen.y, camera->transform().WorldPosition().z});
   engine::Random& random = world().random();
+  // The middle half of the view's height, measured from its bottom edge over at most a 9:16 screen's
+  // height, so a taller screen's extra sky above never takes the hoop out of a kick's reach.
+  const float bottom = camera->ScreenToWorldPoint({0.0F, 0.0F, camera->transform().WorldPosition().z}).y;
+  const float span = std::min(corner.y - bottom, (corner.x - camera->ScreenToWorldPoint({0.0F, 0.0F, 0.0F}).x) * 16.0F / 9.0F);
   const float x = random.Range(-corner.x * 0.5F, corner.x * 0.5F);
-  const float y = random.Range(-corner.y * 0.5F, corner.y * 0.5F);
+  const float y = random.Range(bottom + span * 0.25F, bottom + span * 0.75F);
   return {x, y, transform().WorldPosition().z};
 }
 
@@ -243,17 +258,33 @@ void HoopManager::DoUIFeedback(std::int32_t scoreValue) {
   engine::Label& label = *scoreFeedbackLabel;
   label.text = fmt::format("+{}", scoreValue);
   label.transform().localScale = glm::vec3(0.0F);
-  label.color = scoreFeedbackColorAtStart;
-  const float startAlpha = scoreFeedbackColorAtStart.a;
+  label.color = streakLook.ColorFor(scoreValue, scoreFeedbackColorAtStart);
+  const float height = BannerHeightClearOfPlay(world()) + kFeedbackAboveBanner;
+  std::vector<engine::RectTransform*> popped;
+  if (auto* rect = label.gameObject().GetComponent<engine::RectTransform>()) popped.push_back(rect);
+  if (scoreFeedbackBacking) popped.push_back(scoreFeedbackBacking.Get());
+  for (engine::RectTransform* rect : popped) {
+    rect->anchorMin.y = height;
+    rect->anchorMax.y = height;
+    rect->anchoredPosition.y = 0.0F;
+    rect->transform().localScale = glm::vec3(0.0F);
+  }
+  const float startAlpha = label.color.a;
+  const float grown = StreakLook::Scale(scoreValue);
   const float total = kFeedbackFadeDelay + kFeedbackFadeSeconds;
+  engine::Image* backing = scoreFeedbackBacking ? scoreFeedbackBacking->gameObject().GetComponent<engine::Image>() : nullptr;
+  const float backingAlpha = scoreFeedbackBackingAlpha;
+  if (backing != nullptr) backing->color.a = backingAlpha;
   // One tween carries the pop (back-out over 0.5 s) and the later fade, so "ScoreTween" stops both.
-  tweens.Start({.duration = total, .id = kFeedbackTween, .guard = label.gameObject().handle()}, nullptr, [&label, startAlpha, total](float progress) {
-    const float seconds = progress * total;
-    const float pop = std::min(seconds / kFeedbackScaleSeconds, 1.0F);
-    label.transform().localScale = glm::vec3(engine::Evaluate(engine::Ease::OutBack, pop));
-    const float fade = std::clamp((seconds - kFeedbackFadeDelay) / kFeedbackFadeSeconds, 0.0F, 1.0F);
-    label.color.a = startAlpha * (1.0F - fade);
-  });
+  tweens.Start({.duration = total, .id = kFeedbackTween, .guard = label.gameObject().handle()}, nullptr,
+               [&label, popped, backing, backingAlpha, startAlpha, grown, total](float progress) {
+                 const float seconds = progress * total;
+                 const float pop = std::min(seconds / kFeedbackScaleSeconds, 1.0F);
+                 for (engine::RectTransform* rect : popped) rect->transform().localScale = glm::vec3(grown * engine::Evaluate(engine::Ease::OutBack, pop));
+                 const float fade = std::clamp((seconds - kFeedbackFadeDelay) / kFeedbackFadeSeconds, 0.0F, 1.0F);
+                 label.color.a = startAlpha * (1.0F - fade);
+                 if (backing != nullptr) backing->color.a = backingAlpha * (1.0F - fade);
+               });
 }
 
 void HoopManager::WriteState(nlohmann::ordered_json& state) const {

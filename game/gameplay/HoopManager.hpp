@@ -6,7 +6,9 @@
 // what moves. The post hoopLeg shrinks away while the hoop travels and grows back when it arrives.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <glm/vec3.hpp>
 
@@ -16,7 +18,9 @@
 #include "engine/physics/ConfigurableJoint.hpp"
 #include "engine/physics/RigidBody.hpp"
 #include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Label.hpp"
+#include "game/gameplay/StreakLook.hpp"
 #include "game/shop/BackboardDatabase.hpp"
 
 namespace game {
@@ -41,6 +45,12 @@ class HoopManager : public engine::Component {
   std::shared_ptr<const BackboardCatalogue> backboardDataScriptableObj;
   std::string activeBackboardName;
   engine::Color scoreFeedbackColorAtStart = engine::kWhite;
+  // The pill behind "+N", popped and placed with it; optional.
+  engine::Ref<engine::RectTransform> scoreFeedbackBacking;
+  float scoreFeedbackBackingAlpha = 0.0F;  // the pill's alpha when shown, taken as the manager wakes
+  StreakLook streakLook;
+  // Where the hoop is gliding to after a goal, while it does.
+  std::optional<glm::vec3> movingTo;
   // The name of the last move sequence started; several may run at once.
   std::string moveSequence;
 

@@ -1,5 +1,8 @@
 #include "game/gameplay/TutorialManager.hpp"
 
+#include <algorithm>
+#include <string>
+
 #include <cmath>
 
 #include "engine/core/GameObject.hpp"
@@ -106,6 +109,20 @@ engine::Sequence TutorialManager::TutorialSequence() {
 }
 
 void TutorialManager::OnUserTap() { ++userTap; }
+
+// The hint shows once its half is fully lit and goes as the half starts to fade.
+void TutorialManager::Update() {
+  const std::int32_t left = std::max(kTapsPerSide - userTap, 0);
+  const std::string count = left == 1 ? "1 tap left" : std::to_string(left) + " taps left";
+  const auto show = [&count](const engine::Ref<engine::Image>& panel, const engine::Ref<engine::CanvasGroup>& hint, const engine::Ref<engine::Label>& label) {
+    if (!hint) return;
+    const bool lit = panel && panel->fillAmount > 0.999F;
+    hint->alpha = lit ? 1.0F : 0.0F;
+    if (lit && label) label->text = count;
+  };
+  show(leftPanel, leftHint, leftHintCount);
+  show(rightPanel, rightHint, rightHintCount);
+}
 
 void TutorialManager::TutorialComplete(std::int32_t /*goalValue*/) {
   if (isTutorialCompleted) return;

@@ -6,7 +6,9 @@
 #include "engine/core/WorldBroadcast.hpp"
 #include "engine/core/Component.hpp"
 #include "engine/core/Handle.hpp"
+#include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/Image.hpp"
+#include "engine/ui/Label.hpp"
 #include "game/base/GameTypes.hpp"
 
 namespace game {
@@ -24,6 +26,11 @@ class TutorialManager : public engine::Component {
   engine::Ref<engine::Image> leftPanel;
   engine::Ref<engine::Image> rightPanel;
   engine::Ref<engine::Image> dashedLine;
+  // On each half while it is lit: a tap badge and the count of taps left on that side.
+  engine::Ref<engine::CanvasGroup> leftHint;
+  engine::Ref<engine::CanvasGroup> rightHint;
+  engine::Ref<engine::Label> leftHintCount;
+  engine::Ref<engine::Label> rightHintCount;
   std::int32_t userTap = 0;
   GameModes userInitiatedGameMode = GameModes::Challenge;
 
@@ -37,6 +44,7 @@ class TutorialManager : public engine::Component {
  protected:
   void Awake() override;
   void Start() override;
+  void Update() override;
   void OnDestroy() override;
 
  private:

@@ -54,6 +54,8 @@ void AddCheerPrompts(engine::World& world, const HudRefs& hud) {
   auto& music = sting.AddComponent<CheerPromptsMusic>();
   auto& prompts = banner->AddComponent<CheerPrompts>();
   prompts.cheerWordsLabel = hud.cheerWordsLabel;
+  prompts.bannerImage = hud.cheerBanner;
+  prompts.streakLook.colors = BannerStreakColors();
   prompts.cheerPromptsMusic = world.MakeRef(music);
   banner->SetActive(wasActive);
 }
@@ -66,6 +68,10 @@ void AddTutorial(engine::World& world, const HudRefs& hud) {
   tutorial.leftPanel = hud.leftPanel;
   tutorial.rightPanel = hud.rightPanel;
   tutorial.dashedLine = hud.dashedLine;
+  tutorial.leftHint = hud.leftHint;
+  tutorial.rightHint = hud.rightHint;
+  tutorial.leftHintCount = hud.leftHintCount;
+  tutorial.rightHintCount = hud.rightHintCount;
   holder.SetActive(true);
 }
 

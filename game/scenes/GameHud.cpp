@@ -7,7 +7,10 @@
 #include "engine/render/Texture.hpp"
 #include "engine/ui/RectMask.hpp"
 #include "engine/ui/SpriteLibrary.hpp"
+#include "game/gameplay/BallAboveMarker.hpp"
+#include "game/gameplay/LevelOnlyGroup.hpp"
 #include "game/gameplay/SafeArea.hpp"
+#include "game/scenes/Playfield.hpp"
 #include "game/ui/Theme.hpp"
 #include "game/ui/UiLayout.hpp"
 
@@ -58,7 +61,17 @@ void RegisterDashSprite(engine::World& world) {
 }
 
 void BuildScore(engine::World& world, GameObject& root, HudRefs& hud) {
-  GameObject& score = Child(root, "scoreLabel");
+  // A soft pill behind the score keeps it readable when a white cloud drifts under it.
+  // Shown only while a level runs: behind the menus a stale "0" would only be noise.
+  GameObject& holder = Child(root, "score");
+  Fill(holder);
+  auto& scoreGroup = holder.AddComponent<engine::CanvasGroup>();
+  scoreGroup.blocksRaycasts = false;
+  holder.AddComponent<LevelOnlyGroup>();
+  GameObject& scoreBacking = Child(holder, "scoreBacking");
+  Place(scoreBacking, {0.5F, 1.0F}, {300.0F, 190.0F}, {0.0F, kTopRow});
+  Art(scoreBacking, palette.hudGlass, 95.0F);
+  GameObject& score = Child(holder, "scoreLabel");
   Place(score, {0.5F, 1.0F}, {520.0F, 220.0F}, {0.0F, kTopRow});
   hud.scoreLabel = world.MakeRef(theme.Text(score, "0", theme.type.display));
   theme.Shadow(score, theme.shadow.raised);
@@ -69,8 +82,11 @@ void BuildScore(engine::World& world, GameObject& root, HudRefs& hud) {
   group.alpha = 0.0F;
   group.blocksRaycasts = false;
   hud.cg_scoreFeedbackCanvas = world.MakeRef(group);
+  GameObject& backing = Child(feedback, "scoreFeedbackBacking");
+  hud.scoreFeedbackBacking = world.MakeRef(Place(backing, {0.5F, 0.8F}, {260.0F, 150.0F}));
+  Art(backing, palette.labelBacking, 75.0F);
   GameObject& plus = Child(feedback, "scoreFeedbackLabel");
-  Place(plus, {0.5F, 1.0F}, {420.0F, 140.0F}, {0.0F, kTopRow - 170.0F});
+  Place(plus, {0.5F, 0.8F}, {420.0F, 140.0F});
   hud.scoreFeedbackLabel = world.MakeRef(theme.Text(plus, "+1", theme.type.callout, palette.gold));
   theme.Shadow(plus, theme.shadow.medium);
 }
@@ -83,12 +99,13 @@ void BuildCheerBanner(engine::World& world, GameObject& root, HudRefs& hud) {
   group.alpha = 0.0F;
   group.blocksRaycasts = false;
   hud.cg = world.MakeRef(group);
-  theme.Paint(banner, {.top = palette.accent, .bottom = palette.accentDeep, .cornerRadius = 30.0F, .shadowDepth = theme.shadow.low});
+  hud.cheerBanner = world.MakeRef(
+      theme.Paint(banner, {.top = palette.accent, .bottom = palette.accentDeep, .cornerRadius = 42.0F, .shadowDepth = theme.shadow.low}));
   banner.AddComponent<engine::RectMask>();
 
   // Wider than any banner, so the text is revealed by the growing mask rather than rewrapped.
   GameObject& words = Child(banner, "cheerWordsLabel");
-  Place(words, {0.5F, 0.5F}, {1000.0F, 60.0F}, {0.0F, 2.0F});
+  Place(words, {0.5F, 0.5F}, {1000.0F, 84.0F}, {0.0F, 2.0F});
   hud.cheerWordsLabel = world.MakeRef(theme.Text(words, "", theme.type.banner));
 }
 
@@ -147,6 +164,32 @@ void BuildTimer(engine::World& world, GameObject& root, HudRefs& hud) {
   hud.timerText = world.MakeRef(theme.Text(text, "01 : 00", theme.type.readout));
 }
 
+// The badge that follows the ball along the top edge while it is above the view: a glass disc with
+// the ball's orange inside and a gold tick pointing up at it.
+void BuildBallAboveMarker(engine::World& world, GameObject& canvas, HudRefs& hud) {
+  constexpr float kDisc = 104.0F;
+  GameObject& holder = Child(canvas, "ballAboveMarker");
+  Fill(holder);
+  auto& group = holder.AddComponent<engine::CanvasGroup>();
+  group.alpha = 0.0F;
+  group.blocksRaycasts = false;
+  GameObject& badge = Child(holder, "ballMarker");
+  RectTransform& rect = Place(badge, {0.0F, 1.0F}, glm::vec2(kDisc));
+  Glass(badge, kDisc * 0.5F).color = palette.veilBottom;
+  GameObject& dot = Child(badge, "ballMarkerDot");
+  Place(dot, {0.5F, 0.5F}, glm::vec2(kDisc - 36.0F), {0.0F, -6.0F});
+  theme.Paint(dot, {.top = palette.accent, .bottom = palette.accentDeep, .cornerRadius = (kDisc - 36.0F) * 0.5F});
+  GameObject& tick = Child(badge, "ballMarkerTick");
+  Place(tick, {0.5F, 1.0F}, {44.0F, 14.0F}, {0.0F, -12.0F});
+  Art(tick, palette.gold, 7.0F);
+  auto& marker = holder.AddComponent<BallAboveMarker>();
+  marker.canvas = hud.canvas;
+  marker.marker = world.MakeRef(rect);
+  marker.group = world.MakeRef(group);
+  marker.ballRadius = PlayfieldTuning::kBallRadius;
+  marker.inset = 64.0F;
+}
+
 Image& Highlight(GameObject& overlay, const std::string& name, float anchorMinX, bool fromCentre) {
   GameObject& half = Child(overlay, name);
   auto& rect = half.AddComponent<RectTransform>();
@@ -160,6 +203,33 @@ Image& Highlight(GameObject& overlay, const std::string& name, float anchorMinX,
   return image;
 }
 
+// On a lit half: a tap mark (a fingertip's dot inside a ripple) and the taps left on that side.
+struct Hint {
+  engine::CanvasGroup* group;
+  engine::Label* count;
+};
+
+Hint TapHint(GameObject& panel, const std::string& name) {
+  constexpr float kRipple = 150.0F;
+  GameObject& hint = Child(panel, name);
+  Place(hint, {0.5F, 0.55F}, {420.0F, 300.0F});
+  auto& group = hint.AddComponent<engine::CanvasGroup>();
+  group.alpha = 0.0F;
+  group.blocksRaycasts = false;
+  GameObject& ripple = Child(hint, "tapRipple");
+  Place(ripple, {0.5F, 1.0F}, glm::vec2(kRipple), {0.0F, -kRipple * 0.5F});
+  Art(ripple, palette.guide, kRipple * 0.5F).outlineWidth = 10.0F;
+  GameObject& tip = Child(ripple, "tapDot");
+  Place(tip, {0.5F, 0.5F}, glm::vec2(kRipple * 0.45F));
+  Art(tip, palette.gold, kRipple * 0.225F);
+  GameObject& backing = Child(hint, "tapCountBacking");
+  Place(backing, {0.5F, 0.0F}, {340.0F, 90.0F}, {0.0F, 50.0F});
+  Art(backing, palette.labelBacking, 45.0F);
+  GameObject& count = Child(backing, "tapCount");
+  Fill(count);
+  return {&group, &theme.Text(count, "3 taps left", theme.type.body * 1.4F)};
+}
+
 void BuildTutorial(engine::World& world, GameObject& screen, HudRefs& hud) {
   GameObject& overlay = Child(screen, "tutorialObj");
   Fill(overlay);
@@ -167,6 +237,12 @@ void BuildTutorial(engine::World& world, GameObject& screen, HudRefs& hud) {
   // Both halves fill outward from the middle of the screen, where the line runs.
   hud.leftPanel = world.MakeRef(Highlight(overlay, "leftPanel", 0.0F, true));
   hud.rightPanel = world.MakeRef(Highlight(overlay, "rightPanel", 0.5F, false));
+  const Hint left = TapHint(hud.leftPanel->gameObject(), "leftHint");
+  const Hint right = TapHint(hud.rightPanel->gameObject(), "rightHint");
+  hud.leftHint = world.MakeRef(*left.group);
+  hud.rightHint = world.MakeRef(*right.group);
+  hud.leftHintCount = world.MakeRef(*left.count);
+  hud.rightHintCount = world.MakeRef(*right.count);
 
   GameObject& line = Child(overlay, "dashedLine");
   // It stops short of the top bar and of the floor, so it never runs through the score or the ball at rest.
@@ -186,6 +262,14 @@ void BuildTutorial(engine::World& world, GameObject& screen, HudRefs& hud) {
 
 }  // namespace
 
+std::vector<Color> FeedbackStreakColors() {
+  return {palette.gold, palette.gold, palette.accent, palette.streakHot, palette.streakHot, palette.streakBlaze};
+}
+
+std::vector<Color> BannerStreakColors() {
+  return {palette.accent, palette.accent, palette.accentDeep, palette.streakHot, palette.streakHot, palette.streakBlaze};
+}
+
 HudRefs BuildGameHud(engine::World& world) {
   RegisterDashSprite(world);
   HudRefs hud;
@@ -202,6 +286,7 @@ HudRefs BuildGameHud(engine::World& world) {
   BuildTapCounter(world, safe, hud);
   BuildTimer(world, safe, hud);
   BuildCheerBanner(world, safe, hud);
+  BuildBallAboveMarker(world, canvasObject, hud);
   return hud;
 }
 

@@ -1,5 +1,6 @@
 #include "game/scenes/GameModes.hpp"
 
+#include <array>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -120,14 +121,32 @@ engine::Animator& BuildHazardScreen(engine::World& world, const HudRefs& hud) {
   ring.outlineWidth = 26.0F;
   ring.raycastTarget = false;
 
-  for (const auto& [name, text, height] : {std::tuple{"windLeft", "<<<      <<<      <<<", 0.62F}, std::tuple{"windRight", ">>>      >>>      >>>", 0.38F}}) {
+  // Wind: a band of thin streaks of different lengths streaming across the whole field.
+  struct Streak {
+    glm::vec2 offset;
+    float length;
+  };
+  constexpr std::array<Streak, 9> kStreaks{{{{-420.0F, 520.0F}, 380.0F},
+                                            {{260.0F, 400.0F}, 260.0F},
+                                            {{-120.0F, 250.0F}, 460.0F},
+                                            {{480.0F, 90.0F}, 300.0F},
+                                            {{-380.0F, -60.0F}, 240.0F},
+                                            {{140.0F, -200.0F}, 420.0F},
+                                            {{-200.0F, -360.0F}, 320.0F},
+                                            {{420.0F, -480.0F}, 280.0F},
+                                            {{-520.0F, -600.0F}, 360.0F}}};
+  for (const char* name : {"windLeft", "windRight"}) {
     GameObject& row = art(name);
-    row.AddComponent<engine::RectTransform>().Anchor({0.5F, height}, {1400.0F, 120.0F});
-    auto& label = row.AddComponent<engine::Label>();
-    label.text = text;
-    label.fontSize = 96.0F;
-    label.wrap = false;
-    label.color = Color{1.0F, 1.0F, 1.0F, 0.0F};
+    row.AddComponent<engine::RectTransform>().Anchor({0.5F, 0.5F}, {1400.0F, 1400.0F});
+    row.AddComponent<engine::CanvasGroup>().alpha = 0.0F;
+    for (const Streak& streak : kStreaks) {
+      GameObject& line = world.CreateObject("streak", &row.transform());
+      line.AddComponent<engine::RectTransform>().Anchor({0.5F, 0.5F}, {streak.length, 10.0F}, streak.offset);
+      auto& image = line.AddComponent<engine::Image>();
+      image.color = palette.guide;
+      image.cornerRadius = 5.0F;
+      image.raycastTarget = false;
+    }
   }
 
   auto& animator = screen.AddComponent<engine::Animator>();

@@ -16,6 +16,7 @@
 #include "game/gameplay/BallController.hpp"
 #include "game/gameplay/BallGoalRaycaster.hpp"
 #include "game/gameplay/BallManager.hpp"
+#include "game/gameplay/CameraFit.hpp"
 #include "game/gameplay/CameraFollow.hpp"
 #include "game/gameplay/GoalTrigger.hpp"
 #include "game/gameplay/Hoop.hpp"
@@ -76,6 +77,7 @@ GameObject& AddCamera(engine::World& world) {
   object.tag = "MainCamera";
   object.transform().localPosition = {0.0F, 0.0F, T::kCameraZ};
   object.AddComponent<engine::Camera>().orthographicSize = T::kCameraSize;
+  object.AddComponent<CameraFit>().halfWidth = T::kCameraSize * 9.0F / 16.0F;
   return object;
 }
 
@@ -126,14 +128,17 @@ void AddHoopManager(engine::World& world, const HudRefs& hud, const std::shared_
   object.SetActive(false);
   GameObject& anchor = Child(world, "hoopController", object, {0.0F, 1.0F, 0.0F});
   auto& anchorBody = anchor.AddComponent<engine::RigidBody>(engine::RigidBodySettings{.isKinematic = true, .useGravity = false});
-  // The post hangs from under the ring; its y scale is animated between 0 and 10.
-  GameObject& leg = Child(world, "hoopLeg", anchor, {0.0F, -0.4F, -0.55F});
+  // The post hangs from under the ring, behind the backboard and the net, so it never shows through
+  // the strands; its y scale is animated between 0 and 10.
+  GameObject& leg = Child(world, "hoopLeg", anchor, {0.0F, -0.4F, -1.1F});
   leg.transform().localScale = {1.0F, 0.0F, 1.0F};
   auto& manager = object.AddComponent<HoopManager>();
   manager.hoopController = world.MakeRef(anchorBody);
   manager.hoopLeg = leg.handle();
   manager.cg_scoreFeedbackCanvas = hud.cg_scoreFeedbackCanvas;
   manager.scoreFeedbackLabel = hud.scoreFeedbackLabel;
+  manager.scoreFeedbackBacking = hud.scoreFeedbackBacking;
+  manager.streakLook.colors = FeedbackStreakColors();
   manager.backboardDataScriptableObj = boards;
   object.SetActive(true);
 }

@@ -50,8 +50,9 @@ struct Palette {
   // A basketball's seams when one is drawn flat.
   engine::Color seam{0.3F, 0.1F, 0.04F, 0.85F};
   // Full-screen washes while a hazard is in force, and the gravity ring's pulse.
-  engine::Color lowGravityTint{0.45F, 0.3F, 1.0F, 0.22F};
-  engine::Color highGravityTint{1.0F, 0.3F, 0.12F, 0.26F};
+  // Light enough that the field keeps its own colours under them.
+  engine::Color lowGravityTint{0.45F, 0.3F, 1.0F, 0.08F};
+  engine::Color highGravityTint{1.0F, 0.3F, 0.12F, 0.1F};
   engine::Color windTint{0.72F, 0.96F, 1.0F, 0.12F};
   engine::Color hazardPulse{1.0F, 1.0F, 1.0F, 0.6F};
   // Challenge cards are paper over the veil: cream faces in navy ink, warm gold once met, and the
@@ -64,6 +65,11 @@ struct Palette {
   engine::Color coinDeep{0.86F, 0.6F, 0.08F, 1.0F};
   engine::Color holdFill{1.0F, 0.56F, 0.18F, 0.75F};
   engine::Color panelVeil{0.02F, 0.04F, 0.13F, 0.94F};
+  // A clean-shot streak heats up past the orange: a hot red-pink, then a blazing violet.
+  engine::Color streakHot{1.0F, 0.22F, 0.42F, 1.0F};
+  engine::Color streakBlaze{0.72F, 0.3F, 1.0F, 1.0F};
+  // Behind a figure that pops up over the field, so it reads on sky, cloud and court alike.
+  engine::Color labelBacking{0.03F, 0.06F, 0.18F, 0.62F};
 };
 
 // The play field's colours: a bright sky that the warm ball stands out against, a honey-wood court.
@@ -110,7 +116,7 @@ struct TypeSizes {
   float heading = 64.0F;     // a page's heading
   float subtitle = 52.0F;    // the line under a title
   float readout = 50.0F;     // a clock's figures
-  float banner = 42.0F;      // a cheer banner
+  float banner = 58.0F;      // a cheer banner
   float body = 35.0F;        // running text on a card
   float caption = 26.0F;     // a word under a figure
 };

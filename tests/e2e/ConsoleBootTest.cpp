@@ -168,6 +168,10 @@ TEST(ConsoleBoot, ASeededRunGivesTheSameStateEveryTime) {
     // The card deck stamps the wall-clock time of its first cards.
     state["SaveManager"]["playerData"].erase("timeSinceLastAchievement");
     state["AchievementManager"].erase("lastSavedTime");
+    // The frame rate and work time are wall-clock measurements, the only figures a seed cannot fix.
+    ASSERT_TRUE(state.contains("frameStats"));
+    EXPECT_GE(state["frameStats"]["frameMs"].get<double>(), 0.0);
+    state.erase("frameStats");
     states.push_back(state);
     Ask(game, "quit");
   }

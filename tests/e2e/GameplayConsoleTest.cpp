@@ -50,7 +50,8 @@ TEST(GameplayConsole, ATapKicksTheBallAndStateShowsThePlayField) {
 
 TEST(GameplayConsole, AutoplayReportsGoalsForEveryBall) {
   const testsupport::TempDir dir;
-  testsupport::ChildProcess game({SWISHVALE_BINARY, "--headless", "--autoplay", "--autoplay-taps", "20", "--data-dir", dir.path().string()});
+  testsupport::ChildProcess game(
+      {SWISHVALE_BINARY, "--headless", "--autoplay", "--autoplay-taps", "20", "--autoplay-starts", "2", "--data-dir", dir.path().string()});
   ASSERT_TRUE(game.Started());
   std::vector<Json> lines;
   while (const auto line = game.ReadLine()) lines.push_back(Json::parse(*line));
@@ -59,7 +60,10 @@ TEST(GameplayConsole, AutoplayReportsGoalsForEveryBall) {
   const Json& total = lines.back();
   EXPECT_EQ(total["balls"].get<std::size_t>(), lines.size() - 1);
   EXPECT_GT(total["goals"].get<int>(), 0);
-  for (std::size_t i = 0; i + 1 < lines.size(); ++i) EXPECT_EQ(lines[i]["taps"], 20) << lines[i]["ball"];
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+    EXPECT_EQ(lines[i]["taps"], 20) << lines[i]["ball"];
+    EXPECT_EQ(lines[i]["challengeStarts"], 2) << lines[i]["ball"];
+  }
 }
 
 }  // namespace

@@ -80,4 +80,22 @@ TEST(Broadcast, HandlersBoundOnEnableAreNotDoubledByReenabling) {
   EXPECT_EQ(broadcast.SubscriberCount(), 0U);
 }
 
+// A list owned by another object, as a button's onClick is.
+struct Source : engine::Component {
+  engine::Broadcast<> clicked;
+};
+
+TEST(Broadcast, AHandlerBoundToAnotherObjectsListOutlivesThatObjectSafely) {
+  engine::World world;
+  auto& source = world.CreateObject("button").AddComponent<Source>();
+  auto& listener = world.CreateObject("listener").AddComponent<Listener>(source.clicked);
+  source.clicked.Raise();
+  world.Destroy(source.gameObject());
+  world.Frame(1.0F / 60.0F);
+  // Disabling and re-enabling must neither unsubscribe from nor subscribe to the destroyed list.
+  listener.SetEnabled(false);
+  listener.SetEnabled(true);
+  EXPECT_EQ(listener.heard, 1);
+}
+
 }  // namespace

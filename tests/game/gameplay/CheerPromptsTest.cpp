@@ -5,6 +5,7 @@
 #include "engine/audio/AudioSource.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/Image.hpp"
 #include "engine/ui/Label.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "game/gameplay/CheerPrompts.hpp"
@@ -61,8 +62,8 @@ TEST_F(CheerPromptsTest, QueuedTextsShowInOrderEachForOnePointThreeSeconds) {
 
   t_.Seconds(0.3);
   EXPECT_FLOAT_EQ(group_->alpha, 1.0F);
-  EXPECT_FLOAT_EQ(rect_->sizeDelta.x, 10 * 35.0F);
-  EXPECT_FLOAT_EQ(rect_->sizeDelta.y, 60.0F);
+  EXPECT_FLOAT_EQ(rect_->sizeDelta.x, 10 * CheerPrompts::kUnitsPerCharacter);
+  EXPECT_FLOAT_EQ(rect_->sizeDelta.y, CheerPrompts::kBannerHeight);
 
   t_.Seconds(0.97);  // 1.27 s in: folded away, the gap before the next one
   EXPECT_FLOAT_EQ(group_->alpha, 0.0F);
@@ -84,7 +85,8 @@ TEST_F(CheerPromptsTest, BannerWidthFollowsTheCharacterCount) {
     const char* text;
     float width;
   };
-  for (const Case c : {Case{"Asteroids Ceased ", 595.0F}, Case{"Tutorial Completed", 630.0F}, Case{"", 0.0F}}) {
+  constexpr float k = CheerPrompts::kUnitsPerCharacter;
+  for (const Case c : {Case{"Asteroids Ceased ", 17 * k}, Case{"Tutorial Completed", 18 * k}, Case{"", 0.0F}}) {
     prompts_->ShowCheerPrompt(c.text);
     t_.Seconds(0.5);
     EXPECT_EQ(Shown(), c.text);
@@ -93,6 +95,38 @@ TEST_F(CheerPromptsTest, BannerWidthFollowsTheCharacterCount) {
     t_.Seconds(0.85);
     EXPECT_FALSE(prompts_->isPromptRunning) << '"' << c.text << '"';
   }
+}
+
+// A longer clean-shot streak shows a bigger banner in the next colour of the ramp with a higher sting;
+// a plain prompt after it goes back to the first colour and the normal size and pitch.
+TEST_F(CheerPromptsTest, AStreakGrowsTheBannerItsColourAndItsPitch) {
+  auto& image = rect_->gameObject().AddComponent<engine::Image>();
+  prompts_->bannerImage = t_.world.MakeRef(image);
+  const engine::Color plain{1.0F, 0.5F, 0.0F, 1.0F};
+  const engine::Color hot{1.0F, 0.0F, 0.5F, 1.0F};
+  prompts_->streakLook.colors = {plain, plain, hot};
+  struct Shown {
+    float scale;
+    float pitch;
+    engine::Color color;
+  };
+  const auto show = [&](std::int32_t streak) {
+    prompts_->ShowCheerPrompt("Clean Shot", streak);
+    t_.Frames(2);
+    const Shown shown{rect_->transform().localScale.x, sting_->pitch, image.color};
+    t_.Seconds(1.4);
+    return shown;
+  };
+  const Shown two = show(2);
+  const Shown eight = show(8);
+  const Shown none = show(1);
+  EXPECT_GT(eight.scale, two.scale);
+  EXPECT_GT(eight.pitch, two.pitch);
+  EXPECT_EQ(two.color, plain);
+  EXPECT_EQ(eight.color, hot) << "past the ramp's end the last colour holds";
+  EXPECT_FLOAT_EQ(none.scale, 1.0F);
+  EXPECT_FLOAT_EQ(none.pitch, 1.0F);
+  EXPECT_EQ(none.color, plain);
 }
 
 TEST_F(CheerPromptsTest, AQueuedBannerHoldsStillWhileTheGameIsPaused) {

@@ -81,6 +81,44 @@ class TutorialTest : public ::testing::Test {
   int completions_ = 0;
 };
 
+// Only the lit half shows its tap mark, counting down the taps that side still wants.
+TEST_F(TutorialTest, TheLitHalfShowsATapMarkAndTheTapsLeft) {
+  Build(false);
+  struct Side {
+    engine::CanvasGroup* group;
+    engine::Label* count;
+  };
+  const auto side = [this](const char* name) {
+    auto& object = t_.world.CreateObject(name, &overlay_->transform());
+    auto& group = object.AddComponent<engine::CanvasGroup>();
+    auto& label = object.AddComponent<engine::Label>();
+    return Side{&group, &label};
+  };
+  const Side left = side("leftHint");
+  const Side right = side("rightHint");
+  tutorial_->leftHint = t_.world.MakeRef(*left.group);
+  tutorial_->rightHint = t_.world.MakeRef(*right.group);
+  tutorial_->leftHintCount = t_.world.MakeRef(*left.count);
+  tutorial_->rightHintCount = t_.world.MakeRef(*right.count);
+
+  game::GameManager::LevelStartedBroadcast.Raise();
+  t_.Seconds(1.6);
+  EXPECT_EQ(left.group->alpha, 0.0F) << "hidden while its half still fills";
+  t_.Seconds(1.2);
+  ASSERT_EQ(Fill(tutorial_->leftPanel), 1.0F);
+  EXPECT_EQ(left.group->alpha, 1.0F);
+  EXPECT_EQ(right.group->alpha, 0.0F);
+  EXPECT_EQ(left.count->text, "3 taps left");
+  Taps(2);
+  t_.Frames(1);
+  EXPECT_EQ(left.count->text, "1 tap left");
+  Taps(1);
+  t_.Seconds(0.6);
+  EXPECT_EQ(left.group->alpha, 0.0F);
+  EXPECT_EQ(right.group->alpha, 1.0F);
+  EXPECT_EQ(right.count->text, "3 taps left") << "the count starts again on the other side";
+}
+
 TEST_F(TutorialTest, FirstStartTeachesBothSidesThenEndsAtTheFirstGoal) {
   Build(false);
   ASSERT_EQ(TutorialManager::instance, tutorial_);

@@ -77,7 +77,7 @@ class AsteroidShowerLook : public ::testing::Test {
     ASSERT_NE(hoop, nullptr);
     ASSERT_FALSE(hoop->goalParticleSystem.empty()) << "the look dresses the hoop with confetti";
     for (const auto& confetti : hoop->goalParticleSystem) confetti->transform().SetWorldPosition(ball_->transform().WorldPosition());
-    hoop->DoGoalParticleEfx();
+    hoop->DoGoalParticleEfx(1);
   }
   // Frames until a rock reaches the ball; true if one did.
   bool UntilARockReachesTheBall() {

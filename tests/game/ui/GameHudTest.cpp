@@ -23,7 +23,7 @@ TEST(GameHud, EveryPieceIsBuiltInItsRestingState) {
   EXPECT_EQ(hud.tapCountCircle->fillAmount, 0.0F);
   EXPECT_EQ(hud.promptRect->sizeDelta.x, 0.0F) << "the banner grows from nothing";
   // The components find the pieces by the names the console's state shows.
-  EXPECT_NE(world.Find("HudCanvas/SafeArea/scoreLabel"), nullptr);
+  EXPECT_NE(world.Find("HudCanvas/SafeArea/score/scoreLabel"), nullptr);
   EXPECT_NE(world.Find("tapCountCircle"), nullptr);
 }
 
