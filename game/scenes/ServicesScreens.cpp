@@ -207,11 +207,12 @@ void AddServicesScreens(engine::World& world, const HudRefs& hud) {
   engine::Button* reviewButton = nullptr;
   engine::Label* debugLabel = nullptr;
   if (GameObject* menuPage = world.Find("multiPlayerPage")) {
-    const ButtonStyle small = Sized(theme.secondaryButton, {460.0F, 130.0F});
-    leaderboardButton = &Pill(*menuPage, "leaderboardButton", "Leaderboards", small, {0.5F, 0.185F}, {-250.0F, 0.0F});
-    reviewButton = &Pill(*menuPage, "reviewButton", "Rate us", small, {0.5F, 0.185F}, {250.0F, 0.0F});
+    // A row of their own under the shop and settings row, either side of the resting ball.
+    const ButtonStyle small = Sized(theme.secondaryButton, {420.0F, 120.0F});
+    leaderboardButton = &Pill(*menuPage, "leaderboardButton", "Leaderboards", small, {0.5F, 0.095F}, {-260.0F, 0.0F});
+    reviewButton = &Pill(*menuPage, "reviewButton", "Rate us", small, {0.5F, 0.095F}, {260.0F, 0.0F});
     GameObject& debug = Child(*menuPage, "leaderboardDebugLabel");
-    Place(debug, {0.5F, 0.1F}, {1000.0F, 60.0F});
+    Place(debug, {0.5F, 0.03F}, {1000.0F, 60.0F});
     debugLabel = &theme.Text(debug, "", theme.type.caption, palette.softText);
     debugLabel->bold = false;
   } else {
