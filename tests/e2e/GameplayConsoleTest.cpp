@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -54,7 +55,9 @@ TEST(GameplayConsole, AutoplayReportsGoalsForEveryBall) {
       {SWISHVALE_BINARY, "--headless", "--autoplay", "--autoplay-taps", "20", "--autoplay-starts", "2", "--data-dir", dir.path().string()});
   ASSERT_TRUE(game.Started());
   std::vector<Json> lines;
-  while (const auto line = game.ReadLine()) lines.push_back(Json::parse(*line));
+  // A ball's Practice taps and Challenge starts take seconds of debug-build frames; a loaded machine
+  // (the sanitizer run beside it) may take several times that before the first line.
+  while (const auto line = game.ReadLine(std::chrono::seconds(90))) lines.push_back(Json::parse(*line));
   EXPECT_EQ(game.Wait(), 0);
   ASSERT_GE(lines.size(), 2U);
   const Json& total = lines.back();
