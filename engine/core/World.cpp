@@ -14,8 +14,18 @@ void AppendDepthFirst(GameObject& object, std::vector<GameObject*>& out) {
   for (Transform* child : object.transform().children()) AppendDepthFirst(child->gameObject(), out);
 }
 
+// Set once the thread's bookkeeping below is destroyed (thread-local objects go before statics at exit):
+// a world torn down after that, a static one, is made current through a plain pointer instead.
+thread_local bool threadWorldsGone = false;
+thread_local const World* lateWorld = nullptr;
+
 // This thread's worlds: those alive in creation order, and those entered, innermost last.
 struct ThreadWorlds {
+  ThreadWorlds() = default;
+  ThreadWorlds(const ThreadWorlds&) = delete;
+  ThreadWorlds& operator=(const ThreadWorlds&) = delete;
+  ~ThreadWorlds() { threadWorldsGone = true; }
+
   std::vector<const World*> alive;
   std::vector<const World*> entered;
   const World* current = nullptr;
@@ -32,14 +42,23 @@ struct ThreadWorlds {
 thread_local ThreadWorlds threadWorlds;
 }  // namespace
 
-const World* World::Current() { return threadWorlds.current; }
+const World* World::Current() { return threadWorldsGone ? lateWorld : threadWorlds.current; }
 
 World::Scope::Scope(const World& world) : world_(&world) {
+  if (threadWorldsGone) {
+    outer_ = lateWorld;
+    lateWorld = world_;
+    return;
+  }
   threadWorlds.entered.push_back(world_);
   threadWorlds.Refresh();
 }
 
 World::Scope::~Scope() {
+  if (threadWorldsGone) {
+    lateWorld = outer_;
+    return;
+  }
   // The world may have gone first (and taken its entries with it).
   auto& entered = threadWorlds.entered;
   const auto last = std::find(entered.rbegin(), entered.rend(), world_);
@@ -69,6 +88,7 @@ World::~World() {
     systems_.clear();
     locals_.Clear();
   }
+  if (threadWorldsGone) return;
   if (std::erase(threadWorlds.alive, this) == 0) log::Error("A world was destroyed on another thread than the one that made it");
   std::erase(threadWorlds.entered, this);
   threadWorlds.Refresh();

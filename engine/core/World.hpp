@@ -49,6 +49,7 @@ class World {
 
    private:
     const World* world_;
+    const World* outer_ = nullptr;  // the world entered before, for a world torn down at program exit
   };
 
   // The values of world-scoped statics; they are the world's own even where the world is read-only.
