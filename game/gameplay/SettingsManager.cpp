@@ -46,7 +46,6 @@ void SettingsManager::WireButtons() {
   wire(inputButton, &SettingsManager::ToggleInput);
   wire(creditsButton, &SettingsManager::OpenCredits);
   wire(creditsCloseButton, &SettingsManager::CloseCredits);
-  wire(privacyButton, &SettingsManager::OpenConsentForm);
 }
 
 // Read at the moment of closing: the page slides out by the screen's width.
@@ -103,14 +102,6 @@ void SettingsManager::CloseCredits() {
   }
   Slide(credits_Rect.Get(), -ScreenWidth(), kCreditsTween);
   creditsOpen_ = false;
-}
-
-void SettingsManager::OpenConsentForm() {
-  if (!showConsentForm) {
-    engine::log::Warn("SettingsManager: no consent form to show");
-    return;
-  }
-  showConsentForm();
 }
 
 void SettingsManager::Start() {

@@ -4,8 +4,6 @@
 // first start writes a first set of values (sound on, direction normal, vibration on).
 // It lives with the gameplay components because those are its listeners; the settings page that
 // shows the toggles comes with the menus.
-#include <functional>
-
 #include "engine/core/Broadcast.hpp"
 #include "engine/core/Component.hpp"
 #include "engine/core/Handle.hpp"
@@ -49,15 +47,11 @@ class SettingsManager : public engine::Component {
   engine::Ref<engine::Button> creditsButton;
   engine::Ref<engine::CanvasGroup> cg_Credits;
   engine::Ref<engine::Button> creditsCloseButton;
-  engine::Ref<engine::Button> privacyButton;
-  // Reopens the ads consent form; the ads sit above the settings, so the scene binds it.
-  std::function<void()> showConsentForm;
 
   void OpenSettings();
   void CloseSettings();
   void OpenCredits();
   void CloseCredits();
-  void OpenConsentForm();
   [[nodiscard]] bool IsSettingsOpen() const { return settingsOpen_; }
   [[nodiscard]] bool IsCreditsOpen() const { return creditsOpen_; }
 

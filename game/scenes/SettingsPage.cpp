@@ -8,7 +8,6 @@
 #include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/Label.hpp"
 #include "engine/ui/RectTransform.hpp"
-#include "game/ads/GoogleAdsManager.hpp"
 #include "game/gameplay/SafeArea.hpp"
 #include "game/gameplay/SettingsManager.hpp"
 #include "game/scenes/MenuButtons.hpp"
@@ -116,13 +115,7 @@ void AddSettingsPage(engine::World& world, const HudRefs& hud) {
   settings.audioButton = toggleButton("audioButton", 0.72F, settings.audioLabel);
   settings.vibrationButton = toggleButton("vibrationButton", 0.57F, settings.vibrationLabel);
   settings.inputButton = toggleButton("inputButton", 0.42F, settings.inputLabel);
-  ButtonStyle half = toggle;
-  half.size.x = 350.0F;
-  settings.creditsButton = world.MakeRef(theme.Button(card, "creditsButton", "Credits", half, {0.3F, 0.27F}));
-  settings.privacyButton = world.MakeRef(theme.Button(card, "privacyButton", "Privacy", half, {0.7F, 0.27F}));
-  settings.showConsentForm = [] {
-    if (GoogleAdsManager::instance != nullptr) GoogleAdsManager::instance->ShowConsentForm();
-  };
+  settings.creditsButton = world.MakeRef(theme.Button(card, "creditsButton", "Credits", toggle, {0.5F, 0.27F}));
   settings.closeButton = world.MakeRef(theme.Button(card, "closeButton", "Back", theme.primaryButton, {0.5F, 0.08F}));
   BuildCredits(world, canvasObject, settings);
   settings.openSettingsButton = world.MakeRef(MenuButton(world, "openSettingsButton", "Settings", 0.8F));
