@@ -90,6 +90,12 @@ engine::Label& PanelText(GameObject& parent, const char* name, glm::vec2 anchor,
   return theme.Text(object, "", textSize, color);
 }
 
+// Side by side buttons centre on their anchors (a theme button's pivot is its anchor).
+engine::Button& Centred(engine::Button& button) {
+  if (auto* rect = button.gameObject().GetComponent<RectTransform>()) rect->pivot = glm::vec2(0.5F);
+  return button;
+}
+
 GameObject& Page(GameObject& patch, const char* name) {
   GameObject& page = Child(patch, name);
   Place(page, {0.5F, 0.5F}, {kPanelWidth, GameStatUIController::kPatchHeight});
@@ -149,8 +155,8 @@ void BuildGameOverPage(engine::World& world, GameObject& patch, GameStatUIContro
   if (ScoreManager::instance != nullptr) ScoreManager::instance->gameOverScoreLabel = world.MakeRef(scoreText);
   const ButtonStyle primary = Sized(theme.primaryButton, {370.0F, 150.0F}, theme.type.cardTitle);
   const ButtonStyle secondary = Sized(theme.secondaryButton, {370.0F, 150.0F}, theme.type.cardTitle);
-  panel.retryButton = world.MakeRef(theme.Button(page, "retryButton", "Retry", primary, {0.28F, 0.12F}));
-  panel.gameOverHomeButton = world.MakeRef(theme.Button(page, "gameOverHomeButton", "Home", secondary, {0.72F, 0.12F}));
+  panel.retryButton = world.MakeRef(Centred(theme.Button(page, "retryButton", "Retry", primary, {0.26F, 0.2F})));
+  panel.gameOverHomeButton = world.MakeRef(Centred(theme.Button(page, "gameOverHomeButton", "Home", secondary, {0.74F, 0.2F})));
 }
 
 // The played card's result: the reward with its coin, and the buttons that share two slots (only
@@ -174,13 +180,13 @@ void BuildChallengePage(engine::World& world, GameObject& patch, GameStatUIContr
 
   const ButtonStyle primary = Sized(theme.primaryButton, {370.0F, 150.0F}, theme.type.body + 10.0F);
   const ButtonStyle secondary = Sized(theme.secondaryButton, {370.0F, 150.0F}, theme.type.body + 10.0F);
-  const glm::vec2 left{0.28F, 0.3F};
-  const glm::vec2 right{0.72F, 0.3F};
-  panel.collectRewardButton = world.MakeRef(theme.Button(page, "collectRewardButton", "Collect", primary, left));
-  panel.watchAdToContinueButton = world.MakeRef(theme.Button(page, "watchAdToContinueButton", "Watch ad", primary, left));
-  panel.retryChallengeButton = world.MakeRef(theme.Button(page, "retryChallengeButton", "Retry", primary, left));
-  panel.nextChallengeButton = world.MakeRef(theme.Button(page, "nextChallengeButton", "Next card", secondary, right));
-  panel.noThanksButton = world.MakeRef(theme.Button(page, "noThanksButton", "No thanks", secondary, right));
+  const glm::vec2 left{0.26F, 0.36F};
+  const glm::vec2 right{0.74F, 0.36F};
+  panel.collectRewardButton = world.MakeRef(Centred(theme.Button(page, "collectRewardButton", "Collect", primary, left)));
+  panel.watchAdToContinueButton = world.MakeRef(Centred(theme.Button(page, "watchAdToContinueButton", "Watch ad", primary, left)));
+  panel.retryChallengeButton = world.MakeRef(Centred(theme.Button(page, "retryChallengeButton", "Retry", primary, left)));
+  panel.nextChallengeButton = world.MakeRef(Centred(theme.Button(page, "nextChallengeButton", "Next card", secondary, right)));
+  panel.noThanksButton = world.MakeRef(Centred(theme.Button(page, "noThanksButton", "No thanks", secondary, right)));
   const ButtonStyle home = Sized(theme.secondaryButton, {300.0F, 110.0F}, theme.type.body);
   panel.challengeHomeButton = world.MakeRef(theme.Button(page, "challengeHomeButton", "Home", home, {0.5F, 0.06F}));
 }

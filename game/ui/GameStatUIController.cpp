@@ -34,6 +34,7 @@ void GameStatUIController::Awake() {
 }
 
 void GameStatUIController::OnDestroy() {
+  clicks_.Clear();
   if (instance == this) instance = nullptr;
 }
 
@@ -93,7 +94,7 @@ void GameStatUIController::Update() {
 }
 
 void GameStatUIController::WireButton(const engine::Ref<engine::Button>& button, std::function<void()> onClick) {
-  if (auto* live = button.Get()) Bind(live->onClick, std::move(onClick));
+  clicks_.Add(button, std::move(onClick));
 }
 
 void GameStatUIController::SetPage(engine::ObjectHandle page, bool shown) {

@@ -16,6 +16,7 @@
 #include "engine/tween/Ease.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/ClickBindings.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Label.hpp"
 #include "engine/ui/RectTransform.hpp"
@@ -136,6 +137,8 @@ class GameStatUIController : public engine::Component {
   engine::Sequence DenySequence();
   [[nodiscard]] AchievementItem* ActiveCard() const;
   void ShowButton(const engine::Ref<engine::Button>& button, bool shown, bool pressable = true);
+
+  engine::ClickBindings clicks_;
   void CloseForANewLevel();
   // The level ends while paused only by going home; resuming puts the clock back.
   void EndPause();
