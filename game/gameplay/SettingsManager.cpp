@@ -35,9 +35,11 @@ void SettingsManager::Awake() {
   CloseCredits();
 }
 
+void SettingsManager::OnDestroy() { clicks_.Clear(); }
+
 void SettingsManager::WireButtons() {
   const auto wire = [this](const engine::Ref<engine::Button>& button, void (SettingsManager::*action)()) {
-    if (auto* live = button.Get()) Bind(live->onClick, [this, action] { (this->*action)(); });
+    clicks_.Add(button, [this, action] { (this->*action)(); });
   };
   wire(openSettingsButton, &SettingsManager::OpenSettings);
   wire(closeButton, &SettingsManager::CloseSettings);

@@ -9,6 +9,7 @@
 #include "engine/core/Handle.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/ClickBindings.hpp"
 #include "engine/ui/Label.hpp"
 #include "engine/ui/RectTransform.hpp"
 
@@ -68,8 +69,10 @@ class SettingsManager : public engine::Component {
  protected:
   void Awake() override;
   void Start() override;
+  void OnDestroy() override;
 
  private:
+  engine::ClickBindings clicks_;
   void WireButtons();
   [[nodiscard]] float ScreenWidth() const;
   void Slide(engine::RectTransform* rect, float x, const char* id);

@@ -23,6 +23,7 @@
 #include "game/gameplay/SafeArea.hpp"
 #include "game/scenes/ButtonClicks.hpp"
 #include "game/shop/BallListScroller.hpp"
+#include "game/ui/GameStatUIController.hpp"
 #include "game/ui/MenuManager.hpp"
 #include "game/ui/Theme.hpp"
 #include "game/ui/UiLayout.hpp"
@@ -303,6 +304,8 @@ void AddGameCards(engine::World& world) {
     menu->achievementGenerator = world.MakeRef(generator);
   }
   if (auto* shop = world.FindFirst<BallListScroller>()) loader.ballListScroller = world.MakeRef(*shop);
+  // The stat panel's "Next card" opens the deck.
+  if (auto* panel = world.FindFirst<GameStatUIController>()) panel->achievementManager = world.MakeRef(deck);
   loader.achievementListener = world.MakeRef(listener);
   loader.achievementManager = world.MakeRef(deck);
 

@@ -13,6 +13,7 @@
 #include "engine/ui/RectTransform.hpp"
 #include "game/gameplay/SafeArea.hpp"
 #include "game/gameplay/ScoreManager.hpp"
+#include "game/ui/CountTweener.hpp"
 #include "game/ui/GameStatUIController.hpp"
 #include "game/ui/MenuManager.hpp"
 #include "game/ui/Theme.hpp"
@@ -89,6 +90,12 @@ engine::Label& PanelText(GameObject& parent, const char* name, glm::vec2 anchor,
   return theme.Text(object, "", textSize, color);
 }
 
+// Side by side buttons centre on their anchors (a theme button's pivot is its anchor).
+engine::Button& Centred(engine::Button& button) {
+  if (auto* rect = button.gameObject().GetComponent<RectTransform>()) rect->pivot = glm::vec2(0.5F);
+  return button;
+}
+
 GameObject& Page(GameObject& patch, const char* name) {
   GameObject& page = Child(patch, name);
   Place(page, {0.5F, 0.5F}, {kPanelWidth, GameStatUIController::kPatchHeight});
@@ -148,8 +155,49 @@ void BuildGameOverPage(engine::World& world, GameObject& patch, GameStatUIContro
   if (ScoreManager::instance != nullptr) ScoreManager::instance->gameOverScoreLabel = world.MakeRef(scoreText);
   const ButtonStyle primary = Sized(theme.primaryButton, {370.0F, 150.0F}, theme.type.cardTitle);
   const ButtonStyle secondary = Sized(theme.secondaryButton, {370.0F, 150.0F}, theme.type.cardTitle);
-  panel.retryButton = world.MakeRef(theme.Button(page, "retryButton", "Retry", primary, {0.28F, 0.12F}));
-  panel.gameOverHomeButton = world.MakeRef(theme.Button(page, "gameOverHomeButton", "Home", secondary, {0.72F, 0.12F}));
+  panel.retryButton = world.MakeRef(Centred(theme.Button(page, "retryButton", "Retry", primary, {0.26F, 0.2F})));
+  panel.gameOverHomeButton = world.MakeRef(Centred(theme.Button(page, "gameOverHomeButton", "Home", secondary, {0.74F, 0.2F})));
+}
+
+// The played card's result: the reward with its coin, and the buttons that share two slots (only
+// those that fit the result show) with Home beneath.
+void BuildChallengePage(engine::World& world, GameObject& patch, GameStatUIController& panel) {
+  GameObject& page = Page(patch, "challengeCompleteStatPanel");
+  panel.challengeCompleteStatPanel = page.handle();
+  GameObject& reward = Child(page, "reward");
+  Place(reward, {0.5F, 0.56F}, {420.0F, 130.0F});
+  GameObject& coin = Child(reward, "rewardCoin");
+  Place(coin, {0.0F, 0.5F}, {100.0F, 100.0F}, {60.0F, 0.0F});
+  theme.Paint(coin, {.top = palette.gold, .bottom = palette.accent, .cornerRadius = 50.0F, .edge = palette.text, .edgeWidth = 5.0F});
+  GameObject& amount = Child(reward, "rewardLabel");
+  Fill(amount, {130.0F, 0.0F}, {0.0F, 0.0F});
+  engine::Label& amountText = theme.Text(amount, "", theme.type.callout, palette.gold);
+  amountText.alignment = engine::HorizontalAlignment::Left;
+  panel.rewardLabel = world.MakeRef(amountText);
+  auto& counter = reward.AddComponent<CountTweener>();
+  counter.targetText = panel.rewardLabel;
+  panel.countTweener = world.MakeRef(counter);
+
+  const ButtonStyle primary = Sized(theme.primaryButton, {370.0F, 150.0F}, theme.type.body + 10.0F);
+  const ButtonStyle secondary = Sized(theme.secondaryButton, {370.0F, 150.0F}, theme.type.body + 10.0F);
+  const glm::vec2 left{0.26F, 0.36F};
+  const glm::vec2 right{0.74F, 0.36F};
+  panel.collectRewardButton = world.MakeRef(Centred(theme.Button(page, "collectRewardButton", "Collect", primary, left)));
+  panel.watchAdToContinueButton = world.MakeRef(Centred(theme.Button(page, "watchAdToContinueButton", "Watch ad", primary, left)));
+  panel.retryChallengeButton = world.MakeRef(Centred(theme.Button(page, "retryChallengeButton", "Retry", primary, left)));
+  panel.nextChallengeButton = world.MakeRef(Centred(theme.Button(page, "nextChallengeButton", "Next card", secondary, right)));
+  panel.noThanksButton = world.MakeRef(Centred(theme.Button(page, "noThanksButton", "No thanks", secondary, right)));
+  const ButtonStyle home = Sized(theme.secondaryButton, {300.0F, 110.0F}, theme.type.body);
+  panel.challengeHomeButton = world.MakeRef(theme.Button(page, "challengeHomeButton", "Home", home, {0.5F, 0.06F}));
+}
+
+void BuildNewChallengePage(engine::World& world, GameObject& patch, GameStatUIController& panel) {
+  GameObject& page = Page(patch, "newChallengeStatPanel");
+  panel.newChallengeStatPanel = page.handle();
+  const ButtonStyle primary = Sized(theme.primaryButton, {620.0F, 160.0F}, theme.type.button);
+  const ButtonStyle secondary = Sized(theme.secondaryButton, {620.0F, 150.0F}, theme.type.cardTitle);
+  panel.acceptChallengeButton = world.MakeRef(theme.Button(page, "acceptChallengeButton", "Play", primary, {0.5F, 0.5F}));
+  panel.denyChallengeButton = world.MakeRef(theme.Button(page, "denyChallengeButton", "No thanks", secondary, {0.5F, 0.14F}));
 }
 
 }  // namespace
@@ -211,6 +259,8 @@ void AddGameStatPanel(engine::World& world, const HudRefs& hud) {
 
   BuildPausePage(world, patch, panel);
   BuildGameOverPage(world, patch, panel);
+  BuildChallengePage(world, patch, panel);
+  BuildNewChallengePage(world, patch, panel);
   if (MenuManager::instance != nullptr) panel.menuManager = world.MakeRef(*MenuManager::instance);
   holder.SetActive(true);
 }

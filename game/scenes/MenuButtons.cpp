@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/core/GameObject.hpp"
+#include "engine/ui/RectTransform.hpp"
 #include "game/ui/Theme.hpp"
 
 namespace game::scenes {
@@ -15,7 +16,10 @@ engine::Button& MenuButton(engine::World& world, const std::string& name, const 
   style.size = {300.0F, 130.0F};
   style.surface.cornerRadius = 65.0F;
   style.labelSize = theme.type.body + 6.0F;
-  return theme.Button(*page, name, text, style, {anchorX, 0.17F});
+  engine::Button& button = theme.Button(*page, name, text, style, {anchorX, 0.17F});
+  // Centred on its anchor, so the row's buttons sit apart.
+  if (auto* rect = button.gameObject().GetComponent<engine::RectTransform>()) rect->pivot = glm::vec2(0.5F);
+  return button;
 }
 
 }  // namespace game::scenes

@@ -20,9 +20,11 @@ void ShopPanel::Awake() {
 }
 
 void ShopPanel::Start() {
-  if (auto* button = openButton.Get()) Bind(button->onClick, [this] { Open(); });
-  if (auto* button = closeButton.Get()) Bind(button->onClick, [this] { Close(); });
+  clicks_.Add(openButton, [this] { Open(); });
+  clicks_.Add(closeButton, [this] { Close(); });
 }
+
+void ShopPanel::OnDestroy() { clicks_.Clear(); }
 
 float ShopPanel::ScreenWidth() const {
   const auto* input = world().FindSystem<engine::Input>();

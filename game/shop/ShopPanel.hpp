@@ -9,6 +9,7 @@
 #include "engine/core/Handle.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/ClickBindings.hpp"
 #include "engine/ui/RectTransform.hpp"
 
 namespace game {
@@ -35,12 +36,14 @@ class ShopPanel : public engine::Component {
  protected:
   void Awake() override;
   void Start() override;
+  void OnDestroy() override;
 
  private:
   void ShowShowcase(bool shown) const;
   void SlideHeader(float x);
   [[nodiscard]] float ScreenWidth() const;
 
+  engine::ClickBindings clicks_;
   engine::Ref<engine::CanvasGroup> cg_Inventory;
   bool isOpen_ = false;
 };

@@ -21,14 +21,16 @@ engine::GameObject& ShopScroller::CreateModel(const engine::Prefab& showcaseMode
 }
 
 void ShopScroller::Build() {
-  if (nextButton) Bind(nextButton->onClick, [this] { ScrollNext(); });
-  if (previousButton) Bind(previousButton->onClick, [this] { ScrollPrevious(); });
-  if (buyButton) Bind(buyButton->onClick, [this] { BuyOrEquipCurrent(); });
+  clicks_.Add(nextButton, [this] { ScrollNext(); });
+  clicks_.Add(previousButton, [this] { ScrollPrevious(); });
+  clicks_.Add(buyButton, [this] { BuyOrEquipCurrent(); });
   for (std::size_t i = 1; i < ItemCount(); ++i) {
     if (engine::GameObject* model = world().Resolve(Model(i))) model->transform().localScale = glm::vec3(0.0F);
   }
   ShowCurrent();
 }
+
+void ShopScroller::OnDestroy() { clicks_.Clear(); }
 
 void ShopScroller::ShowOwned() {
   if (buttonLabel) buttonLabel->text = kConfirmText;

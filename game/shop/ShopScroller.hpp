@@ -9,6 +9,7 @@
 #include "engine/core/Handle.hpp"
 #include "engine/core/World.hpp"
 #include "engine/ui/Button.hpp"
+#include "engine/ui/ClickBindings.hpp"
 #include "engine/ui/Label.hpp"
 
 namespace game {
@@ -61,8 +62,12 @@ class ShopScroller : public engine::Component {
   engine::GameObject& CreateModel(const engine::Prefab& showcaseModel, const std::string& name);
   [[nodiscard]] static bool IsOwned(const std::string& name, std::int32_t cost, const std::vector<std::string>& purchased);
 
+ protected:
+  void OnDestroy() override;
+
  private:
   void Scroll(int step);
+  engine::ClickBindings clicks_;
   void ShowOwned();
 };
 

@@ -8,7 +8,10 @@
 #include "engine/input/Input.hpp"
 #include "engine/tween/TweenManager.hpp"
 #include "engine/ui/ApplicationFocus.hpp"
+#include "game/services/GoogleAdsManager.hpp"
+#include "game/cards/AchievementLevelLoader.hpp"
 #include "game/core/GameManager.hpp"
+#include "game/gameplay/CheerPrompts.hpp"
 #include "game/gameplay/ScoreManager.hpp"
 #include "game/save/SaveManager.hpp"
 #include "game/shop/BackboardListScroller.hpp"
@@ -31,6 +34,7 @@ void GameStatUIController::Awake() {
 }
 
 void GameStatUIController::OnDestroy() {
+  clicks_.Clear();
   if (instance == this) instance = nullptr;
 }
 
@@ -50,6 +54,7 @@ void GameStatUIController::OnEnable() {
   });
   Bind(GameManager::CoinCollectedBroadcast, [this](std::int32_t total) { UpdateCoinCollectedUI(total); });
   Bind(BallListScroller::NewBallPurchasedBroadcast, [this](const std::string& name, std::int32_t left) { OnNewBallPurchased(name, left); });
+  Bind(GoogleAdsManager::AdRewardedBroadcast, [this] { OnRewardAdRewarded(); });
   Bind(BackboardListScroller::NewBackboardPurchasedBroadcast, [this](const std::string& name, std::int32_t left) { OnNewBallPurchased(name, left); });
 }
 
@@ -59,6 +64,14 @@ void GameStatUIController::Start() {
   WireButton(pausedHomeButton, [this] { GoHome(); });
   WireButton(retryButton, [this] { RestartCurrentLevel(); });
   WireButton(gameOverHomeButton, [this] { GoHome(); });
+  WireButton(retryChallengeButton, [this] { RestartCurrentLevel(); });
+  WireButton(nextChallengeButton, [this] { GoToAchievementScreen(); });
+  WireButton(noThanksButton, [this] { WatchAdToContinueRejected(); });
+  WireButton(watchAdToContinueButton, [this] { WatchAdToContinueGame(); });
+  WireButton(collectRewardButton, [this] { CollectReward(); });
+  WireButton(challengeHomeButton, [this] { GoHome(); });
+  WireButton(acceptChallengeButton, [this] { AcceptNewChallenge(); });
+  WireButton(denyChallengeButton, [this] { DenyNewChallenge(); });
   ShowPauseButton(GameManager::instance != nullptr && !GameManager::instance->isGameOver);
   if (backPatch) backPatch->sizeDelta = glm::vec2(0.0F);
   if (auto* group = panelGroup.Get()) group->alpha = 0.0F;
@@ -81,7 +94,7 @@ void GameStatUIController::Update() {
 }
 
 void GameStatUIController::WireButton(const engine::Ref<engine::Button>& button, std::function<void()> onClick) {
-  if (auto* live = button.Get()) Bind(live->onClick, std::move(onClick));
+  clicks_.Add(button, std::move(onClick));
 }
 
 void GameStatUIController::SetPage(engine::ObjectHandle page, bool shown) {
@@ -91,6 +104,8 @@ void GameStatUIController::SetPage(engine::ObjectHandle page, bool shown) {
 void GameStatUIController::HideAllPages() {
   SetPage(gamePausedPanel, false);
   SetPage(gameOverPanel, false);
+  SetPage(challengeCompleteStatPanel, false);
+  SetPage(newChallengeStatPanel, false);
 }
 
 void GameStatUIController::SetHeader(const std::string& text) {
@@ -206,8 +221,12 @@ void GameStatUIController::OnGameOver() {
   if (menuManager && menuManager->isMenuShowing) return;
   ToggleStatPanel(true);
   isPanelToggled = false;
-  SetHeader("<size=100>Game over");
-  StartSequence(ShowGameOverWhenOpen(), kGameOverSequence);
+  if (AchievementItem* card = ActiveCard()) {
+    ChallengeEnded(*card);
+  } else {
+    SetHeader("<size=100>Game over");
+    StartSequence(ShowGameOverWhenOpen(), kGameOverSequence);
+  }
   if (ScoreManager::instance != nullptr && ScoreManager::instance->scoreLabel) ScoreManager::instance->scoreLabel->text.clear();
 }
 
@@ -245,7 +264,10 @@ void GameStatUIController::EndPause() {
 
 void GameStatUIController::GoHome() {
   GameManager* game = GameManager::instance;
-  if (game != nullptr) game->isGameOver = true;
+  if (game != nullptr) {
+    game->activeAchievement.Reset();
+    game->isGameOver = true;
+  }
   if (auto* menu = menuManager.Get()) menu->isMenuShowing = true;
   EndPause();
   StartSequence(CloseThen([this] {
@@ -263,6 +285,149 @@ void GameStatUIController::OnNewBallPurchased(const std::string& /*purchasedBall
   UpdateCoinCollectedUI(remainingCoins);
 }
 
+AchievementItem* GameStatUIController::ActiveCard() const {
+  if (GameManager::instance == nullptr) return nullptr;
+  return dynamic_cast<AchievementItem*>(GameManager::instance->activeAchievement.Get());
+}
+
+void GameStatUIController::ShowButton(const engine::Ref<engine::Button>& button, bool shown, bool pressable) {
+  auto* live = button.Get();
+  if (live == nullptr) return;
+  live->gameObject().SetActive(shown);
+  live->interactable = pressable;
+}
+
+void GameStatUIController::ChallengeEnded(AchievementItem& card) {
+  SetPage(challengeCompleteStatPanel, true);
+  if (card.isUnlocked) {
+    SetHeader("<size=100>Victory!!");
+    SetLine("Challenge completed");
+    ShowButton(retryChallengeButton, false);
+    ShowButton(noThanksButton, false);
+    ShowButton(watchAdToContinueButton, false);
+    ShowButton(nextChallengeButton, true);
+    ShowButton(collectRewardButton, true);
+    if (rewardLabel) rewardLabel->text = std::to_string(card.rewardValue);
+    return;
+  }
+  showRewardAdToContinue = false;
+  GoogleAdsManager* ads = GoogleAdsManager::instance;
+  if (ads != nullptr && ads->isRewardAdLoadedAndReadyToShow) {
+    ShowWatchAdToContinue();
+    return;
+  }
+  if (ads != nullptr) ads->LoadRewardedAd();
+  ShowFailedChallengeScreen();
+}
+
+void GameStatUIController::ShowWatchAdToContinue() {
+  SetHeader("<size=100>Failed!!");
+  SetLine("Watch ad to continue");
+  ShowButton(watchAdToContinueButton, true);
+  ShowButton(noThanksButton, true);
+  ShowButton(retryChallengeButton, false);
+  ShowButton(nextChallengeButton, false);
+  ShowButton(collectRewardButton, false);
+  if (rewardLabel) rewardLabel->text.clear();
+}
+
+void GameStatUIController::ShowFailedChallengeScreen() {
+  SetHeader("<size=100>Failed!!");
+  SetLine("Try a different challenge?");
+  ShowButton(watchAdToContinueButton, false);
+  ShowButton(noThanksButton, false);
+  ShowButton(retryChallengeButton, true);
+  ShowButton(nextChallengeButton, true);
+  ShowButton(collectRewardButton, false);
+  if (rewardLabel) rewardLabel->text.clear();
+}
+
+void GameStatUIController::WatchAdToContinueGame() {
+  if (auto* button = watchAdToContinueButton.Get()) button->interactable = false;
+  showRewardAdToContinue = true;
+  if (GoogleAdsManager::instance != nullptr) GoogleAdsManager::instance->ShowRewardedAd();
+}
+
+void GameStatUIController::WatchAdToContinueRejected() { ShowFailedChallengeScreen(); }
+
+void GameStatUIController::OnRewardAdRewarded() {
+  if (!showRewardAdToContinue) return;
+  showRewardAdToContinue = false;
+  StartSequence(ContinueSequence(), kActionSequence);
+}
+
+engine::Sequence GameStatUIController::ContinueSequence() {
+  engine::log::Info("challenge continues");
+  ToggleStatPanel(false);
+  engine::Until closed([this] { return !isGameStatPanelActive && isPanelToggled; });
+  co_await closed;
+  co_await engine::Seconds(0.5);
+  if (CheerPrompts::instance != nullptr) CheerPrompts::instance->ShowCheerPrompt("Game Continues");
+  co_await engine::Seconds(0.35);
+  if (GameManager::instance != nullptr) GameManager::instance->LevelContinued();
+}
+
+void GameStatUIController::CollectReward() {
+  AchievementItem* card = ActiveCard();
+  if (card == nullptr) return;
+  if (card->isCollected) {
+    engine::log::Info("coin already collected , so returning");
+    return;
+  }
+  card->CollectCoins();
+  if (auto* counter = countTweener.Get()) {
+    counter->targetText = rewardLabel;
+    counter->StartTweener(static_cast<float>(card->rewardValue), 0.0F);
+  }
+}
+
+void GameStatUIController::GoToAchievementScreen() {
+  GameManager* game = GameManager::instance;
+  if (game != nullptr) {
+    game->activeAchievement.Reset();
+    game->isGameOver = true;
+  }
+  StartSequence(CloseThen([this] {
+                  if (auto* menu = menuManager.Get()) {
+                    menu->isMenuShowing = true;
+                    menu->ShowMenu();
+                  }
+                  if (auto* deck = achievementManager.Get()) deck->OpenAchievements();
+                }),
+                kActionSequence);
+}
+
+void GameStatUIController::ShowNewChallengeAvailable(AchievementItem& newAchievement) {
+  newAchievementItem = world().MakeRef(newAchievement);
+  SetHeader("<size=100>Beat this!!");
+  const bool single = newAchievement.goalTarget < 2;
+  const char* suffix = newAchievement.goalType == GoalType::CleanShot ? (single ? " clean shot!!" : " clean shots!!") : (single ? " goal!!" : " goals!!");
+  SetLine("Get " + std::to_string(newAchievement.goalTarget) + suffix);
+  ToggleStatPanel(true);
+  SetPage(newChallengeStatPanel, true);
+}
+
+void GameStatUIController::AcceptNewChallenge() {
+  ToggleStatPanel(false);
+  AchievementItem* card = newAchievementItem.Get();
+  if (card == nullptr) return;
+  if (AchievementLevelLoader* loader = card->achievementLevelLoader.Get()) loader->StartGameAfterInstructions(*card);
+}
+
+void GameStatUIController::DenyNewChallenge() { StartSequence(DenySequence(), kActionSequence); }
+
+engine::Sequence GameStatUIController::DenySequence() {
+  ToggleStatPanel(false);
+  engine::Until closed([this] { return !isGameStatPanelActive && isPanelToggled; });
+  co_await closed;
+  if (CheerPrompts::instance != nullptr) {
+    CheerPrompts::instance->ShowCheerPrompt("Challenge denied");
+    CheerPrompts::instance->ShowCheerPrompt("Beat your highscore");
+  }
+  co_await engine::Seconds(2.0);
+  if (auto* menu = menuManager.Get(); menu != nullptr && GameManager::instance != nullptr) menu->StartGame(GameManager::instance->gameModes);
+}
+
 std::string GameStatUIController::ShownPage() const {
   const auto shown = [this](engine::ObjectHandle page) {
     const engine::GameObject* object = world().Resolve(page);
@@ -270,6 +435,8 @@ std::string GameStatUIController::ShownPage() const {
   };
   if (shown(gamePausedPanel)) return "paused";
   if (shown(gameOverPanel)) return "gameOver";
+  if (shown(challengeCompleteStatPanel)) return "challengeResult";
+  if (shown(newChallengeStatPanel)) return "newChallenge";
   return "none";
 }
 
@@ -281,6 +448,15 @@ void GameStatUIController::WriteState(nlohmann::ordered_json& state) const {
   state["line"] = lineLabel ? lineLabel->text : "";
   state["pauseButtonLabel"] = pauseButtonLabel ? pauseButtonLabel->text : "";
   state["coinCounter"] = coinCounterLabel ? coinCounterLabel->text : "";
+  state["showRewardAdToContinue"] = showRewardAdToContinue;
+  state["rewardLabel"] = rewardLabel ? rewardLabel->text : "";
+  const auto buttonState = [](const engine::Ref<engine::Button>& button) -> nlohmann::ordered_json {
+    if (!button) return nullptr;
+    return {{"shown", button->gameObject().activeSelf()}, {"pressable", button->interactable}};
+  };
+  state["buttons"] = {{"retryChallengeButton", buttonState(retryChallengeButton)}, {"watchAdToContinueButton", buttonState(watchAdToContinueButton)},
+                      {"noThanksButton", buttonState(noThanksButton)},             {"nextChallengeButton", buttonState(nextChallengeButton)},
+                      {"collectRewardButton", buttonState(collectRewardButton)}};
 }
 
 }  // namespace game

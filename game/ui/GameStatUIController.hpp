@@ -16,10 +16,14 @@
 #include "engine/tween/Ease.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/ClickBindings.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Label.hpp"
 #include "engine/ui/RectTransform.hpp"
+#include "game/cards/AchievementItem.hpp"
+#include "game/cards/AchievementManager.hpp"
 #include "game/core/PauseBroadcasts.hpp"
+#include "game/ui/CountTweener.hpp"
 #include "game/ui/MenuManager.hpp"
 
 namespace game {
@@ -63,8 +67,35 @@ class GameStatUIController : public engine::Component {
   engine::Ref<engine::Label> coinCounterLabel;
   engine::Ref<MenuManager> menuManager;
 
+  // The card pages: the result of a played card (victory, or failure with the continue offer) and
+  // the offer of a new card before a level.
+  engine::ObjectHandle challengeCompleteStatPanel;
+  engine::ObjectHandle newChallengeStatPanel;
+  engine::Ref<engine::Button> retryChallengeButton;
+  engine::Ref<engine::Button> watchAdToContinueButton;
+  engine::Ref<engine::Button> noThanksButton;
+  engine::Ref<engine::Button> nextChallengeButton;
+  engine::Ref<engine::Button> collectRewardButton;
+  engine::Ref<engine::Button> challengeHomeButton;
+  engine::Ref<engine::Button> acceptChallengeButton;
+  engine::Ref<engine::Button> denyChallengeButton;
+  engine::Ref<engine::Label> rewardLabel;
+  engine::Ref<CountTweener> countTweener;
+  engine::Ref<AchievementManager> achievementManager;
+
   bool isGameStatPanelActive = false;
   bool isPanelToggled = true;
+  bool showRewardAdToContinue = false;
+  engine::Ref<AchievementItem> newAchievementItem;
+
+  void ShowNewChallengeAvailable(AchievementItem& newAchievement);
+  void AcceptNewChallenge();
+  void DenyNewChallenge();
+  void CollectReward();
+  void WatchAdToContinueGame();
+  void WatchAdToContinueRejected();
+  void OnRewardAdRewarded();
+  void GoToAchievementScreen();
 
   void TogglePause();
   void OnGameOver();
@@ -73,7 +104,7 @@ class GameStatUIController : public engine::Component {
   void UpdateCoinCollectedUI(std::int32_t totalCoinsValue);
   void OnNewBallPurchased(const std::string& purchasedBallName, std::int32_t remainingCoins);
 
-  // Which page the panel shows: "paused", "gameOver" or "none".
+  // Which page the panel shows: "paused", "gameOver", "challengeResult", "newChallenge" or "none".
   [[nodiscard]] std::string ShownPage() const;
   void WriteState(nlohmann::ordered_json& state) const override;
 
@@ -99,6 +130,15 @@ class GameStatUIController : public engine::Component {
   void MoveFrame(float patchHeight, float semiCircleHeight, float duration, engine::Ease ease);
   void FillLines(float to, float duration);
   void ShowPauseButton(bool shown);
+  void ChallengeEnded(AchievementItem& card);
+  void ShowWatchAdToContinue();
+  void ShowFailedChallengeScreen();
+  engine::Sequence ContinueSequence();
+  engine::Sequence DenySequence();
+  [[nodiscard]] AchievementItem* ActiveCard() const;
+  void ShowButton(const engine::Ref<engine::Button>& button, bool shown, bool pressable = true);
+
+  engine::ClickBindings clicks_;
   void CloseForANewLevel();
   // The level ends while paused only by going home; resuming puts the clock back.
   void EndPause();

@@ -17,6 +17,7 @@
 #include "game/gameplay/CheerPrompts.hpp"
 #include "game/gameplay/ScoreManager.hpp"
 #include "game/gameplay/TutorialManager.hpp"
+#include "game/ui/GameStatUIController.hpp"
 
 namespace game {
 namespace {
@@ -185,11 +186,10 @@ engine::Sequence MenuManager::ModeStartSequence(GameModes gameMode) {
     ShowPrompt("New Challenge available");
     const engine::Ref<AchievementItem> offered = world().MakeRef(*card);
     co_await engine::Seconds(1.0);
-    // Until the game has its stat panel to offer the card on, the offer is taken.
+    // The stat panel offers the card; its accept or refuse buttons start the level.
     AchievementItem* live = offered.Get();
-    AchievementLevelLoader* loader = live != nullptr ? live->achievementLevelLoader.Get() : nullptr;
-    if (loader != nullptr) {
-      loader->StartGameAfterInstructions(*live);
+    if (live != nullptr && GameStatUIController::instance != nullptr) {
+      GameStatUIController::instance->ShowNewChallengeAvailable(*live);
       co_return;
     }
   }

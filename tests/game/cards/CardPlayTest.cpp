@@ -8,6 +8,7 @@
 #include "game/gameplay/CheerPrompts.hpp"
 #include "game/gameplay/ScoreManager.hpp"
 #include "game/gameplay/Timer.hpp"
+#include "game/ui/GameStatUIController.hpp"
 #include "game/ui/MenuManager.hpp"
 
 namespace {
@@ -167,7 +168,16 @@ TEST_F(CardPlay, ChoosingAModeOffersTheFirstOpenCardForThatModeAndBall) {
       d.timeSinceLastAchievement = wallClockNow;
     });
     game::MenuManager::instance->PromptGameModeDecision(GameModes::Challenge);
-    Seconds(5.0F);
+    Seconds(2.5F);
+    if (c.fits) {
+      // The stat panel offers the card; accepting it starts its level.
+      game::GameStatUIController* panel = game::GameStatUIController::instance;
+      EXPECT_EQ(panel->ShownPage(), "newChallenge");
+      EXPECT_EQ(panel->headerLabel->text, "<size=100>Beat this!!");
+      EXPECT_EQ(panel->lineLabel->text, "Get 4 goals!!");
+      ASSERT_TRUE(panel->acceptChallengeButton->Click());
+    }
+    Seconds(4.0F);
     const auto& shown = game::CheerPrompts::instance->shownPrompts;
     const auto& queued = game::CheerPrompts::instance->cheerPromptsStack;
     std::vector<std::string> spoken(shown.begin(), shown.end());

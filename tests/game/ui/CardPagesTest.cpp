@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/GameObject.hpp"
+#include "game/services/GoogleAdsManager.hpp"
+#include "game/cards/AchievementItem.hpp"
+#include "game/core/GameManager.hpp"
+#include "game/gameplay/CheerPrompts.hpp"
+#include "game/ui/GameStatUIController.hpp"
+#include "StatPanelFixture.hpp"
+
+namespace {
+
+using game::AchievementItem;
+using game::GoalType;
+
+// A card of the deck's kind on an object of its own, played as the level's active card.
+class CardPages : public testsupport::StatPanelTest {
+ protected:
+  AchievementItem& PlayCard(bool met, std::int32_t reward = 50) {
+    AchievementItem& card = world_->CreateObject("testCard").AddComponent<AchievementItem>();
+    card.goalTarget = 3;
+    card.rewardValue = reward;
+    card.isUnlocked = met;
+    Game().activeAchievement = world_->MakeRef<game::AchievementTerms>(card);
+    StartLevel(game::GameModes::Challenge);
+    return card;
+  }
+  void EndLevel() {
+    Game().LevelEnded();
+    Seconds(1.5F);
+  }
+  [[nodiscard]] nlohmann::ordered_json Buttons() const {
+    nlohmann::ordered_json state;
+    panel_->WriteState(state);
+    return state["buttons"];
+  }
+};
+
+TEST_F(CardPages, AMetCardShowsVictoryAndItsRewardCountsDownAndPaysOnce) {
+  Boot();
+  PlayCard(true, 50);
+  const std::int32_t before = Game().TotalCoinsCollected();
+  EndLevel();
+  EXPECT_EQ(panel_->ShownPage(), "challengeResult");
+  EXPECT_EQ(panel_->headerLabel->text, "<size=100>Victory!!");
+  EXPECT_EQ(panel_->lineLabel->text, "Challenge completed");
+  EXPECT_EQ(panel_->rewardLabel->text, "50");
+  EXPECT_EQ(Buttons()["collectRewardButton"]["shown"], true);
+  EXPECT_EQ(Buttons()["nextChallengeButton"]["shown"], true);
+  EXPECT_EQ(Buttons()["retryChallengeButton"]["shown"], false);
+  ASSERT_TRUE(Press("collectRewardButton"));
+  Press("collectRewardButton");
+  Seconds(1.5F);
+  EXPECT_EQ(Game().TotalCoinsCollected(), before + 50) << "two presses pay once";
+  const int shown = std::stoi(panel_->rewardLabel->text);
+  EXPECT_GE(shown, 0);
+  EXPECT_LT(shown, 5) << "the label ran down to near 0";
+}
+
+TEST_F(CardPages, AFailedCardOffersTheAdOnlyWhenOneIsReady) {
+  for (const bool ready : {true, false}) {
+    SCOPED_TRACE(ready ? "ad ready" : "no ad ready");
+    Boot();
+    ASSERT_NE(game::GoogleAdsManager::instance, nullptr);
+    PlayCard(false);
+    Seconds(2.0F);  // the first loads settle
+    game::GoogleAdsManager::instance->isRewardAdLoadedAndReadyToShow = ready;
+    EndLevel();
+    EXPECT_EQ(panel_->headerLabel->text, "<size=100>Failed!!");
+    EXPECT_EQ(panel_->lineLabel->text, ready ? "Watch ad to continue" : "Try a different challenge?");
+    EXPECT_EQ(Buttons()["watchAdToContinueButton"]["shown"], ready);
+    EXPECT_EQ(Buttons()["noThanksButton"]["shown"], ready);
+    EXPECT_EQ(Buttons()["retryChallengeButton"]["shown"], !ready);
+    EXPECT_EQ(Buttons()["collectRewardButton"]["shown"], false);
+    if (!ready) continue;
+    ASSERT_TRUE(Press("noThanksButton"));
+    EXPECT_EQ(panel_->lineLabel->text, "Try a different challenge?") << "refusing the ad shows the failure page";
+  }
+}
+
+TEST_F(CardPages, AWatchedAdContinuesTheSameLevelAfterTheCheer) {
+  Boot();
+  AchievementItem& card = PlayCard(false);
+  Seconds(2.0F);
+  game::GoogleAdsManager::instance->isRewardAdLoadedAndReadyToShow = true;
+  EndLevel();
+  ASSERT_TRUE(Press("watchAdToContinueButton"));
+  EXPECT_FALSE(panel_->watchAdToContinueButton->interactable);
+  EXPECT_TRUE(panel_->showRewardAdToContinue);
+  game::GoogleAdsManager::AdRewardedBroadcast.Raise();
+  Seconds(3.0F);
+  EXPECT_FALSE(Game().isGameOver) << "the level continues";
+  EXPECT_EQ(Game().activeAchievement.Get(), &card) << "with the same card";
+  EXPECT_EQ(panel_->ShownPage(), "none");
+}
+
+TEST_F(CardPages, TheNewCardOfferNamesItsTargetInTheSingularOrPlural) {
+  struct Case {
+    std::int32_t target;
+    GoalType type;
+    const char* line;
+  };
+  for (const Case& c : {Case{1, GoalType::Normal, "Get 1 goal!!"}, Case{2, GoalType::Normal, "Get 2 goals!!"},
+                        Case{1, GoalType::CleanShot, "Get 1 clean shot!!"}, Case{2, GoalType::CleanShot, "Get 2 clean shots!!"}}) {
+    Boot();
+    AchievementItem& card = world_->CreateObject("offeredCard").AddComponent<AchievementItem>();
+    card.goalTarget = c.target;
+    card.goalType = c.type;
+    panel_->ShowNewChallengeAvailable(card);
+    EXPECT_EQ(panel_->headerLabel->text, "<size=100>Beat this!!");
+    EXPECT_EQ(panel_->lineLabel->text, c.line);
+    EXPECT_EQ(panel_->ShownPage(), "newChallenge");
+  }
+}
+
+TEST_F(CardPages, RefusingTheOfferStartsAFreeGameOfTheChosenMode) {
+  Boot();
+  AchievementItem& card = world_->CreateObject("offeredCard").AddComponent<AchievementItem>();
+  card.goalTarget = 2;
+  Game().gameModes = game::GameModes::TimeTrail;
+  panel_->ShowNewChallengeAvailable(card);
+  Seconds(1.5F);
+  ASSERT_TRUE(Press("denyChallengeButton"));
+  Seconds(1.5F);
+  EXPECT_TRUE(Game().isGameOver) << "the free game waits 2 s after the prompts";
+  Seconds(2.5F);
+  EXPECT_FALSE(Game().isGameOver);
+  EXPECT_EQ(Game().gameModes, game::GameModes::TimeTrail);
+  EXPECT_FALSE(Game().activeAchievement);
+  const auto& prompts = game::CheerPrompts::instance->shownPrompts;
+  EXPECT_NE(std::find(prompts.begin(), prompts.end(), "Challenge denied"), prompts.end());
+}
+
+}  // namespace
