@@ -16,7 +16,7 @@ engine::Button& MenuButton(engine::World& world, const std::string& name, const 
   style.size = {300.0F, 130.0F};
   style.surface.cornerRadius = 65.0F;
   style.labelSize = theme.type.body + 6.0F;
-  engine::Button& button = theme.Button(*page, name, text, style, {anchorX, 0.17F});
+  engine::Button& button = theme.Button(*page, name, text, style, {anchorX, 0.205F});
   // Centred on its anchor, so the row's buttons sit apart.
   if (auto* rect = button.gameObject().GetComponent<engine::RectTransform>()) rect->pivot = glm::vec2(0.5F);
   return button;
