@@ -42,14 +42,11 @@ void AchievementItem::Awake() {
 }
 
 void AchievementItem::Wire(const engine::Ref<engine::Button>& button, std::function<void()> onClick) {
-  if (auto* live = button.Get()) clicks_.emplace_back(button, live->onClick.Subscribe(std::move(onClick)));
+  clicks_.Add(button, std::move(onClick));
 }
 
 void AchievementItem::OnDestroy() {
-  // A button destroyed first took its list of handlers with it.
-  for (const auto& [button, token] : clicks_) {
-    if (auto* live = button.Get()) live->onClick.Unsubscribe(token);
-  }
+  clicks_.Clear();
   if (GameManager::instance != nullptr && GameManager::instance->activeAchievement.Get() == this) GameManager::instance->activeAchievement.Reset();
 }
 

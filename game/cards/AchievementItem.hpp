@@ -13,6 +13,7 @@
 #include "engine/core/Sequence.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/ClickBindings.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Label.hpp"
 #include "engine/ui/PointerTarget.hpp"
@@ -101,7 +102,7 @@ class AchievementItem : public AchievementTerms, public engine::PointerTarget {
   void Wire(const engine::Ref<engine::Button>& button, std::function<void()> onClick);
 
   bool handingDragToList_ = false;
-  std::vector<std::pair<engine::Ref<engine::Button>, engine::SubscriptionToken>> clicks_;
+  engine::ClickBindings clicks_;
 };
 
 }  // namespace game

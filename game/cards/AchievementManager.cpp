@@ -48,14 +48,11 @@ void AchievementManager::Awake() {
 
 void AchievementManager::OnDestroy() {
   if (Instance == this) Instance = nullptr;
-  // A button destroyed first took its list of handlers with it.
-  for (const auto& [button, token] : clicks_) {
-    if (auto* live = button.Get()) live->onClick.Unsubscribe(token);
-  }
+  clicks_.Clear();
 }
 
 void AchievementManager::Wire(const engine::Ref<engine::Button>& button, std::function<void()> onClick) {
-  if (auto* live = button.Get()) clicks_.emplace_back(button, live->onClick.Subscribe(std::move(onClick)));
+  clicks_.Add(button, std::move(onClick));
 }
 
 Ticks AchievementManager::Now() const {

@@ -18,6 +18,7 @@
 #include "engine/ui/Animator.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/ClickBindings.hpp"
 #include "engine/ui/Label.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "game/save/PlayerData.hpp"
@@ -121,7 +122,7 @@ class AchievementManager : public engine::Component {
 
   void Wire(const engine::Ref<engine::Button>& button, std::function<void()> onClick);
 
-  std::vector<std::pair<engine::Ref<engine::Button>, engine::SubscriptionToken>> clicks_;
+  engine::ClickBindings clicks_;
 };
 
 }  // namespace game

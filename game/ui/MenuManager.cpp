@@ -50,9 +50,7 @@ void MenuManager::Awake() {
 
 void MenuManager::OnDestroy() {
   if (instance == this) instance = nullptr;
-  for (const auto& [button, token] : clicks_) {
-    if (auto* live = button.Get()) live->onClick.Unsubscribe(token);
-  }
+  clicks_.Clear();
 }
 
 void MenuManager::Start() {
@@ -91,12 +89,11 @@ bool MenuManager::GoBack() {
 }
 
 void MenuManager::Wire(const engine::Ref<engine::Button>& button, std::function<void()> onClick) {
-  auto* live = button.Get();
-  if (live == nullptr) {
+  if (button.Get() == nullptr) {
     engine::log::Error("MenuManager on '{}': a menu button is missing", gameObject().name());
     return;
   }
-  clicks_.emplace_back(button, live->onClick.Subscribe(std::move(onClick)));
+  clicks_.Add(button, std::move(onClick));
 }
 
 void MenuManager::ToggleCanvasGroup(const engine::Ref<engine::CanvasGroup>& group, float alpha, float fadeDuration) const {

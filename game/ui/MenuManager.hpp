@@ -12,6 +12,7 @@
 #include "engine/core/Sequence.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/ClickBindings.hpp"
 #include "game/base/GameTypes.hpp"
 #include "game/core/MainMenu.hpp"
 #include "game/gameplay/StageController.hpp"
@@ -82,7 +83,7 @@ class MenuManager : public MainMenu {
   void FlickerTitle() const;
   engine::Sequence ModeStartSequence(GameModes gameMode);
 
-  std::vector<std::pair<engine::Ref<engine::Button>, engine::SubscriptionToken>> clicks_;
+  engine::ClickBindings clicks_;
   // Set by a menu choice made before the tutorial was done: that choice follows the tutorial. A level
   // started another way (the console's `mode`) has no choice to follow.
   bool choiceAwaitsTutorial_ = false;
