@@ -17,6 +17,7 @@
 #include "game/multiplayer/connection/NotificationPopUp_Network.hpp"
 #include "game/multiplayer/connection/ToggleNetworkScripts.hpp"
 #include "game/scenes/Managers.hpp"
+#include "game/scenes/NetworkPlayfield.hpp"
 #include "game/ui/Theme.hpp"
 #include "netcode/manager/NetworkManager.hpp"
 #include "netcode/manager/NetworkObject.hpp"
@@ -149,6 +150,8 @@ void BuildNetworkScene(engine::World& world) {
   check.SetActive(false);
   check.AddComponent<netcode::NetworkObject>().SetSceneObjectId(kConnectionCheckId);
   check.AddComponent<ConnectionCheck_Network>();
+
+  BuildNetworkPlayfield(world);
 
   canvasObject.SetActive(true);
   connection.SetActive(true);
