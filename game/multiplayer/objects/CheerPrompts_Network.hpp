@@ -5,15 +5,15 @@
 #include <deque>
 #include <string>
 
-#include "engine/core/Component.hpp"
 #include "engine/core/Handle.hpp"
 #include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/Label.hpp"
 #include "engine/ui/RectTransform.hpp"
+#include "game/multiplayer/match/MatchPrompts.hpp"
 
 namespace game {
 
-class CheerPrompts_Network : public engine::Component {
+class CheerPrompts_Network : public MatchPrompts {
  public:
   static engine::WorldInstance<CheerPrompts_Network> instance;
 
@@ -29,7 +29,7 @@ class CheerPrompts_Network : public engine::Component {
   // The latest texts that went on screen, oldest first, for the console.
   std::deque<std::string> shownPrompts;
 
-  void ShowCheerPrompt(const std::string& cheerWords);
+  void ShowCheerPrompt(const std::string& cheerWords) override;
 
   void WriteState(nlohmann::ordered_json& state) const override;
 
