@@ -31,6 +31,7 @@
 #include "game/multiplayer/objects/BallManager_Network.hpp"
 #include "game/multiplayer/objects/HoopManager_Network.hpp"
 #include "game/multiplayer/objects/Hoop_Network.hpp"
+#include "game/multiplayer/objects/MatchHoopLink_Network.hpp"
 #include "game/multiplayer/objects/StageCollisionManager_Network.hpp"
 #include "game/scenes/FieldLooks.hpp"
 #include "game/scenes/GameFeedback.hpp"
@@ -52,9 +53,9 @@ using T = PlayfieldTuning;
 const Theme& theme = Theme::Game();
 
 // The HUD's top row, as in the single-player game.
-constexpr float kTopRow = -190.0F;
-constexpr glm::vec2 kScorePanelSize{330.0F, 220.0F};
-constexpr float kScorePanelInset = 185.0F;
+constexpr float kTopRow = -205.0F;
+constexpr glm::vec2 kScorePanelSize{240.0F, 170.0F};
+constexpr float kScorePanelInset = 160.0F;
 // The opponent's ball when both play the same kind: the court's grey, a little see-through.
 constexpr engine::Color kFadeColor{0.62F, 0.64F, 0.68F, 1.0F};
 
@@ -233,29 +234,21 @@ HoopManager_Network& AddHoopManager(engine::World& world) {
   return manager;
 }
 
-struct ScorePanel {
-  engine::Label* name;
-  engine::Label* score;
-};
-
-// A glass pill at the top with the player's name over the score.
-ScorePanel AddScorePanel(GameObject& safe, const char* name, float anchorX, float offsetX, const char* playerName) {
+// A glass pill at the top, under the lobby's name of that player, with the player's score.
+engine::Label& AddScorePanel(GameObject& safe, const char* name, float anchorX, float offsetX) {
   GameObject& panel = Child(safe, name);
   layout::Place(panel, {anchorX, 1.0F}, kScorePanelSize, {offsetX, kTopRow});
-  theme.Paint(panel, {.top = theme.palette.hudGlass, .cornerRadius = 60.0F});
-  GameObject& nameObject = Child(panel, "playerName");
-  layout::Place(nameObject, {0.5F, 1.0F}, {kScorePanelSize.x - 30.0F, 50.0F}, {0.0F, -38.0F});
-  engine::Label& nameLabel = theme.Text(nameObject, playerName, theme.type.caption * 1.3F, theme.palette.softText);
+  theme.Paint(panel, {.top = theme.palette.hudGlass, .cornerRadius = kScorePanelSize.y * 0.5F});
   GameObject& scoreObject = Child(panel, "scoreLabel");
-  layout::Place(scoreObject, {0.5F, 0.0F}, {kScorePanelSize.x, 160.0F}, {0.0F, 80.0F});
+  layout::Fill(scoreObject);
   engine::Label& scoreLabel = theme.Text(scoreObject, "0", theme.type.display * 0.7F);
   theme.Shadow(scoreObject, theme.shadow.raised);
-  return {&nameLabel, &scoreLabel};
+  return scoreLabel;
 }
 
 engine::CanvasGroup& AddTimerPanel(GameObject& safe, engine::Label*& text) {
   GameObject& timer = Child(safe, "timer");
-  layout::Place(timer, {0.5F, 1.0F}, {300.0F, 112.0F}, {0.0F, kTopRow + 40.0F});
+  layout::Place(timer, {0.5F, 1.0F}, {300.0F, 112.0F}, {0.0F, kTopRow});
   auto& group = timer.AddComponent<engine::CanvasGroup>();
   group.alpha = 0.0F;
   group.blocksRaycasts = false;
@@ -271,7 +264,7 @@ engine::CanvasGroup& AddTimerPanel(GameObject& safe, engine::Label*& text) {
 
 }  // namespace
 
-NetworkPlayfieldRefs BuildNetworkPlayfield(engine::World& world) {
+NetworkPlayfieldRefs BuildNetworkPlayfield(engine::World& world, const NetworkLobby& lobby) {
   NetworkPlayfieldRefs refs;
   engine::Camera& camera = SetUpCamera(world);
   const PlayfieldStage stage = BuildStage(world);
@@ -288,18 +281,21 @@ NetworkPlayfieldRefs BuildNetworkPlayfield(engine::World& world) {
   safe.AddComponent<SafeArea>();
 
   refs.ballManager = world.MakeRef(AddBallManager(world, follow));
-  refs.hoopManager = world.MakeRef(AddHoopManager(world));
+  HoopManager_Network& hoops = AddHoopManager(world);
+  refs.hoopManager = world.MakeRef(hoops);
+  auto& link = hoops.gameObject().AddComponent<MatchHoopLink_Network>();
+  link.hoopManager_Network = refs.hoopManager;
+  refs.matchHoop = world.MakeRef<MatchHoop>(link);
+  lobby.menu.playerSpawnedBroadcast = &BallManager_Network::PlayerSpawnedBroadcast;
 
-  const ScorePanel host = AddScorePanel(safe, "hostPlayer", 0.0F, kScorePanelInset, "(Host)Player 1");
-  const ScorePanel client = AddScorePanel(safe, "clientPlayer", 1.0F, -kScorePanelInset, "Player 2");
-  refs.hostPlayerNameLabel = world.MakeRef(*host.name);
-  refs.clientPlayerNameLabel = world.MakeRef(*client.name);
+  engine::Label& hostScore = AddScorePanel(safe, "hostPlayer", 0.0F, kScorePanelInset);
+  engine::Label& clientScore = AddScorePanel(safe, "clientPlayer", 1.0F, -kScorePanelInset);
   GameObject& scoreObject = world.CreateObject("ScoreManager_Network");
   scoreObject.SetActive(false);
   scoreObject.AddComponent<netcode::NetworkObject>().SetSceneObjectId(kScoreManagerSceneId);
   auto& score = scoreObject.AddComponent<ScoreManager_Network>();
-  score.hostPlayerScoreLabel = world.MakeRef(*host.score);
-  score.clientPlayerScoreLabel = world.MakeRef(*client.score);
+  score.hostPlayerScoreLabel = world.MakeRef(hostScore);
+  score.clientPlayerScoreLabel = world.MakeRef(clientScore);
   // The score hears a goal before anything else does, so a goal is counted before it is judged.
   score.Bind(Hoop_Network::GoalSuccessBroadcast_Local, [&score](std::uint64_t clientID, std::int32_t goalValue) { score.OnGoalSuccess(clientID, goalValue); });
   scoreObject.SetActive(true);

@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.hpp"
 #include "game/core/GameManager.hpp"
+#include "game/multiplayer/match/ChallengeManager_Network.hpp"
 #include "netcode/manager/NetworkManager.hpp"
 #include "netcode/manager/NetworkObject.hpp"
 
@@ -24,6 +25,7 @@ void ScoreManager_Network::Start() { ShowScores(); }
 void ScoreManager_Network::OnGoalSuccess(std::uint64_t clientID, std::int32_t goalValue) { UpdateScoreServerRPC(clientID, goalValue); }
 
 bool ScoreManager_Network::IsRoundInPlay() const {
+  if (challengeManager_Network) return challengeManager_Network->IsRoundInPlay();
   return GameManager::instance != nullptr && !GameManager::instance->isGameOver;
 }
 

@@ -6,6 +6,8 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/core/Time.hpp"
+#include "game/multiplayer/connection/NotificationPopUp_Network.hpp"
+#include "game/multiplayer/match/ChallengeManager_Network.hpp"
 
 namespace game {
 
@@ -15,6 +17,8 @@ void Timer_Network::Awake() {
   if (instance == nullptr) instance = this;
   if (cg_timer) cg_timer->alpha = 0.0F;
 }
+
+void Timer_Network::OnEnable() { Bind(NotificationPopUp_Network::PlayerDisconnectedBroadcast, [this] { OnPlayerDisconnect(); }); }
 
 void Timer_Network::OnDestroy() {
   if (instance == this) instance = nullptr;
@@ -47,6 +51,11 @@ void Timer_Network::EndCountdown() {
   isTimerOn = false;
   totalSecondsLeft = 0.0F;
   ToggleTimerDisplayClientRPC(false);
+  if (challengeManager_Network) {
+    challengeManager_Network->RoundTwoCompleteServerRPC();
+  } else {
+    engine::log::Warn("Timer_Network: round two ran out but no round controller is set");
+  }
 }
 
 void Timer_Network::OnPlayerDisconnect() {

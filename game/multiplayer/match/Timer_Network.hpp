@@ -30,7 +30,7 @@ class Timer_Network : public netcode::NetworkBehaviour {
 
   // Host only: starts round two's countdown.
   void StartRoundTwoTimer(float totalSeconds);
-  // Handler of NotificationPopUp_Network's PlayerDisconnectedBroadcast, which the scene binds.
+  // Handler of NotificationPopUp_Network's PlayerDisconnectedBroadcast.
   void OnPlayerDisconnect();
   // "{0:00} : {1:00}".
   [[nodiscard]] static std::string FormatTime(std::int32_t minutes, std::int32_t seconds);
@@ -47,6 +47,7 @@ class Timer_Network : public netcode::NetworkBehaviour {
 
  protected:
   void Awake() override;
+  void OnEnable() override;
   void Update() override;
   void OnDestroy() override;
 

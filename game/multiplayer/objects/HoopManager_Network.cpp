@@ -11,6 +11,7 @@
 #include "engine/core/World.hpp"
 #include "engine/tween/TweenManager.hpp"
 #include "game/core/GameManager.hpp"
+#include "game/multiplayer/connection/NotificationPopUp_Network.hpp"
 #include "game/multiplayer/objects/Hoop_Network.hpp"
 #include "game/multiplayer/objects/StageCollisionManager_Network.hpp"
 #include "game/save/SaveManager.hpp"
@@ -48,6 +49,7 @@ void HoopManager_Network::OnDestroy() {
 
 void HoopManager_Network::OnEnable() {
   Bind(Hoop_Network::GoalSuccessBroadcast_Local, [this](std::uint64_t scorer, std::int32_t value) { OnGoalSuccess_local(scorer, value); });
+  Bind(NotificationPopUp_Network::PlayerDisconnectedBroadcast, [this] { OnPlayerDisconnect(); });
 }
 
 void HoopManager_Network::RegisterBackboardTemplates() {

@@ -69,7 +69,7 @@ class HoopManager_Network : public netcode::NetworkBehaviour {
   void SetLegScaleY(float yValue, float duration);
   // Host: a place inside the smaller of the two stages.
   [[nodiscard]] glm::vec2 GetRandomHoopPositions();
-  // Handler of NotificationPopUp_Network's PlayerDisconnectedBroadcast, which the scene binds.
+  // Handler of NotificationPopUp_Network's PlayerDisconnectedBroadcast.
   void OnPlayerDisconnect();
   // Handler of Hoop_Network's GoalSuccessBroadcast_Local.
   void OnGoalSuccess_local(std::uint64_t scorerClientID, std::int32_t goalValue);
