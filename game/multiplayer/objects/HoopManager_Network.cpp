@@ -138,6 +138,8 @@ void HoopManager_Network::OnSetActiveHoop(const netcode::NetworkObjectRef& activ
   engine::GameObject& model = object->gameObject();
   activeHoop = model.handle();
   hoop_network = world().MakeRef(*hoop);
+  // Both phones' anchors start where the host spawned the backboard, so their hoops start together.
+  if (hoopController) hoopController->transform().SetWorldPosition(model.transform().WorldPosition());
   ConnectJoint();
   // Spawned and hidden until the round shows it.
   model.transform().localScale = glm::vec3(kHiddenScale);
