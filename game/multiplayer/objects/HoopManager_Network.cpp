@@ -26,8 +26,6 @@ constexpr const char* kLegTween = "HoopLegScale";
 constexpr const char* kModelScaleTween = "HoopModelScale";
 constexpr float kHiddenScale = 0.01F;
 
-bool Finite(const glm::vec2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
-
 // The limits of the phone whose vector is shorter: the stage that reaches less far.
 glm::vec2 Smaller(const glm::vec2& client, const glm::vec2& host) { return glm::length(client) < glm::length(host) ? client : host; }
 
@@ -89,10 +87,6 @@ void HoopManager_Network::OnSetClientStageSize(const glm::vec2& stageWidthClient
   // These are the joining phone's limits: the host's own phone has its own variables.
   if (context.senderClientId == netcode::kServerClientId) {
     engine::log::Warn("SetClientStageSizeServerRPC from the host's own phone; refused");
-    return;
-  }
-  if (!Finite(stageWidthClient) || !Finite(stageHeightClient)) {
-    engine::log::Warn("SetClientStageSizeServerRPC from client {} with a limit that is not a number; refused", context.senderClientId);
     return;
   }
   clientStageWidthLimits.SetValue(stageWidthClient);
