@@ -4,6 +4,7 @@
 #include "game/scenes/ButtonClicks.hpp"
 #include "game/scenes/Managers.hpp"
 #include "game/scenes/NetworkLobby.hpp"
+#include "game/scenes/NetworkMatchScreens.hpp"
 #include "game/scenes/NetworkPlayfield.hpp"
 #include "netcode/manager/NetworkManager.hpp"
 
@@ -19,7 +20,8 @@ void BuildNetworkScene(engine::World& world) {
   world.CreateObject("Main Camera").tag = "MainCamera";
 
   const NetworkLobby lobby = BuildNetworkLobby(world);
-  BuildNetworkPlayfield(world, lobby);
+  const NetworkPlayfieldRefs playfield = BuildNetworkPlayfield(world, lobby);
+  BuildNetworkMatchScreens(world, lobby, playfield);
 
   ActivateNetworkLobby(lobby);
   AddButtonClicks(world);
