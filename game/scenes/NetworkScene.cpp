@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.hpp"
 #include "game/scenes/ButtonClicks.hpp"
 #include "game/scenes/Managers.hpp"
+#include "game/scenes/NetworkHazards.hpp"
 #include "game/scenes/NetworkLobby.hpp"
 #include "game/scenes/NetworkPlayfield.hpp"
 #include "netcode/manager/NetworkManager.hpp"
@@ -20,6 +21,7 @@ void BuildNetworkScene(engine::World& world) {
 
   const NetworkLobby lobby = BuildNetworkLobby(world);
   BuildNetworkPlayfield(world, lobby);
+  BuildNetworkHazards(world);
 
   ActivateNetworkLobby(lobby);
   AddButtonClicks(world);
