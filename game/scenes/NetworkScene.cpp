@@ -4,6 +4,7 @@
 #include "game/scenes/ButtonClicks.hpp"
 #include "game/scenes/Managers.hpp"
 #include "game/scenes/NetworkLobby.hpp"
+#include "game/scenes/NetworkPlayfield.hpp"
 #include "netcode/manager/NetworkManager.hpp"
 
 namespace game::scenes {
@@ -18,6 +19,7 @@ void BuildNetworkScene(engine::World& world) {
   world.CreateObject("Main Camera").tag = "MainCamera";
 
   const NetworkLobby lobby = BuildNetworkLobby(world);
+  BuildNetworkPlayfield(world, lobby);
 
   ActivateNetworkLobby(lobby);
   AddButtonClicks(world);
