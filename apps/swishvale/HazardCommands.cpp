@@ -8,16 +8,16 @@
 namespace app {
 
 void AddHazardCommands(engine::Console& console, engine::World& world) {
-  console.Add("hazard", "hazard gravity|wind|asteroid: on the host of a match, start that hazard on both devices now",
+  console.Add("nethazard", "nethazard Gravity|Wind|Asteroid: on the host of a match, start that hazard on both devices now",
               [&world](const engine::Console::Arguments& args) {
                 const std::string& name = engine::ArgumentAt(args, 0, "the hazard");
                 game::HazardTypes hazard = game::HazardTypes::None;
-                if (name == "gravity") hazard = game::HazardTypes::Gravity;
-                if (name == "wind") hazard = game::HazardTypes::Wind;
-                if (name == "asteroid") hazard = game::HazardTypes::Asteroid;
-                if (hazard == game::HazardTypes::None) throw engine::ConsoleError("hazard takes gravity, wind or asteroid, not '" + name + "'");
+                for (const game::HazardTypes type : {game::HazardTypes::Gravity, game::HazardTypes::Wind, game::HazardTypes::Asteroid}) {
+                  if (name == game::ToString(type)) hazard = type;
+                }
+                if (hazard == game::HazardTypes::None) throw engine::ConsoleError("nethazard takes Gravity, Wind or Asteroid, not '" + name + "'");
                 auto* hazards = world.FindFirst<game::HazardManager_Network>();
-                if (hazards == nullptr) throw engine::ConsoleError("hazard needs the Game_Network scene");
+                if (hazards == nullptr) throw engine::ConsoleError("nethazard needs the Game_Network scene");
                 if (!hazards->IsServer()) throw engine::ConsoleError("only the host of a match starts a hazard");
                 hazards->DebugHazardFunction(static_cast<std::int32_t>(hazard));
                 return nlohmann::ordered_json{{"ok", true}, {"activeHazardType", std::string(game::ToString(hazards->activeHazardType))}};
