@@ -67,9 +67,11 @@ class Game {
   Game(const fs::path& dataDir, const std::string& relayAddress)
       : process_({SWISHVALE_BINARY, "--headless", "--console", "--relay", relayAddress, "--data-dir", dataDir.string()}) {}
 
-  // Past the splash into the menu scene, as a player gets there, then into the two-player scene.
+  // Past the splash into the menu scene and its privacy form, as a player gets there, then into the
+  // two-player scene.
   bool EnterNetworkScene() {
     Ask("step 120");
+    Ask("privacy nonPersonalised");
     return Ask("load Game_Network")["scene"] == "Game_Network";
   }
 
@@ -228,6 +230,68 @@ TEST_F(NetworkLobby, TheLobbyHostsJoinsAndTheTwoHearEachOther) {
   EXPECT_EQ(state["NotificationPopUp_Network"]["isClientActive"], false);
   EXPECT_EQ(client_.Lobby()["page"], "choice");
   EXPECT_EQ(client_.Ask("state")["NotificationPopUp_Network"]["isShown"], false) << "leaving on purpose is no lost connection";
+}
+
+// The gate as a player passes it: the control, the rewarded ad's countdown, then its close.
+void PayTheGate(Game& game) {
+  Json lobby = game.Lobby();
+  ASSERT_EQ(lobby["page"], "gate");
+  ASSERT_EQ(game.Ask("press continueButton")["ok"], true);
+  EXPECT_EQ(game.Lobby()["continueButton"], false) << "the control waits for the ad";
+  const Json shown = game.StepUntil([](const Json& s) { return s["GoogleAdsManager"]["adOnScreen"] == "rewarded"; });
+  ASSERT_EQ(shown["GoogleAdsManager"]["adOnScreen"], "rewarded");
+  EXPECT_EQ(shown["MenuManager_Network"]["page"], "gate");
+  game.Ask("advance 5.2");
+  const Json paid = game.Ask("state");
+  EXPECT_EQ(paid["GoogleAdsManager"]["adStatus"], "Player rewarded.");
+  EXPECT_NE(paid["MenuManager_Network"]["page"], "gate");
+  EXPECT_EQ(paid["MenuManager_Network"]["continueButton"], true);
+  EXPECT_EQ(game.Ask("ad close")["adOnScreen"], "none");
+}
+
+TEST_F(NetworkLobby, BothDevicesGoFromTheGateToTheMatchWithBothNames) {
+  PayTheGate(host_);
+  // The first visit signs in behind the connecting indicator, with the name input already shown.
+  Json state = host_.StepUntil([](const Json& s) { return s["MenuManager_Network"]["page"] == "choice"; });
+  EXPECT_EQ(state["GamingServiceManager"]["isInitialized"], true);
+  EXPECT_EQ(state["MenuManager_Network"]["connecting"], false);
+  EXPECT_EQ(host_.Ask("press hostButton")["ok"], true);
+  state = host_.StepUntil([](const Json& s) { return s["MenuManager_Network"]["page"] == "hostCode" && s["NetworkStatus"]["transportRunning"] == true; });
+  code_ = state["MenuManager_Network"]["hostCodeField"];
+  EXPECT_EQ(state["MenuManager_Network"]["hostJoinStat"], "waiting on your friend to join..");
+  EXPECT_EQ(state["MenuManager_Network"]["startGameButton"], false);
+  EXPECT_TRUE(host_.Ask("press startGameButton").contains("error")) << "no friend yet";
+
+  PayTheGate(client_);
+  client_.StepUntil([](const Json& s) { return s["MenuManager_Network"]["page"] == "choice"; });
+  EXPECT_EQ(client_.Ask("press joinButton")["ok"], true);
+  EXPECT_EQ(client_.Lobby()["page"], "clientCode");
+  EXPECT_EQ(client_.Ask("type clientCodeInputField " + code_)["ok"], true);
+  EXPECT_EQ(client_.Ask("press joinGameButton")["ok"], true);
+  EXPECT_EQ(client_.Lobby()["clientJoinStat"], "Connecting to host");
+  ASSERT_TRUE(StepBothUntil(host_, client_, [](const Json& h, const Json& c) {
+    return h["MenuManager_Network"]["hostJoinStat"] == "Connected and Ready!!" &&
+           c["MenuManager_Network"]["clientJoinStat"] == "CONNECTED!!<br>waiting on host to start game..";
+  }, 20s));
+  EXPECT_EQ(host_.Lobby()["startGameButton"], true);
+
+  EXPECT_EQ(host_.Ask("start")["ok"], true);
+  ASSERT_TRUE(StepBothUntil(host_, client_, [](const Json& h, const Json& c) {
+    const auto named = [](const Json& lobby) {
+      return lobby["page"] == "match" && lobby["inGameHostPlayerName"] == "(Host)Player 1" && lobby["inGameClientPlayerName"] == "Player 2";
+    };
+    return named(h["MenuManager_Network"]) && named(c["MenuManager_Network"]);
+  }));
+
+  // A second visit in the same run passes the gate straight to the choice: no second sign-in.
+  client_.Ask("load Game");
+  client_.Ask("step 60");
+  ASSERT_EQ(client_.Ask("load Game_Network")["scene"], "Game_Network");
+  client_.Ask("step 2");
+  PayTheGate(client_);
+  state = client_.Ask("state");
+  EXPECT_EQ(state["MenuManager_Network"]["page"], "choice");
+  EXPECT_EQ(state["MenuManager_Network"]["connecting"], false);
 }
 
 TEST(NetworkMatch, WithNoServiceTheLobbyStaysOnItsConnectingIndicator) {
