@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.hpp"
 #include "game/scenes/ButtonClicks.hpp"
 #include "game/scenes/Managers.hpp"
+#include "game/scenes/NetworkHazards.hpp"
 #include "game/scenes/NetworkLobby.hpp"
 #include "game/scenes/NetworkMatchScreens.hpp"
 #include "game/scenes/NetworkPlayfield.hpp"
@@ -21,6 +22,7 @@ void BuildNetworkScene(engine::World& world) {
 
   const NetworkLobby lobby = BuildNetworkLobby(world);
   const NetworkPlayfieldRefs playfield = BuildNetworkPlayfield(world, lobby);
+  BuildNetworkHazards(world);
   BuildNetworkMatchScreens(world, lobby, playfield);
 
   ActivateNetworkLobby(lobby);
