@@ -11,6 +11,7 @@
 #include "engine/ui/RectTransform.hpp"
 #include "game/gameplay/SafeArea.hpp"
 #include "game/multiplayer/match/ChallengeManager_Network.hpp"
+#include "game/multiplayer/match/MatchChallengeLink.hpp"
 #include "game/multiplayer/match/RoundOneChallengeListener_Network.hpp"
 #include "game/multiplayer/match/ScoreManager_Network.hpp"
 #include "game/multiplayer/match/ScoreSheetManager_Network.hpp"
@@ -216,7 +217,9 @@ void BuildNetworkMatchScreens(engine::World& world, const NetworkLobby& lobby, c
   challenge.scoreSheetManager_Network = world.MakeRef(sheet);
   winner.scoreSheetManager_Network = world.MakeRef(sheet);
   winner.challengeManager_Network = world.MakeRef(challenge);
-  lobby.menu.challengeManager_Network = world.MakeRef<MatchChallenge>(challenge);
+  auto& start = holder.AddComponent<MatchChallengeLink>();
+  start.challengeManager_Network = world.MakeRef(challenge);
+  lobby.menu.challengeManager_Network = world.MakeRef<MatchChallenge>(start);
   sheet.inGameHostPlayerName = lobby.menu.inGameHostPlayerName;
   sheet.inGameClientPlayerName = lobby.menu.inGameClientPlayerName;
   holder.SetActive(true);

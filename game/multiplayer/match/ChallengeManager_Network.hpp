@@ -8,9 +8,9 @@
 
 #include "engine/core/Handle.hpp"
 #include "engine/core/Sequence.hpp"
-#include "game/multiplayer/connection/MatchChallenge.hpp"
 #include "game/multiplayer/match/MatchHoop.hpp"
 #include "game/multiplayer/match/MatchPrompts.hpp"
+#include "netcode/manager/NetworkBehaviour.hpp"
 #include "netcode/manager/Rpc.hpp"
 
 namespace game {
@@ -19,7 +19,7 @@ class ScoreManager_Network;
 class ScoreSheetManager_Network;
 class Timer_Network;
 
-class ChallengeManager_Network : public MatchChallenge {
+class ChallengeManager_Network : public netcode::NetworkBehaviour {
  public:
   static constexpr std::size_t kShownHistory = 12;
 
@@ -39,15 +39,13 @@ class ChallengeManager_Network : public MatchChallenge {
   void IsRoundOneComplete(bool value) { isRoundOneComplete = value; }
   [[nodiscard]] bool IsRoundTwoComplete() const { return isRoundTwoComplete; }
   void IsRoundTwoComplete(bool value) { isRoundTwoComplete = value; }
-  void SetIsRoundOneComplete(bool isComplete) override { isRoundOneComplete = isComplete; }
-  void SetIsRoundTwoComplete(bool isComplete) override { isRoundTwoComplete = isComplete; }
   // Goals count on this phone: from the hoop's switching on until its round ends.
   [[nodiscard]] bool IsRoundInPlay() const { return isRoundInPlay_; }
   // 1 or 2 while a round's intro or play runs on this phone, else 0.
   [[nodiscard]] std::int32_t CurrentRound() const { return currentRound_; }
 
   // Host only: a new match from round one.
-  void StartChallenge() override;
+  void StartChallenge();
   // Handler of the pop-up's PlayerDisconnectedBroadcast: the match stops where it is.
   void OnPlayerDisconnect();
 
