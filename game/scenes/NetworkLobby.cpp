@@ -147,13 +147,13 @@ void BuildGate(engine::World& world, GameObject& canvas, MenuManager_Network& me
   Line(safe, "tagline", "One court. Two devices. One hoop.", {0.5F, 0.71F}, {1000.0F, 70.0F}, theme.type.subtitle, palette.softText).bold = false;
 
   GameObject& card = Child(safe, "gateCard");
-  Place(card, {0.5F, 0.45F}, {900.0F, 520.0F});
+  Place(card, {0.5F, 0.45F}, {900.0F, 580.0F});
   theme.Paint(card, theme.card, true);
-  Line(card, "gateHeading", "Play a friend", {0.5F, 0.8F}, {800.0F, 90.0F}, theme.type.heading, palette.text);
-  Line(card, "gateText", "Watch a short ad to open<br>the two-player lobby", {0.5F, 0.55F}, {800.0F, 140.0F}, theme.type.body + 6.0F,
+  Line(card, "gateHeading", "Play a friend", {0.5F, 0.86F}, {800.0F, 90.0F}, theme.type.heading, palette.text);
+  Line(card, "gateText", "Watch a short ad to open<br>the two-player lobby", {0.5F, 0.6F}, {800.0F, 140.0F}, theme.type.body + 6.0F,
        palette.softText)
       .bold = false;
-  menu.continueButton = world.MakeRef(theme.Button(card, "continueButton", "Watch ad", theme.primaryButton, {0.5F, 0.22F}));
+  menu.continueButton = world.MakeRef(theme.Button(card, "continueButton", "Watch ad", theme.primaryButton, {0.5F, 0.12F}));
   BackButton(safe, "gateBackButton");
 }
 
@@ -175,10 +175,10 @@ void BuildHostPage(engine::World& world, GameObject& root, MenuManager_Network& 
   GameObject& safe = Page(root, "cg_hostJoinCodePage");
   menu.cg_hostJoinCodePage = world.MakeRef(HiddenGroup(safe.transform().parent()->gameObject()));
   theme.Header(safe, "hostHeading", "Host a game", {0.5F, kHeadingY}).color = palette.gold;
-  Caption(safe, "hostCodeCaption", "Your game code", 0.6F);
+  Caption(safe, "hostCodeCaption", "Your game code", 0.62F);
 
   GameObject& codeCard = Child(safe, "hostCodeCard");
-  Place(codeCard, {0.5F, 0.51F}, {760.0F, 190.0F});
+  Place(codeCard, {0.5F, 0.53F}, {760.0F, 190.0F});
   theme.Paint(codeCard, theme.card);
   GameObject& codeObject = Child(codeCard, "hostCodeField");
   Fill(codeObject);
@@ -247,8 +247,8 @@ void BuildSharedParts(engine::World& world, GameObject& canvas, MenuManager_Netw
   GameObject& statusArea = Child(canvas, "adStatusArea");
   Fill(statusArea);
   statusArea.AddComponent<SafeArea>();
-  engine::Label& adStatus = Caption(statusArea, "adStatusLabel", "", 0.15F);
-  adStatus.gameObject().GetComponent<engine::RectTransform>()->sizeDelta = {960.0F, 140.0F};
+  engine::Label& adStatus = Caption(statusArea, "adStatusLabel", "", 0.975F);
+  adStatus.gameObject().GetComponent<engine::RectTransform>()->sizeDelta = {880.0F, 140.0F};
   menu.adStatusLabel = world.MakeRef(adStatus);
 }
 
@@ -257,7 +257,7 @@ void BuildPlayerNames(engine::World& world, GameObject& canvas, MenuManager_Netw
   safe.AddComponent<SafeArea>();
   const auto nameLabel = [&safe](const char* name, float x, engine::HorizontalAlignment alignment, engine::Color color) -> engine::Label& {
     GameObject& object = Child(safe, name);
-    Place(object, {x, 0.975F}, {500.0F, 70.0F});
+    Place(object, {x, 0.93F}, {500.0F, 70.0F});
     engine::Label& label = theme.Text(object, "", theme.type.body + 4.0F, color);
     label.alignment = alignment;
     label.richText = false;

@@ -1,12 +1,12 @@
 #pragma once
 // What the lobby asks of the match's rounds when the host starts a match: both rounds marked not yet
-// complete on every phone, then, on the host, the first round started. ChallengeManager_Network is the
-// one implementation; the lobby sits below the match's layer and reaches it only through this.
-#include "netcode/manager/NetworkBehaviour.hpp"
+// complete on every phone, then, on the host, the first round started. The rounds sit above this
+// layer; the scene gives the lobby a component that passes these on to them.
+#include "engine/core/Component.hpp"
 
 namespace game {
 
-class MatchChallenge : public netcode::NetworkBehaviour {
+class MatchChallenge : public engine::Component {
  public:
   virtual void SetIsRoundOneComplete(bool isComplete) = 0;
   virtual void SetIsRoundTwoComplete(bool isComplete) = 0;

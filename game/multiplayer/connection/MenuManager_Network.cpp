@@ -360,6 +360,8 @@ bool MenuManager_Network::GoBack() {
   }
   if (page == "clientCode") {
     StopClient();
+    // Leaving on purpose is no lost connection: the stop's notice has nothing to tell this player.
+    if (NotificationPopUp_Network* popUp = NotificationPopUp_Network::instance) popUp->ClosePopUp();
     DisableClientJoinCodePage();
     EnableHostClientMainPage();
     return true;
