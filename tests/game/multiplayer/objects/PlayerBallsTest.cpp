@@ -5,11 +5,11 @@
 
 #include <glm/geometric.hpp>
 
-#include "MatchFixture.hpp"
+#include "PlayfieldFixture.hpp"
 #include "engine/physics/SphereCollider.hpp"
 #include "game/shop/CatalogueLoader.hpp"
 
-namespace game::test {
+namespace game::test::playfield {
 namespace {
 
 struct LookCase {
@@ -18,7 +18,7 @@ struct LookCase {
   bool greyed;
 };
 
-class PlayerBalls : public MatchFixture, public ::testing::WithParamInterface<LookCase> {};
+class PlayerBalls : public PlayfieldFixture, public ::testing::WithParamInterface<LookCase> {};
 
 TEST_P(PlayerBalls, EachPhoneShowsItsOwnBallInItsColourAndGreysASameKindOpponent) {
   const BallCatalogue catalogue = LoadBallCatalogue();
@@ -57,9 +57,9 @@ INSTANTIATE_TEST_SUITE_P(Looks, PlayerBalls,
                          ::testing::Values(LookCase{"", "", true}, LookCase{"", "Hardwood Classic", true},
                                            LookCase{"Moon Rock", "Beach Bum", false}));
 
-class BallFlight : public MatchFixture {
+class BallFlight : public PlayfieldFixture {
  protected:
-  BallFlight() : MatchFixture(BadLink()) {}
+  BallFlight() : PlayfieldFixture(BadLink()) {}
   static netcode::LinkConditions BadLink() {
     netcode::LinkConditions link;
     link.delay = std::chrono::milliseconds(100);
@@ -121,4 +121,4 @@ TEST_F(BallFlight, BothPlayersTapAndEachBallMovesOnItsOwnerAndSmoothlyOnTheOther
 }
 
 }  // namespace
-}  // namespace game::test
+}  // namespace game::test::playfield

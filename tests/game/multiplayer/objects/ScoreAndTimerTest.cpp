@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "MatchFixture.hpp"
+#include "PlayfieldFixture.hpp"
 #include "engine/ui/CanvasGroup.hpp"
 
-namespace game::test {
+namespace game::test::playfield {
 namespace {
 
-using ScoreRequests = MatchFixture;
+using ScoreRequests = PlayfieldFixture;
 
 struct GoalRequest {
   const char* what;
@@ -23,6 +23,7 @@ struct GoalRequest {
 
 TEST_F(ScoreRequests, AGoalRequestCountsOnlyForItsRealSenderWithOneGoalWhileARoundIsInPlay) {
   Connect();
+  StartRound();
   const std::vector<GoalRequest> requests = {
       {"the client's own goal", 1, 1, true, true},
       {"a goal named for the host", 0, 1, true, false},
@@ -34,7 +35,8 @@ TEST_F(ScoreRequests, AGoalRequestCountsOnlyForItsRealSenderWithOneGoalWhileARou
   std::int32_t expected = 0;
   for (const GoalRequest& request : requests) {
     SCOPED_TRACE(request.what);
-    host.Game().isGameOver = !request.roundInPlay;
+    SetRoundInPlay(request.roundInPlay);
+    Seconds(0.2);
     {
       const engine::World::Scope entered(client.world);
       client.Scores().UpdateScoreServerRPC(request.clientID, request.goalValue);
@@ -71,7 +73,6 @@ TEST_F(ScoreRequests, ResetsAndIncrementsLandInTheOrderTheHostSentThem) {
 
 TEST_F(ScoreRequests, CallsForgedOrStrayAreRefusedOrDroppedWithALogLine) {
   Connect();
-  StartRound();
   const std::size_t spawned = host.net->SpawnedCount();
   const glm::vec2 clientWidth = host.Hoops().clientStageWidthLimits.Value();
   {
@@ -86,7 +87,7 @@ TEST_F(ScoreRequests, CallsForgedOrStrayAreRefusedOrDroppedWithALogLine) {
     const engine::World::Scope entered(host.world);
     host.Balls().SetBallTypeIDClientRPC(1, netcode::NetworkObjectRef::To(999), 0);
     host.Hoops().SetActiveHoopClientRPC(netcode::NetworkObjectRef::To(998));
-    host.Hoops().SetNewHoopPosServerRPC();
+    host.Hoops().SetNewPosSequenceClientRPC({1.0F, 1.0F});
     // Only the joining phone's own stage is the client's.
     host.Hoops().SetClientStageSizeServerRPC({-1.0F, 1.0F}, {1.0F, 1.0F});
   }
@@ -105,7 +106,6 @@ TEST_F(ScoreRequests, CallsForgedOrStrayAreRefusedOrDroppedWithALogLine) {
 TEST_F(ScoreRequests, APlayerWhoLeftLosesTheirBallAndTheirLateCallsAreDropped) {
   Connect();
   StartRound();
-  ShowHoop();
   const std::uint64_t clientId = client.net->LocalClientId();
   client.net->Shutdown();
   ASSERT_TRUE(StepUntil([&] { return host.net->FindClient(clientId) == nullptr; }, 5.0));
@@ -115,16 +115,18 @@ TEST_F(ScoreRequests, APlayerWhoLeftLosesTheirBallAndTheirLateCallsAreDropped) {
   EXPECT_TRUE(Logged("client stopped 1"));
   {
     const engine::World::Scope entered(host.world);
-    // What a call sent just before the leave would do on arrival.
+    // What calls sent just before the leave would do on arrival.
     host.Balls().SetPlayerBallsServerRPC(clientId);
     host.Scores().UpdateScoreServerRPC(0, 1);
   }
   Step(2);
   EXPECT_TRUE(Logged("SetPlayerBallsServerRPC: client 1 has no ball (gone already); dropped"));
-  EXPECT_EQ(host.Scores().hostPlayerScore, 1);
+  // The match stopped with the leave: not even the host's own goal counts now.
+  EXPECT_EQ(host.Scores().hostPlayerScore, 0);
+  EXPECT_TRUE(Logged("is not counted: no round is in play"));
 }
 
-using RoundTwoTimer = MatchFixture;
+using RoundTwoTimer = PlayfieldFixture;
 
 TEST_F(RoundTwoTimer, BothPhonesCountTheHostsWholeSecondsDownToZeroThenHideThePanel) {
   Connect();
@@ -152,7 +154,6 @@ TEST_F(RoundTwoTimer, BothPhonesCountTheHostsWholeSecondsDownToZeroThenHideThePa
   EXPECT_EQ(onClient.timerText->text, "00 : 00");
   EXPECT_EQ(shown.size(), 62U) << "one text a whole second, after the resting one";
   for (Phone* phone : {&host, &client}) EXPECT_EQ(phone->Timer().cg_timer->alpha, 0.0F);
-  EXPECT_TRUE(Logged("round two ran out but no round controller is set"));
 }
 
 TEST(TimerText, MinutesAndSecondsHaveTwoDigitsEach) {
@@ -162,4 +163,4 @@ TEST(TimerText, MinutesAndSecondsHaveTwoDigitsEach) {
 }
 
 }  // namespace
-}  // namespace game::test
+}  // namespace game::test::playfield

@@ -4,12 +4,12 @@
 
 #include <glm/geometric.hpp>
 
-#include "MatchFixture.hpp"
+#include "PlayfieldFixture.hpp"
 #include "engine/physics/RigidBody.hpp"
 #include "game/multiplayer/objects/StageCollisionManager_Network.hpp"
 #include "netcode/manager/NetworkTransform.hpp"
 
-namespace game::test {
+namespace game::test::playfield {
 namespace {
 
 // A wide phone (3:4) hosts, a tall narrow one (9:20) joins: the width limit comes from the joining
@@ -25,9 +25,9 @@ netcode::LinkConditions BadLink() {
   return link;
 }
 
-class SharedHoop : public MatchFixture {
+class SharedHoop : public PlayfieldFixture {
  protected:
-  explicit SharedHoop(netcode::LinkConditions link = {}) : MatchFixture(link, kWideScreen, kTallScreen) {}
+  explicit SharedHoop(netcode::LinkConditions link = {}) : PlayfieldFixture(link, kWideScreen, kTallScreen) {}
 
   static glm::vec3 AnchorOf(Phone& phone) { return phone.Hoops().hoopController->transform().WorldPosition(); }
   static bool Moving(Phone& phone) { return phone.Hoops().hoop_network && phone.Hoops().hoop_network->isHoopMoving; }
@@ -92,7 +92,6 @@ TEST_F(SharedHoop, EachPhoneSharesItsStageAndTheSmallerOneBoundsTheHoopOnEachAxi
 TEST_F(SharedHoop, AGoalByEitherPlayerMovesTheHoopOnBothPhonesToOnePlaceAndCountsForTheScorer) {
   Connect();
   StartRound();
-  ShowHoop();
   ASSERT_TRUE(HoopsAgree());
 
   ASSERT_TRUE(ScoreGoal(client)) << "the client's ball never scored";
@@ -119,7 +118,6 @@ class SharedHoopOnABadLink : public SharedHoop {
 TEST_F(SharedHoopOnABadLink, HoopAndScoresStillAgreeAfterGoalsFromBothPhones) {
   Connect();
   StartRound();
-  ShowHoop();
   for (int goal = 0; goal < 6; ++goal) {
     Phone& scorer = goal % 3 == 0 ? host : client;
     ASSERT_TRUE(ScoreGoal(scorer)) << "goal " << goal << " never scored";
@@ -132,4 +130,4 @@ TEST_F(SharedHoopOnABadLink, HoopAndScoresStillAgreeAfterGoalsFromBothPhones) {
 }
 
 }  // namespace
-}  // namespace game::test
+}  // namespace game::test::playfield

@@ -20,6 +20,7 @@
 #include "game/base/GameSettings.hpp"
 #include "game/base/SceneNames.hpp"
 #include "game/core/GameManager.hpp"
+#include "game/multiplayer/match/ChallengeManager_Network.hpp"
 #include "game/multiplayer/match/ScoreManager_Network.hpp"
 #include "game/multiplayer/match/Timer_Network.hpp"
 #include "game/multiplayer/objects/BallController_Network.hpp"
@@ -32,7 +33,7 @@
 #include "netcode/transport/MemoryTransport.hpp"
 #include "support/TempDir.hpp"
 
-namespace game::test {
+namespace game::test::playfield {
 
 inline constexpr float kFrame = 1.0F / 60.0F;
 
@@ -62,6 +63,7 @@ struct Phone {
   ScoreManager_Network& Scores() { return *ScoreManager_Network::instance.In(world); }
   Timer_Network& Timer() { return *Timer_Network::instance.In(world); }
   GameManager& Game() { return *GameManager::instance.In(world); }
+  ChallengeManager_Network& Challenge() { return *world.FindFirst<ChallengeManager_Network>(); }
   SaveManager& Save() { return *SaveManager::instance.In(world); }
 
   engine::World world;
@@ -69,9 +71,9 @@ struct Phone {
   netcode::NetworkManager* net = nullptr;
 };
 
-class MatchFixture : public ::testing::Test {
+class PlayfieldFixture : public ::testing::Test {
  protected:
-  explicit MatchFixture(netcode::LinkConditions conditions = {}, glm::ivec2 hostScreen = {540, 960}, glm::ivec2 clientScreen = {540, 960})
+  explicit PlayfieldFixture(netcode::LinkConditions conditions = {}, glm::ivec2 hostScreen = {540, 960}, glm::ivec2 clientScreen = {540, 960})
       : network(clock, 11, conditions), host(1, hostScreen, dir.path() / "host"), client(2, clientScreen, dir.path() / "client") {}
 
   void SetUp() override { engine::log::ClearRecent(); }
@@ -107,22 +109,26 @@ class MatchFixture : public ::testing::Test {
     return done();
   }
 
-  // A round in play on both phones, as the rounds' own start would leave it.
-  void StartRound() {
-    for (Phone* phone : {&host, &client}) phone->Game().isGameOver = false;
-  }
-  // The hoop spawned by the host and shown on both phones.
-  void ShowHoop() {
+  // Round one started by the host and in play on both phones, its hoop shown; the race is long
+  // enough for the test's goals unless it says otherwise.
+  void StartRound(std::int32_t winScore = 100) {
+    for (Phone* phone : {&host, &client}) phone->Challenge().roundOneWinScore = winScore;
     {
       const engine::World::Scope entered(host.world);
-      host.Hoops().InitiateHoopOnServer();
+      host.Challenge().StartChallenge();
     }
-    ASSERT_TRUE(StepUntil([&] { return client.Hoops().HasActiveHoop(); }, 5.0)) << "the hoop never reached the client";
-    for (Phone* phone : {&host, &client}) {
-      const engine::World::Scope entered(phone->world);
-      phone->Hoops().EnableHoop();
-    }
+    ASSERT_TRUE(StepUntil([&] { return host.Challenge().IsRoundInPlay() && client.Challenge().IsRoundInPlay() && client.Hoops().HasActiveHoop(); }, 10.0))
+        << "round one never came into play on both phones";
     Seconds(0.5);
+  }
+  // The hoop switched off or on by the host, as at a round's end and start.
+  void SetRoundInPlay(bool inPlay) {
+    const engine::World::Scope entered(host.world);
+    if (inPlay) {
+      host.Challenge().EnableHoopClientRPC();
+    } else {
+      host.Challenge().DisableHoopClientRPC();
+    }
   }
 
   static bool Logged(const std::string& text) {
@@ -139,4 +145,4 @@ class MatchFixture : public ::testing::Test {
   Phone client;
 };
 
-}  // namespace game::test
+}  // namespace game::test::playfield
