@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <thread>
 
 #include "TwoGames.hpp"
@@ -94,5 +95,81 @@ TEST_F(MatchBots, PlayAMatchToTheWinnerPageOnBothDevicesAndARematch) {
   ASSERT_TRUE(UntilBoth([](const Json& s) { return !WinnerPageShown(s) && Round(s) == 1; }));
   EXPECT_EQ(host.Ask("state")["ChallengeManager_Network"]["isRoundOneComplete"], false);
 }
+
+enum class Stage { RoundOne, RoundTwo, ScoreSheet, WinnerPage, RematchPending };
+
+const char* Name(Stage stage) {
+  switch (stage) {
+    case Stage::RoundOne: return "RoundOne";
+    case Stage::RoundTwo: return "RoundTwo";
+    case Stage::ScoreSheet: return "ScoreSheet";
+    case Stage::WinnerPage: return "WinnerPage";
+    case Stage::RematchPending: return "RematchPending";
+  }
+  return "";
+}
+
+bool ReachedOn(Stage stage, const Json& s) {
+  switch (stage) {
+    case Stage::RoundOne: return s["ChallengeManager_Network"]["isRoundInPlay"] == true && Round(s) == 1;
+    case Stage::RoundTwo: return s["ChallengeManager_Network"]["isRoundInPlay"] == true && Round(s) == 2;
+    case Stage::ScoreSheet: return SheetShown(s);
+    case Stage::WinnerPage: return WinnerPageShown(s);
+    case Stage::RematchPending: return s["WinnerPageManager_Network"]["isConfirmationShown"] == true;
+  }
+  return false;
+}
+
+// The bots read each page for a moment before they go on, long enough to kill a device on it.
+class KilledDevice : public ::testing::WithParamInterface<std::tuple<Stage, bool>>, public MatchBots {};
+
+TEST_P(KilledDevice, LeavesTheOtherWithItsNoticeAndAWayOut) {
+  const auto [stage, killHost] = GetParam();
+  Game& killed = killHost ? host : client;
+  Game& survivor = killHost ? client : host;
+  const bool onWinnerPage = stage == Stage::WinnerPage || stage == Stage::RematchPending;
+  // The survivor sees the stage; the host's bot has asked for a rematch when the friend sees it asked.
+  ASSERT_TRUE(StepBothUntil(host, client, [&](const Json& h, const Json& c) {
+    if (stage == Stage::RematchPending) return ReachedOn(stage, c);
+    return ReachedOn(stage, h) && ReachedOn(stage, c);
+  }, 60s)) << Name(stage);
+  killed.Kill();
+
+  Json state;
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  while (std::chrono::steady_clock::now() < deadline) {
+    state = survivor.Ask("state");
+    if (state["NotificationPopUp_Network"]["isShown"] == true && Round(state) == 0) break;
+    survivor.Ask("step 6");
+    std::this_thread::sleep_for(5ms);
+  }
+  const std::string notice = state["NotificationPopUp_Network"]["popUpMessage"];
+  EXPECT_EQ(state["NotificationPopUp_Network"]["isShown"], true) << Name(stage);
+  if (killHost) {
+    // The friend's phone hears of the host's going twice (the disconnect, then its client's stop): the last word stands.
+    EXPECT_TRUE(notice == "Server lost!!<br><br>Please request a new code and join host again" || notice == "Connection lost!!<br>Please try again")
+        << notice;
+  } else {
+    EXPECT_EQ(notice, "Your friend got disconnected");
+  }
+  EXPECT_EQ(Round(state), 0);
+  EXPECT_EQ(state["GameManager"]["isGameOver"], true);
+  EXPECT_EQ(state["WinnerPageManager_Network"]["rematchStat"], "Connection lost");
+  EXPECT_EQ(state["WinnerPageManager_Network"]["isConfirmationShown"], false) << "the departed player's offer has expired";
+  // The way out: the notice closes onto the lobby's page to host or join again.
+  EXPECT_EQ(Page(state), killHost ? "clientCode" : "hostCode");
+  EXPECT_EQ(survivor.Ask("press closeNotificationButton")["ok"], true);
+  if (onWinnerPage) {
+    EXPECT_TRUE(survivor.Ask("press acceptRematchButton").contains("error")) << "nobody is left to play";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStage, KilledDevice,
+                         ::testing::Combine(::testing::Values(Stage::RoundOne, Stage::RoundTwo, Stage::ScoreSheet, Stage::WinnerPage,
+                                                              Stage::RematchPending),
+                                            ::testing::Bool()),
+                         [](const auto& info) {
+                           return std::string(Name(std::get<0>(info.param))) + (std::get<1>(info.param) ? "HostKilled" : "FriendKilled");
+                         });
 
 }  // namespace
