@@ -68,9 +68,12 @@ TitleFlicker& BuildTitle(engine::World& world, GameObject& page) {
   Group(title, 1.0F).blocksRaycasts = false;
   BuildBall(title);
 
+  // The canvas is narrowest on the tallest phones (about 940 units wide at 9:21): the name keeps a
+  // margin there instead of running off both edges.
+  constexpr float kTitleShare = 0.8F;
   GameObject& name = Child(title, "titleLabel");
-  Place(name, {0.5F, 0.5F}, {1000.0F, 200.0F}, {0.0F, -20.0F});
-  theme.Text(name, "Swishvale", theme.type.title, palette.gold);
+  Place(name, {0.5F, 0.5F}, {900.0F, 200.0F}, {0.0F, -20.0F});
+  theme.Text(name, "Swishvale", theme.type.title * kTitleShare, palette.gold);
   theme.Shadow(name, theme.shadow.raised);
   GameObject& tagline = Child(title, "taglineLabel");
   Place(tagline, {0.5F, 0.5F}, {1000.0F, 70.0F}, {0.0F, -140.0F});
