@@ -68,11 +68,10 @@ TitleFlicker& BuildTitle(engine::World& world, GameObject& page) {
   Group(title, 1.0F).blocksRaycasts = false;
   BuildBall(title);
 
-  // The canvas is narrowest on the tallest phones (about 940 units wide at 9:21): the name keeps a
-  // margin there instead of running off both edges.
-  constexpr float kTitleShare = 0.8F;
+  // A little under the theme's title size, so the name keeps a margin at both edges.
+  constexpr float kTitleShare = 0.88F;
   GameObject& name = Child(title, "titleLabel");
-  Place(name, {0.5F, 0.5F}, {900.0F, 200.0F}, {0.0F, -20.0F});
+  Place(name, {0.5F, 0.5F}, {1000.0F, 200.0F}, {0.0F, -20.0F});
   theme.Text(name, "Swishvale", theme.type.title * kTitleShare, palette.gold);
   theme.Shadow(name, theme.shadow.raised);
   GameObject& tagline = Child(title, "taglineLabel");
@@ -136,7 +135,9 @@ engine::Button& ModeButton(GameObject& page, const ModeLook& look) {
 void AddGameMenu(engine::World& world, const HudRefs& hud) {
   GameObject& canvasObject = world.CreateObject("MenuCanvas");
   auto& canvas = canvasObject.AddComponent<engine::Canvas>();
-  canvas.matchWidthOrHeight = hud.canvas->matchWidthOrHeight;
+  // The menu scales with the screen's width: its rows of buttons and the title span the width, and a
+  // taller phone (up to 9:21) only gives them more room between them, never less across.
+  canvas.matchWidthOrHeight = 0.0F;
   canvas.sortingOrder = hud.canvas->sortingOrder + 1;
 
   // Behind the level while the menu is away, under the HUD: a soft shade that keeps the score
