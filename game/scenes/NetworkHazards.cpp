@@ -12,6 +12,7 @@
 #include "engine/render/ParticleSystem.hpp"
 #include "engine/render/Primitives.hpp"
 #include "engine/ui/Canvas.hpp"
+#include "game/gameplay/CheerPrompts.hpp"
 #include "game/gameplay/SafeArea.hpp"
 #include "game/multiplayer/objects/AsteroidManager_Network.hpp"
 #include "game/multiplayer/objects/Asteroid_Network.hpp"
@@ -145,6 +146,11 @@ CheerPrompts_Network& BuildBanner(engine::World& world, engine::Canvas& canvas) 
   BuildCheerBanner(world, safe, banner);
   GameObject& bannerObject = *world.Resolve(banner.cheerPrompt);
   bannerObject.SetActive(false);
+  // The networked banner counts fewer units a character than the single-player one; scaled up, it
+  // shows as wide and as tall as that one, with its words at their own size.
+  const float scale = CheerPrompts::kUnitsPerCharacter / CheerPrompts_Network::kUnitsPerCharacter;
+  bannerObject.transform().localScale = glm::vec3(scale, scale, 1.0F);
+  banner.cheerWordsLabel->transform().localScale = glm::vec3(1.0F / scale, 1.0F / scale, 1.0F);
   auto& prompts = bannerObject.AddComponent<CheerPrompts_Network>();
   prompts.cheerWordsLabel = banner.cheerWordsLabel;
   prompts.cg_cheerPrompt = banner.cg;
