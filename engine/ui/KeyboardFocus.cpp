@@ -64,7 +64,9 @@ void KeyboardFocus::SetActive(bool active) {
 void KeyboardFocus::OnPostUpdate(float /*dt*/, float /*realDt*/) {
   const auto* input = world_->FindSystem<Input>();
   if (!active_ || input == nullptr) return;
-  if (input->pointer().wasPressedThisFrame) {
+  // The side arrows also tap the screen's sides (the ball's controls); those taps are the keyboard's.
+  const bool arrowTap = input->GetKeyDown(Key::Left) || input->GetKeyDown(Key::Right);
+  if (input->pointer().wasPressedThisFrame && !arrowTap) {
     Clear();
     return;
   }

@@ -1,7 +1,8 @@
 #pragma once
 // Keyboard use of the buttons: Tab and the arrow keys move a focus between the buttons of the page
 // on top (those a pointer could press at their centre), Enter and Space press the focused one. A
-// pointer press drops the focus, and so does its button leaving the top page. The game draws the
+// pointer press drops the focus (not the taps the side arrows make), and so does its button
+// leaving the top page. The game draws the
 // mark; this only keeps which button has it.
 #include <optional>
 #include <vector>

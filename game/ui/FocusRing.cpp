@@ -13,6 +13,7 @@
 #include "engine/ui/EventSystem.hpp"
 #include "engine/ui/KeyboardFocus.hpp"
 #include "engine/ui/UiLayout.hpp"
+#include "game/core/GameManager.hpp"
 
 namespace game {
 
@@ -23,8 +24,6 @@ void FocusRing::Awake() {
   if (auto* image = ring.Get()) image->SetEnabled(false);
 }
 
-void FocusRing::OnEnable() { engine::KeyboardFocus::For(world()).SetActive(true); }
-
 void FocusRing::OnDisable() {
   if (auto* keyboard = world().FindSystem<engine::KeyboardFocus>()) keyboard->SetActive(false);
 }
@@ -34,7 +33,12 @@ void FocusRing::LateUpdate() {
   auto* rect = gameObject().GetComponent<engine::RectTransform>();
   const engine::Canvas* canvas = engine::RootCanvas(gameObject());
   if (image == nullptr || rect == nullptr || canvas == nullptr) return;
-  const auto focus = engine::KeyboardFocus::For(world()).focused();
+  // While the ball is in play its keys are the ball's: the side arrows tap.
+  const GameManager* game = GameManager::instance;
+  const bool playing = game != nullptr && !game->isGameOver && !game->isGamePaused;
+  engine::KeyboardFocus& keyboard = engine::KeyboardFocus::For(world());
+  if (keyboard.active() == playing) keyboard.SetActive(!playing);
+  const auto focus = keyboard.focused();
   image->SetEnabled(focus.has_value());
   if (!focus) return;
   const engine::UiScreen& screen = engine::EventSystem::For(world()).screen();

@@ -1,7 +1,8 @@
 #pragma once
 // The mark of the button that has the keyboard's focus: a gold ring a little outside the button,
 // following its shape and gently pulsing (on real time, so it lives while the game is paused). It
-// sits on a canvas above every screen and shows nothing while no button has the focus.
+// sits on a canvas above every screen and shows nothing while no button has the focus. Keys move
+// the focus only while no level is in play (paused or on a menu): in play they are the ball's.
 #include "engine/core/Component.hpp"
 #include "engine/core/Handle.hpp"
 #include "engine/ui/Image.hpp"
@@ -21,7 +22,6 @@ class FocusRing : public engine::Component {
 
  protected:
   void Awake() override;
-  void OnEnable() override;
   void OnDisable() override;
   void LateUpdate() override;
 };
