@@ -172,13 +172,15 @@ void BuildGameOverPage(engine::World& world, GameObject& patch, GameStatUIContro
 RectTransform& BuildChallengePage(engine::World& world, GameObject& patch, GameStatUIController& panel) {
   GameObject& page = Page(patch, "challengeCompleteStatPanel");
   panel.challengeCompleteStatPanel = page.handle();
+  // Between the header's rule and the buttons: the coin, then the amount clear of it.
   GameObject& reward = Child(page, "reward");
-  Place(reward, {0.5F, 0.56F}, {420.0F, 130.0F});
+  Place(reward, {0.5F, 0.54F}, {420.0F, 110.0F});
+  panel.rewardRow = reward.handle();
   GameObject& coin = Child(reward, "rewardCoin");
-  RectTransform& rewardCoin = Place(coin, {0.0F, 0.5F}, {100.0F, 100.0F}, {60.0F, 0.0F});
-  theme.Paint(coin, {.top = palette.gold, .bottom = palette.accent, .cornerRadius = 50.0F, .edge = palette.text, .edgeWidth = 5.0F});
+  RectTransform& rewardCoin = Place(coin, {0.0F, 0.5F}, {90.0F, 90.0F}, {50.0F, 0.0F});
+  theme.Paint(coin, {.top = palette.gold, .bottom = palette.accent, .cornerRadius = 45.0F, .edge = palette.text, .edgeWidth = 5.0F});
   GameObject& amount = Child(reward, "rewardLabel");
-  Fill(amount, {130.0F, 0.0F}, {0.0F, 0.0F});
+  Fill(amount, {160.0F, 0.0F}, {0.0F, 0.0F});
   engine::Label& amountText = theme.Text(amount, "", theme.type.callout, palette.gold);
   amountText.alignment = engine::HorizontalAlignment::Left;
   panel.rewardLabel = world.MakeRef(amountText);
@@ -186,16 +188,16 @@ RectTransform& BuildChallengePage(engine::World& world, GameObject& patch, GameS
   counter.targetText = panel.rewardLabel;
   panel.countTweener = world.MakeRef(counter);
 
-  const ButtonStyle primary = Sized(theme.primaryButton, {370.0F, 150.0F}, theme.type.body + 10.0F);
-  const ButtonStyle secondary = Sized(theme.secondaryButton, {370.0F, 150.0F}, theme.type.body + 10.0F);
-  const glm::vec2 left{0.26F, 0.36F};
-  const glm::vec2 right{0.74F, 0.36F};
+  const ButtonStyle primary = Sized(theme.primaryButton, {370.0F, 140.0F}, theme.type.body + 10.0F);
+  const ButtonStyle secondary = Sized(theme.secondaryButton, {370.0F, 140.0F}, theme.type.body + 10.0F);
+  const glm::vec2 left{0.26F, 0.33F};
+  const glm::vec2 right{0.74F, 0.33F};
   panel.collectRewardButton = world.MakeRef(Centred(theme.Button(page, "collectRewardButton", "Collect", primary, left)));
   panel.watchAdToContinueButton = world.MakeRef(Centred(theme.Button(page, "watchAdToContinueButton", "Watch ad", primary, left)));
   panel.retryChallengeButton = world.MakeRef(Centred(theme.Button(page, "retryChallengeButton", "Retry", primary, left)));
   panel.nextChallengeButton = world.MakeRef(Centred(theme.Button(page, "nextChallengeButton", "Next card", secondary, right)));
   panel.noThanksButton = world.MakeRef(Centred(theme.Button(page, "noThanksButton", "No thanks", secondary, right)));
-  const ButtonStyle home = Sized(theme.secondaryButton, {300.0F, 110.0F}, theme.type.body);
+  const ButtonStyle home = Sized(theme.secondaryButton, {300.0F, 100.0F}, theme.type.body);
   panel.challengeHomeButton = world.MakeRef(theme.Button(page, "challengeHomeButton", "Home", home, {0.5F, 0.06F}));
   return rewardCoin;
 }

@@ -327,6 +327,7 @@ void GameStatUIController::ShowButton(const engine::Ref<engine::Button>& button,
 
 void GameStatUIController::ChallengeEnded(AchievementItem& card) {
   SetPage(challengeCompleteStatPanel, true);
+  SetPage(rewardRow, card.isUnlocked);
   if (card.isUnlocked) {
     SetHeader("<size=100>Victory!!");
     SetLine("Challenge completed");

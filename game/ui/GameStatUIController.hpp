@@ -82,6 +82,7 @@ class GameStatUIController : public engine::Component {
   engine::Ref<engine::Button> acceptChallengeButton;
   engine::Ref<engine::Button> denyChallengeButton;
   engine::Ref<engine::Label> rewardLabel;
+  engine::ObjectHandle rewardRow;  // the reward's coin and amount, shown on a victory only
   engine::Ref<CountTweener> countTweener;
   // Coins flying from the reward to the coin counter when it is collected; it is aimed again before
   // each flight, as the camera follows the ball.
