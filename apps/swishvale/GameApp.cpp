@@ -11,6 +11,7 @@
 #include "apps/swishvale/AutoplayCommands.hpp"
 #include "apps/swishvale/CardCommands.hpp"
 #include "apps/swishvale/GameplayCommands.hpp"
+#include "apps/swishvale/HazardCommands.hpp"
 #include "apps/swishvale/ModeCommands.hpp"
 #include "apps/swishvale/NetworkCommands.hpp"
 #include "apps/swishvale/ServicesCommands.hpp"
@@ -77,7 +78,10 @@ bool GameApp::Boot() {
   return true;
 }
 
-void GameApp::Step() { window_.TimedFrame(kFixedFrame); }
+void GameApp::Step() {
+  if (matchBot_ && world_.activeScene() == game::kNetworkScene) matchBot_->Think();
+  window_.TimedFrame(kFixedFrame);
+}
 
 void GameApp::RegisterCommands() {
   console_.Add("step", "step N: run N frames of 1/60 s", [this](const engine::Console::Arguments& args) {
@@ -131,6 +135,7 @@ void GameApp::RegisterCommands() {
   RegisterNetworkCommands(console_, world_, [this] { Step(); });
   AddServicesCommands(console_, world_);
   AddAdsCommands(console_, world_, [this] { Step(); });
+  AddHazardCommands(console_, world_);
   console_.Add("quit", "quit: end the program", [this](const engine::Console::Arguments&) {
     quit_ = true;
     return Json{{"ok", true}};
@@ -140,10 +145,11 @@ void GameApp::RegisterCommands() {
 
 int GameApp::Run(std::istream& input, std::ostream& output) {
   if (!Boot()) return 1;
+  if (options_.autoplay && options_.console) matchBot_.emplace(world_);
   const auto quit = [this] { return QuitRequested(); };
   // A window reads the console straight from standard input, so it can take events while it waits.
   if (options_.console && window_.hasWindow()) return Finish(window_.RunConsole(console_, STDIN_FILENO, output, quit));
-  if (options_.autoplay) return RunAutoplay(output);
+  if (options_.autoplay && !options_.console) return RunAutoplay(output);
   if (options_.console) return Finish(RunConsole(input, output));
   if (window_.hasWindow()) return Finish(window_.Run(quit));
   return Finish(RunFree());

@@ -2,11 +2,13 @@
 // The game program: one world, its scenes, and the frame loop shared by every way of running it
 // (console-driven, free-running headless, windowed).
 #include <iosfwd>
+#include <optional>
 
 #include "apps/swishvale/AppOptions.hpp"
 #include "apps/swishvale/WindowLoop.hpp"
 #include "engine/core/Console.hpp"
 #include "engine/core/World.hpp"
+#include "game/bot/MatchAutoplayer.hpp"
 
 namespace app {
 
@@ -37,6 +39,8 @@ class GameApp {
   engine::World world_;
   WindowLoop window_{world_};
   engine::Console console_;
+  // With --autoplay and --console: plays every two-player match the console leads into.
+  std::optional<game::bot::MatchAutoplayer> matchBot_;
   bool quit_ = false;
 };
 

@@ -5,7 +5,8 @@
 namespace game {
 
 void GoalTrigger::OnTriggerEnter(engine::Collider& other) {
-  if (hoop) hoop->OnGoalTriggerEnter(other);
+  if (hoop && hoop->enabled()) hoop->OnGoalTriggerEnter(other);
+  onGoalTriggerEnter.Raise(other);
 }
 
 }  // namespace game

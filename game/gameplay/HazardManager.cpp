@@ -174,12 +174,14 @@ void HazardManager::OnLevelContinued() {
   }
 }
 
-// Only the latest change shows: a trigger left over from a change in the same frame would take the
-// animation straight on to a stale state.
+void PlayHazardTrigger(engine::Animator& animator, const char* trigger) {
+  using H = HazardManager;
+  for (const char* other : {H::kGravityLow, H::kGravityHigh, H::kWindLeft, H::kWindRight, H::kStabilize}) animator.ResetTrigger(other);
+  animator.SetTrigger(trigger);
+}
+
 void HazardManager::Animate(const char* trigger) const {
-  if (!hazardAnimator) return;
-  for (const char* other : {kGravityLow, kGravityHigh, kWindLeft, kWindRight, kStabilize}) hazardAnimator->ResetTrigger(other);
-  hazardAnimator->SetTrigger(trigger);
+  if (hazardAnimator) PlayHazardTrigger(*hazardAnimator, trigger);
 }
 
 void HazardManager::SetWindForce(float x) const {

@@ -22,6 +22,10 @@ namespace game {
 
 class HoopManager;
 
+// Fires one of the hazard screen's triggers. Only the latest change shows: a trigger left over from a
+// change in the same frame would take the animation straight on to a stale state.
+void PlayHazardTrigger(engine::Animator& animator, const char* trigger);
+
 class HazardManager : public engine::Component {
  public:
   static engine::WorldInstance<HazardManager> instance;

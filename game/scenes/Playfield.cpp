@@ -28,10 +28,17 @@
 #include "game/shop/CatalogueLoader.hpp"
 
 namespace game::scenes {
-namespace {
-
 using engine::GameObject;
 using T = PlayfieldTuning;
+
+void MakePlayfieldCamera(GameObject& object) {
+  object.tag = "MainCamera";
+  object.transform().localPosition = {0.0F, 0.0F, T::kCameraZ};
+  object.AddComponent<engine::Camera>().orthographicSize = T::kCameraSize;
+  object.AddComponent<CameraFit>().halfWidth = T::kCameraSize * 9.0F / 16.0F;
+}
+
+namespace {
 
 GameObject& Child(engine::World& world, const char* name, GameObject& parent, glm::vec3 position = glm::vec3(0.0F)) {
   GameObject& child = world.CreateObject(name, &parent.transform());
@@ -74,41 +81,8 @@ engine::JointSettings HoopJoint() {
 
 GameObject& AddCamera(engine::World& world) {
   GameObject& object = world.CreateObject("Main Camera");
-  object.tag = "MainCamera";
-  object.transform().localPosition = {0.0F, 0.0F, T::kCameraZ};
-  object.AddComponent<engine::Camera>().orthographicSize = T::kCameraSize;
-  object.AddComponent<CameraFit>().halfWidth = T::kCameraSize * 9.0F / 16.0F;
+  MakePlayfieldCamera(object);
   return object;
-}
-
-struct Stage {
-  engine::Ref<engine::Collider> left;
-  engine::Ref<engine::Collider> right;
-};
-
-// Walls and roof are moved to the screen's edges at the first frame; their colliders sit outside
-// their object's x (walls) or above its y (roof), so the play field is the whole screen.
-Stage AddStage(engine::World& world) {
-  GameObject& stage = world.CreateObject("Stage");
-  stage.SetActive(false);
-  GameObject& ground = Child(world, "ground", stage, {0.0F, T::kGroundTop, 0.0F});
-  ground.tag = "Stage";
-  AddBox(ground, {40.0F, 1.0F, 4.0F}, {0.0F, -0.5F, 0.0F}).material.bounciness = 0.5F;
-  GameObject& left = Child(world, "wall_LT", stage);
-  auto& leftBox = AddBox(left, {1.0F, 60.0F, 4.0F}, {-0.5F, 0.0F, 0.0F});
-  leftBox.material.bounciness = 0.6F;
-  GameObject& right = Child(world, "wall_RT", stage);
-  auto& rightBox = AddBox(right, {1.0F, 60.0F, 4.0F}, {0.5F, 0.0F, 0.0F});
-  rightBox.material.bounciness = 0.6F;
-  GameObject& roof = Child(world, "roof", stage);
-  AddBox(roof, {40.0F, 1.0F, 4.0F}, {0.0F, 0.5F, 0.0F});
-  auto& controller = stage.AddComponent<StageController>();
-  controller.ground = ground.handle();
-  controller.wall_LT = left.handle();
-  controller.wall_RT = right.handle();
-  controller.roof = roof.handle();
-  stage.SetActive(true);
-  return {world.MakeRef<engine::Collider>(leftBox), world.MakeRef<engine::Collider>(rightBox)};
 }
 
 void AddBallManager(engine::World& world, const std::shared_ptr<BallCatalogue>& balls) {
@@ -157,6 +131,32 @@ void AddCoin(engine::World& world) {
 }
 
 }  // namespace
+
+// Walls and roof are moved to the screen's edges at the first frame; their colliders sit outside
+// their object's x (walls) or above its y (roof), so the play field is the whole screen.
+PlayfieldStage BuildStage(engine::World& world) {
+  GameObject& stage = world.CreateObject("Stage");
+  stage.SetActive(false);
+  GameObject& ground = Child(world, "ground", stage, {0.0F, T::kGroundTop, 0.0F});
+  ground.tag = "Stage";
+  AddBox(ground, {40.0F, 1.0F, 4.0F}, {0.0F, -0.5F, 0.0F}).material.bounciness = 0.5F;
+  GameObject& left = Child(world, "wall_LT", stage);
+  auto& leftBox = AddBox(left, {1.0F, 60.0F, 4.0F}, {-0.5F, 0.0F, 0.0F});
+  leftBox.material.bounciness = 0.6F;
+  GameObject& right = Child(world, "wall_RT", stage);
+  auto& rightBox = AddBox(right, {1.0F, 60.0F, 4.0F}, {0.5F, 0.0F, 0.0F});
+  rightBox.material.bounciness = 0.6F;
+  GameObject& roof = Child(world, "roof", stage);
+  AddBox(roof, {40.0F, 1.0F, 4.0F}, {0.0F, 0.5F, 0.0F});
+  auto& controller = stage.AddComponent<StageController>();
+  controller.ground = ground.handle();
+  controller.wall_LT = left.handle();
+  controller.wall_RT = right.handle();
+  controller.roof = roof.handle();
+  stage.SetActive(true);
+  return {world.MakeRef<engine::Collider>(leftBox), world.MakeRef<engine::Collider>(rightBox), ground.handle(), left.handle(), right.handle(),
+          roof.handle()};
+}
 
 GameObject& CreatePlayingBall(engine::World& world, const BallsDatabase& entry) {
   GameObject& ball = world.CreateObject("Ball");
@@ -220,7 +220,7 @@ GameObject& CreatePlayingBackboard(engine::World& world, const BackboardDatabase
 
 void BuildPlayfield(engine::World& world, const HudRefs& hud) {
   GameObject& camera = AddCamera(world);
-  const Stage stage = AddStage(world);
+  const PlayfieldStage stage = BuildStage(world);
   auto& follow = camera.AddComponent<CameraFollow>();
   follow.leftCollider = stage.left;
   follow.rightCollider = stage.right;

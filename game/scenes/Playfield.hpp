@@ -1,7 +1,9 @@
 #pragma once
 // The single-player play field of the scene "Game": camera, stage, ball and hoop managers, the bonus
 // coin and the score, with their tuned values; and the templates of the playing ball and backboard.
+#include "engine/core/Handle.hpp"
 #include "engine/core/World.hpp"
+#include "engine/physics/Collider.hpp"
 #include "game/scenes/GameHud.hpp"
 #include "game/shop/BackboardDatabase.hpp"
 #include "game/shop/BallsDatabase.hpp"
@@ -21,6 +23,20 @@ struct PlayfieldTuning {
   static constexpr float kRayDistance = 1.3F;
   static constexpr int kHoopRayLayer = 8;
 };
+
+// The play field's orthographic camera on an object of the scene: tagged "MainCamera", fitted to the screen.
+void MakePlayfieldCamera(engine::GameObject& object);
+
+// The stage: "Stage" with "ground" (tag "Stage"), "wall_LT", "wall_RT" and "roof", and its StageController.
+struct PlayfieldStage {
+  engine::Ref<engine::Collider> left;
+  engine::Ref<engine::Collider> right;
+  engine::ObjectHandle ground;
+  engine::ObjectHandle wall_LT;
+  engine::ObjectHandle wall_RT;
+  engine::ObjectHandle roof;
+};
+PlayfieldStage BuildStage(engine::World& world);
 
 // The playing ball of a catalogue entry: "Ball", tagged "Ball", at the start point.
 engine::GameObject& CreatePlayingBall(engine::World& world, const BallsDatabase& entry);

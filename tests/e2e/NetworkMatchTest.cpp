@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 #include <regex>
+#include <set>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -22,11 +23,14 @@ using Json = nlohmann::ordered_json;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
+// Long enough for a lost peer to time out (10 s) and be reported, with room for a loaded machine.
+constexpr auto kLossWait = 30s;
+
 // swishvale-relay in the foreground on a free loopback port, read from its "listening on" line.
 class Relay {
  public:
   explicit Relay(const fs::path& dataDir)
-      : process_({SWISHVALE_RELAY_BINARY, "--port", "0", "--foreground", "--data-dir", dataDir.string()}) {
+      : process_({SWISHVALE_RELAY_BINARY, "--port", "0", "--http-port", "0", "--foreground", "--data-dir", dataDir.string()}) {
     const std::regex listening(R"(listening on 127\.0\.0\.1:(\d+))");
     while (const auto line = process_.ReadLine(5s)) {
       std::smatch match;
@@ -38,6 +42,7 @@ class Relay {
   }
   [[nodiscard]] std::string Address() const { return "127.0.0.1:" + std::to_string(port_); }
   [[nodiscard]] int Port() const { return port_; }
+  void Kill() { process_.Kill(); }
 
  private:
   testsupport::ChildProcess process_;
@@ -62,9 +67,11 @@ class Game {
   Game(const fs::path& dataDir, const std::string& relayAddress)
       : process_({SWISHVALE_BINARY, "--headless", "--console", "--relay", relayAddress, "--data-dir", dataDir.string()}) {}
 
-  // Past the splash into the menu scene, as a player gets there, then into the two-player scene.
+  // Past the splash into the menu scene and its privacy form, as a player gets there, then into the
+  // two-player scene.
   bool EnterNetworkScene() {
     Ask("step 120");
+    Ask("privacy nonPersonalised");
     return Ask("load Game_Network")["scene"] == "Game_Network";
   }
 
@@ -73,6 +80,7 @@ class Game {
     if (!line) return Json{{"error", "no answer to " + command}};
     return Json::parse(*line);
   }
+  Json Lobby() { return Ask("state")["MenuManager_Network"]; }
   // Runs frames, with real time between them for the relay's answers, until the state satisfies the
   // condition; returns the last state.
   Json StepUntil(const std::function<bool(const Json&)>& condition, std::chrono::milliseconds timeout = 10s) {
@@ -85,17 +93,35 @@ class Game {
     }
     return state;
   }
-  Json PopUpShown() {
-    return StepUntil([](const Json& s) { return s["NotificationPopUp_Network"]["isShown"] == true; });
+  Json PopUpShown(std::chrono::milliseconds timeout = 10s) {
+    return StepUntil([](const Json& s) { return s["NotificationPopUp_Network"]["isShown"] == true; }, timeout);
   }
+  Json PopUpSays(const std::set<std::string>& messages, std::chrono::milliseconds timeout) {
+    return StepUntil(
+        [&messages](const Json& s) {
+          return s["NotificationPopUp_Network"]["isShown"] == true && messages.contains(s["NotificationPopUp_Network"]["popUpMessage"].get<std::string>());
+        },
+        timeout);
+  }
+  // Hosts through the lobby and waits for the code, with the relay holding the host's place.
+  std::string HostAndAwaitCode() {
+    const Json hosting = Ask("host");
+    if (hosting["ok"] != true) return "";
+    const Json state = StepUntil([](const Json& s) {
+      return s["MenuManager_Network"]["hostCodeField"] != "" && s["NetworkStatus"]["transportRunning"] == true;
+    });
+    return state["MenuManager_Network"]["hostCodeField"];
+  }
+  void Kill() { process_.Kill(); }
 
  private:
   testsupport::ChildProcess process_;
 };
 
 // Steps both games, with real time between frames, until the condition holds on both states.
-bool StepBothUntil(Game& a, Game& b, const std::function<bool(const Json&, const Json&)>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
+bool StepBothUntil(Game& a, Game& b, const std::function<bool(const Json&, const Json&)>& condition,
+                   std::chrono::milliseconds timeout = 10s) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (std::chrono::steady_clock::now() < deadline) {
     if (condition(a.Ask("state"), b.Ask("state"))) return true;
     a.Ask("step 2");
@@ -105,76 +131,244 @@ bool StepBothUntil(Game& a, Game& b, const std::function<bool(const Json&, const
   return false;
 }
 
-TEST(NetworkMatch, TwoGamesMeetThroughTheRelayAndHearEachOther) {
-  const testsupport::TempDir dir;
-  Relay relay(dir.path() / "relay");
-  ASSERT_GT(relay.Port(), 0);
-  Game host(dir.path() / "host", relay.Address());
-  Game client(dir.path() / "client", relay.Address());
-  ASSERT_TRUE(host.EnterNetworkScene());
-  ASSERT_TRUE(client.EnterNetworkScene());
+bool Connected(const Json& host, const Json& client) {
+  return host["NetworkStatus"]["connectedClients"] == Json::array({0, 1}) && client["NetworkStatus"]["isConnectedClient"] == true;
+}
 
-  EXPECT_EQ(host.Ask("host")["signedIn"], true);
-  // The code comes before the relay has bound the host; a friend who joins before that is refused.
-  const Json hosting =
-      host.StepUntil([](const Json& s) { return s["HostManager"]["JoinCode"] != "" && s["NetworkStatus"]["transportRunning"] == true; });
-  const std::string code = hosting["HostManager"]["JoinCode"];
-  ASSERT_TRUE(std::regex_match(code, std::regex("[A-Z2-9]{6}"))) << hosting.dump();
-  EXPECT_EQ(hosting["InputField"]["text"], code);
-  EXPECT_EQ(hosting["NetworkStatus"]["role"], "host");
+// A relay, a hosting game and a friend joined to it through the lobby.
+class NetworkLobby : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_GT(relay_.Port(), 0);
+    ASSERT_TRUE(host_.EnterNetworkScene());
+    ASSERT_TRUE(client_.EnterNetworkScene());
+  }
+  void Join() {
+    code_ = host_.HostAndAwaitCode();
+    ASSERT_FALSE(code_.empty());
+    ASSERT_EQ(client_.Ask("join " + code_)["ok"], true);
+    ASSERT_TRUE(StepBothUntil(host_, client_, Connected));
+  }
 
-  // The relay compares codes exactly: an unknown one and the right one in lower case are refused.
-  std::string lower = code;
+  testsupport::TempDir dir_;
+  Relay relay_{dir_.path() / "relay"};
+  Game host_{dir_.path() / "host", relay_.Address()};
+  Game client_{dir_.path() / "client", relay_.Address()};
+  std::string code_;
+};
+
+TEST_F(NetworkLobby, TheLobbyHostsJoinsAndTheTwoHearEachOther) {
+  EXPECT_EQ(host_.Lobby()["page"], "gate");
+  code_ = host_.HostAndAwaitCode();
+  ASSERT_TRUE(std::regex_match(code_, std::regex("[A-Z2-9]{6}"))) << code_;
+  Json lobby = host_.Lobby();
+  EXPECT_EQ(lobby["page"], "hostCode");
+  EXPECT_EQ(lobby["hostJoinStat"], "waiting on your friend to join..");
+  EXPECT_EQ(lobby["startGameButton"], false);
+
+  // The share sheet (a recorder when headless) gets the invitation with the code on the page.
+  EXPECT_EQ(host_.Ask("press shareButton")["ok"], true);
+  const Json shared = host_.Ask("state")["ShareJoinCode_Network"];
+  EXPECT_EQ(shared["lastSharedText"], "To join me, Enter this Swishvale game code: " + code_);
+  EXPECT_EQ(shared["lastOutcome"], "Shared");
+
+  // The relay compares codes exactly: an unknown one and the right one in lower case are refused, and
+  // the friend's page stays as it was.
+  std::string lower = code_;
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  const std::string unknown = code == "ZZZZZZ" ? "YYYYYY" : "ZZZZZZ";
+  const std::string unknown = code_ == "ZZZZZZ" ? "YYYYYY" : "ZZZZZZ";
   for (const std::string& typed : {unknown, lower}) {
-    EXPECT_EQ(client.Ask("join " + typed)["signedIn"], true);
-    const Json state = client.PopUpShown();
+    EXPECT_EQ(client_.Ask("join " + typed)["signedIn"], true);
+    const Json state = client_.PopUpShown();
     EXPECT_EQ(state["NotificationPopUp_Network"]["popUpMessage"], "Join code is invalid") << typed;
     EXPECT_EQ(state["NotificationPopUp_Network"]["isError"], false);
     EXPECT_EQ(state["NetworkStatus"]["role"], "none");
-    // Closed, so that the next code's answer must show the pop-up afresh.
-    EXPECT_EQ(client.Ask("press closeNotificationButton")["ok"], true) << typed;
-    EXPECT_EQ(client.Ask("state")["NotificationPopUp_Network"]["isShown"], false);
+    EXPECT_EQ(state["MenuManager_Network"]["page"], "clientCode");
+    EXPECT_EQ(state["MenuManager_Network"]["clientJoinStat"], "Connecting to host");
+    EXPECT_EQ(client_.Ask("press closeNotificationButton")["ok"], true) << typed;
+    EXPECT_EQ(client_.Ask("state")["NotificationPopUp_Network"]["isShown"], false);
   }
+  // An empty code asks for one and sends nothing.
+  EXPECT_EQ(client_.Ask("type clientCodeInputField \"\"")["ok"], true);
+  EXPECT_EQ(client_.Ask("press joinGameButton")["ok"], true);
+  Json state = client_.PopUpShown();
+  EXPECT_EQ(state["NotificationPopUp_Network"]["popUpMessage"], "Join code cannot be null");
+  EXPECT_EQ(state["MenuManager_Network"]["clientJoinStat"], "");
+  client_.Ask("press closeNotificationButton");
 
-  client.Ask("join " + code);
-  ASSERT_TRUE(StepBothUntil(host, client, [](const Json& h, const Json& c) {
-    return h["NetworkStatus"]["connectedClients"] == Json::array({0, 1}) && c["NetworkStatus"]["isConnectedClient"] == true;
+  ASSERT_EQ(client_.Ask("join " + code_)["ok"], true);
+  ASSERT_TRUE(StepBothUntil(host_, client_, [](const Json& h, const Json& c) {
+    return Connected(h, c) && c["NotificationPopUp_Network"]["isServerActive"] == true && h["NotificationPopUp_Network"]["isClientActive"] == true;
   }));
-  const Json joined = client.Ask("state");
-  EXPECT_EQ(joined["NetworkStatus"]["role"], "client");
-  EXPECT_EQ(joined["NetworkStatus"]["localClientId"], 1);
+  EXPECT_EQ(client_.Ask("state")["NetworkStatus"]["localClientId"], 1);
+  // Joining again while connected only says so.
+  EXPECT_EQ(client_.Ask("press joinGameButton")["ok"], true);
+  state = client_.PopUpShown();
+  EXPECT_EQ(state["NotificationPopUp_Network"]["popUpMessage"], "You are already connected.<br>Please wait for the host to start game");
+  client_.Ask("press closeNotificationButton");
 
-  // A call from the phone to the host, which knows who sent it.
-  EXPECT_EQ(client.Ask("netcheck from-the-phone")["ok"], true);
-  EXPECT_TRUE(StepBothUntil(host, client, [](const Json& h, const Json&) {
+  // A call from the phone to the host, which knows who sent it; then the host's to every phone.
+  EXPECT_EQ(client_.Ask("netcheck from-the-phone")["ok"], true);
+  EXPECT_TRUE(StepBothUntil(host_, client_, [](const Json& h, const Json&) {
     return h["ConnectionCheck_Network"]["lastFromClient"] == "from-the-phone" && h["ConnectionCheck_Network"]["lastClientId"] == 1;
   }));
-  // A call from the host to every phone, and a value the host writes that the phone reads.
-  EXPECT_EQ(host.Ask("netcheck from-the-host")["ok"], true);
-  EXPECT_TRUE(StepBothUntil(host, client, [](const Json& h, const Json& c) {
-    return c["ConnectionCheck_Network"]["lastFromHost"] == "from-the-host" &&
-           c["ConnectionCheck_Network"]["hostCheckValue"] == "from-the-host" &&
-           h["ConnectionCheck_Network"]["lastFromHost"] == "from-the-host";
+  EXPECT_EQ(host_.Ask("netcheck from-the-host")["ok"], true);
+  EXPECT_TRUE(StepBothUntil(host_, client_, [](const Json&, const Json& c) {
+    return c["ConnectionCheck_Network"]["lastFromHost"] == "from-the-host" && c["ConnectionCheck_Network"]["hostCheckValue"] == "from-the-host";
   }));
 
-  // The phone leaves; the host sees it go.
-  EXPECT_EQ(client.Ask("disconnect")["ok"], true);
-  EXPECT_TRUE(StepBothUntil(host, client, [](const Json& h, const Json& c) {
+  // The friend goes back: the host is told and waits on its page, with the same code, for another.
+  EXPECT_EQ(client_.Ask("press clientBackButton")["ok"], true);
+  ASSERT_TRUE(StepBothUntil(host_, client_, [](const Json& h, const Json& c) {
     return h["NetworkStatus"]["connectedClients"] == Json::array({0}) && c["NetworkStatus"]["role"] == "none";
   }));
+  state = host_.PopUpSays({"Your friend got disconnected"}, 10s);
+  EXPECT_EQ(state["MenuManager_Network"]["page"], "hostCode");
+  EXPECT_EQ(state["MenuManager_Network"]["hostCodeField"], code_);
+  EXPECT_EQ(state["MenuManager_Network"]["hostJoinStat"], "waiting on your friend to join..");
+  EXPECT_EQ(state["MenuManager_Network"]["startGameButton"], false);
+  EXPECT_EQ(state["NotificationPopUp_Network"]["isClientActive"], false);
+  EXPECT_EQ(client_.Lobby()["page"], "choice");
+  EXPECT_EQ(client_.Ask("state")["NotificationPopUp_Network"]["isShown"], false) << "leaving on purpose is no lost connection";
 }
 
-TEST(NetworkMatch, HostingWithNoRelayRunningShowsTheAllocationError) {
+// The gate as a player passes it: the control, the rewarded ad's countdown, then its close.
+void PayTheGate(Game& game) {
+  Json lobby = game.Lobby();
+  ASSERT_EQ(lobby["page"], "gate");
+  ASSERT_EQ(game.Ask("press continueButton")["ok"], true);
+  EXPECT_EQ(game.Lobby()["continueButton"], false) << "the control waits for the ad";
+  const Json shown = game.StepUntil([](const Json& s) { return s["GoogleAdsManager"]["adOnScreen"] == "rewarded"; });
+  ASSERT_EQ(shown["GoogleAdsManager"]["adOnScreen"], "rewarded");
+  EXPECT_EQ(shown["MenuManager_Network"]["page"], "gate");
+  game.Ask("advance 5.2");
+  const Json paid = game.Ask("state");
+  EXPECT_EQ(paid["GoogleAdsManager"]["adStatus"], "Player rewarded.");
+  EXPECT_NE(paid["MenuManager_Network"]["page"], "gate");
+  EXPECT_EQ(paid["MenuManager_Network"]["continueButton"], true);
+  EXPECT_EQ(game.Ask("ad close")["adOnScreen"], "none");
+}
+
+TEST_F(NetworkLobby, BothDevicesGoFromTheGateToTheMatchWithBothNames) {
+  PayTheGate(host_);
+  // The first visit signs in behind the connecting indicator, with the name input already shown.
+  Json state = host_.StepUntil([](const Json& s) { return s["MenuManager_Network"]["page"] == "choice"; });
+  EXPECT_EQ(state["GamingServiceManager"]["isInitialized"], true);
+  EXPECT_EQ(state["MenuManager_Network"]["connecting"], false);
+  EXPECT_EQ(host_.Ask("press hostButton")["ok"], true);
+  state = host_.StepUntil([](const Json& s) { return s["MenuManager_Network"]["page"] == "hostCode" && s["NetworkStatus"]["transportRunning"] == true; });
+  code_ = state["MenuManager_Network"]["hostCodeField"];
+  EXPECT_EQ(state["MenuManager_Network"]["hostJoinStat"], "waiting on your friend to join..");
+  EXPECT_EQ(state["MenuManager_Network"]["startGameButton"], false);
+  EXPECT_TRUE(host_.Ask("press startGameButton").contains("error")) << "no friend yet";
+
+  PayTheGate(client_);
+  client_.StepUntil([](const Json& s) { return s["MenuManager_Network"]["page"] == "choice"; });
+  EXPECT_EQ(client_.Ask("press joinButton")["ok"], true);
+  EXPECT_EQ(client_.Lobby()["page"], "clientCode");
+  EXPECT_EQ(client_.Ask("type clientCodeInputField " + code_)["ok"], true);
+  EXPECT_EQ(client_.Ask("press joinGameButton")["ok"], true);
+  EXPECT_EQ(client_.Lobby()["clientJoinStat"], "Connecting to host");
+  ASSERT_TRUE(StepBothUntil(host_, client_, [](const Json& h, const Json& c) {
+    return h["MenuManager_Network"]["hostJoinStat"] == "Connected and Ready!!" &&
+           c["MenuManager_Network"]["clientJoinStat"] == "CONNECTED!!<br>waiting on host to start game..";
+  }, 20s));
+  EXPECT_EQ(host_.Lobby()["startGameButton"], true);
+
+  EXPECT_EQ(host_.Ask("start")["ok"], true);
+  ASSERT_TRUE(StepBothUntil(host_, client_, [](const Json& h, const Json& c) {
+    const auto named = [](const Json& lobby) {
+      return lobby["page"] == "match" && lobby["inGameHostPlayerName"] == "(Host)Player 1" && lobby["inGameClientPlayerName"] == "Player 2";
+    };
+    return named(h["MenuManager_Network"]) && named(c["MenuManager_Network"]);
+  }));
+
+  // A second visit in the same run passes the gate straight to the choice: no second sign-in.
+  client_.Ask("load Game");
+  client_.Ask("step 60");
+  ASSERT_EQ(client_.Ask("load Game_Network")["scene"], "Game_Network");
+  client_.Ask("step 2");
+  PayTheGate(client_);
+  state = client_.Ask("state");
+  EXPECT_EQ(state["MenuManager_Network"]["page"], "choice");
+  EXPECT_EQ(state["MenuManager_Network"]["connecting"], false);
+}
+
+TEST(NetworkMatch, WithNoServiceTheLobbyStaysOnItsConnectingIndicator) {
   const testsupport::TempDir dir;
   Game host(dir.path() / "host", "127.0.0.1:" + std::to_string(UnusedPort()));
   ASSERT_TRUE(host.EnterNetworkScene());
-  EXPECT_EQ(host.Ask("host")["signedIn"], false);
-  const Json state = host.PopUpShown();
-  EXPECT_EQ(state["NotificationPopUp_Network"]["popUpMessage"], "Server allocation failed");
-  EXPECT_EQ(state["NotificationPopUp_Network"]["isError"], true);
-  EXPECT_EQ(state["HostManager"]["JoinCode"], "");
+  const Json hosting = host.Ask("host");
+  EXPECT_NE(hosting["error"].get<std::string>().find("sign-in failed"), std::string::npos) << hosting.dump();
+  const Json state = host.Ask("state");
+  EXPECT_EQ(state["MenuManager_Network"]["page"], "signingIn");
+  EXPECT_EQ(state["MenuManager_Network"]["connecting"], true);
+  EXPECT_EQ(state["NotificationPopUp_Network"]["isShown"], false);
+  EXPECT_EQ(state["GamingServiceManager"]["isInitialized"], false);
+  // The back key leads home.
+  EXPECT_EQ(host.Ask("key Escape")["ok"], true);
+  EXPECT_EQ(host.StepUntil([](const Json& s) { return s["scene"] == "Game"; })["scene"], "Game");
+}
+
+TEST_F(NetworkLobby, AFriendWhoseDeviceDiesLeavesTheHostReadyToHostAgain) {
+  Join();
+  client_.Kill();
+  Json state = host_.PopUpSays({"Your friend got disconnected"}, kLossWait);
+  EXPECT_EQ(state["NotificationPopUp_Network"]["isError"], false);
+  EXPECT_EQ(state["MenuManager_Network"]["page"], "hostCode");
+  EXPECT_EQ(state["MenuManager_Network"]["hostCodeField"], code_);
+  EXPECT_EQ(state["MenuManager_Network"]["hostJoinStat"], "waiting on your friend to join..");
+  EXPECT_EQ(state["MenuManager_Network"]["startGameButton"], false);
+
+  EXPECT_EQ(host_.Ask("press closeNotificationButton")["ok"], true);
+  EXPECT_EQ(host_.Ask("press hostBackButton")["ok"], true);
+  state = host_.StepUntil([](const Json& s) { return s["NetworkStatus"]["role"] == "none"; });
+  EXPECT_EQ(state["MenuManager_Network"]["page"], "choice");
+  const std::string again = host_.HostAndAwaitCode();
+  EXPECT_TRUE(std::regex_match(again, std::regex("[A-Z2-9]{6}"))) << again;
+  EXPECT_EQ(host_.Lobby()["page"], "hostCode");
+}
+
+TEST_F(NetworkLobby, AHostWhoseDeviceDiesSendsTheFriendBackToTheJoinPage) {
+  Join();
+  host_.Kill();
+  // The last of the two reports handled decides the texts.
+  const Json state = client_.PopUpSays({"Connection lost!!<br>Please try again", "Server lost!!<br><br>Please request a new code and join host again"}, kLossWait);
+  const Json& lobby = state["MenuManager_Network"];
+  EXPECT_EQ(lobby["page"], "clientCode");
+  EXPECT_EQ(lobby["clientCodeInputField"], "");
+  const std::string message = state["NotificationPopUp_Network"]["popUpMessage"];
+  EXPECT_EQ(lobby["clientJoinStat"], message.starts_with("Connection lost") ? "Connection lost" : "Connection to server is lost");
+  EXPECT_EQ(state["NetworkStatus"]["role"], "none");
+  EXPECT_EQ(state["NotificationPopUp_Network"]["isServerActive"], false);
+}
+
+TEST_F(NetworkLobby, ALostRelayIsToldOnBothDevicesAndHostingAfterItFails) {
+  Join();
+  relay_.Kill();
+  // The host hears its transport fail; the friend hears that too, then its client stop, which is the
+  // notice left on screen.
+  Json host = host_.PopUpSays({"Network Transport connection lost.<br>Please re-connect"}, kLossWait);
+  Json client = client_.PopUpSays({"Connection lost!!<br>Please try again"}, kLossWait);
+  EXPECT_EQ(host["NotificationPopUp_Network"]["isError"], true);
+  EXPECT_EQ(host["MenuManager_Network"]["page"], "none") << "both code pages are closed; home is the way out";
+  EXPECT_EQ(host["NetworkStatus"]["role"], "none");
+  EXPECT_EQ(client["MenuManager_Network"]["page"], "clientCode");
+  EXPECT_EQ(client["MenuManager_Network"]["clientJoinStat"], "Connection lost");
+  EXPECT_EQ(client["NetworkStatus"]["role"], "none");
+
+  // With the service gone, hosting fails as it says.
+  EXPECT_EQ(client_.Ask("press closeNotificationButton")["ok"], true);
+  EXPECT_EQ(client_.Ask("press clientBackButton")["ok"], true);
+  EXPECT_EQ(client_.Lobby()["page"], "choice");
+  EXPECT_EQ(client_.Ask("press hostButton")["ok"], true);
+  client = client_.PopUpSays({"Server allocation failed"}, 15s);
+  EXPECT_EQ(client["NotificationPopUp_Network"]["isError"], true);
+  EXPECT_EQ(client["MenuManager_Network"]["connecting"], true);
+  EXPECT_EQ(client["MenuManager_Network"]["hostCodeField"], "");
+
+  EXPECT_EQ(host_.Ask("press homeButton")["ok"], true);
+  EXPECT_EQ(host_.StepUntil([](const Json& s) { return s["scene"] == "Game"; })["scene"], "Game");
 }
 
 }  // namespace

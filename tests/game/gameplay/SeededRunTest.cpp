@@ -22,6 +22,9 @@ TEST_F(SeededRun, TheSameSeedPlaysTheSameGame) {
     const game::bot::AutoplayResult result = game::bot::PlayPractice(*world_, 30, [this] { Frames(1); });
     EXPECT_GT(result.goals, 0);
     nlohmann::ordered_json state = world_->Snapshot();
+    // The leaderboards' sign-in is answered (or times out) on the wall clock, not the game's: on a
+    // loaded machine one run sees the answer and the next does not.
+    state.erase("LeaderBoardManager");
     state["goals"] = result.goals;
     world_.reset();
     return state.dump();

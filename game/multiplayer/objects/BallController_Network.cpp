@@ -1,0 +1,131 @@
+#include "game/multiplayer/objects/BallController_Network.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/input/Input.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
+#include "engine/physics/SphereCollider.hpp"
+#include "engine/ui/EventSystem.hpp"
+
+namespace game {
+namespace {
+
+constexpr float kRemoteSpinFactor = -3.0F;
+
+}  // namespace
+
+void BallController_Network::Awake() {
+  if (auto* body = gameObject().GetComponent<engine::RigidBody>()) rb = world().MakeRef(*body);
+  if (!ballMaterial) {
+    if (auto* renderer = gameObject().GetComponentInChildren<engine::MeshRenderer>(true)) ballMaterial = world().MakeRef(*renderer);
+  }
+  if (auto* audio = gameObject().GetComponent<BallAudioPlayer>()) ballAudioPlayer = world().MakeRef(*audio);
+}
+
+void BallController_Network::OnNetworkSpawn() { ApplyColliderOwnership(); }
+
+void BallController_Network::Start() {
+  ApplyColliderOwnership();
+  if (!IsOwner()) return;
+  engine::PhysicsWorld::For(world()).SetGravity({0.0F, kWorldGravity * gravityMultiplier, 0.0F});
+}
+
+void BallController_Network::ApplyColliderOwnership() {
+  if (!IsSpawned()) return;
+  const bool owned = IsOwner();
+  if (auto* sphere = gameObject().GetComponent<engine::SphereCollider>()) sphere->SetEnabled(owned);
+  // The other phone's copy only shows the owner's pose, so its own simulation stays out of the way.
+  if (rb) rb->SetKinematic(!owned);
+}
+
+bool BallController_Network::TapPassesTest() const {
+  const engine::Input* input = world().FindSystem<engine::Input>();
+  if (input == nullptr || !input->pointer().wasPressedThisFrame) return false;
+  const engine::EventSystem& ui = engine::EventSystem::For(world());
+  if (ui.IsPointerOverGameObject(input->pointer().position)) return false;
+  if (input->touchCount() > 0) {
+    const engine::Touch& first = input->touches().front();
+    if (first.phase == engine::TouchPhase::Began && ui.IsPointerOverGameObject(first.position)) return false;
+  }
+  return true;
+}
+
+void BallController_Network::Update() {
+  if (!IsSpawned() || !IsLocalPlayer() || isBallBurning || !TapPassesTest()) return;
+  const engine::Input& input = *world().FindSystem<engine::Input>();
+  const std::int32_t tapPosition = input.pointer().position.x < static_cast<float>(input.screenSize().x) * 0.5F ? -1 : 1;
+  BallTappedServerRPC(tapPosition);
+  BallTapped(tapPosition);
+}
+
+void BallController_Network::BallTapped(std::int32_t tapPosition) {
+  if (ballAudioPlayer) ballAudioPlayer->PlayBallTapAudio(world().random().Range(kTapVolumeMin, kTapVolumeMax));
+  if (!rb) return;
+  // Switching to kinematic and back stops the ball dead, so every tap starts from rest.
+  rb->SetKinematic(true);
+  rb->SetKinematic(false);
+  engine::GameObject* effect = ballHitEffects ? &ballHitEffects(world()) : nullptr;
+  const engine::Input* input = world().FindSystem<engine::Input>();
+  const float width = input != nullptr ? static_cast<float>(input->screenSize().x) : 1.0F;
+  const float x = input != nullptr ? input->pointer().position.x : width * 0.5F;
+  const float strength = std::min(std::abs((0.5F - x / width) * 4.0F), 1.0F);
+  rb->AddImpulse({forceAmount * static_cast<float>(tapPosition) * strength, bounceAmount, 0.0F});
+  const bool leftHalf = tapPosition == -1;
+  rb->AddTorque({0.0F, 0.0F, leftHalf ? torqueMultiplier : -torqueMultiplier});
+  if (effect == nullptr) return;
+  // The struck side: a push to the left comes from the ball's right.
+  effect->transform().SetWorldPosition(transform().WorldPosition() + (leftHalf ? rightEfxPos : leftEfxPos));
+  if (auto* particles = effect->GetComponentInChildren<engine::ParticleSystem>()) particles->Play();
+}
+
+void BallController_Network::OnBallTappedRequest(std::int32_t tapPosition) {
+  if (tapPosition != -1 && tapPosition != 1) {
+    engine::log::Warn("BallTappedServerRPC with tap position {}; only -1 and +1 exist", tapPosition);
+    return;
+  }
+  BallTappedClientRPC(tapPosition);
+}
+
+void BallController_Network::OnBallTappedOnPhone(std::int32_t tapPosition) {
+  if (IsLocalPlayer() || !rb) return;
+  rb->AddTorqueImpulse({0.0F, 0.0F, static_cast<float>(tapPosition) * torqueMultiplier * kRemoteSpinFactor});
+}
+
+void BallController_Network::OnAsteroidHitRequest() { AsteroidHitClientRPC(); }
+
+void BallController_Network::OnAsteroidHit() {
+  if (isBallBurning) return;
+  StartSequence(BurnCoolDown(), "BurnCoolDown");
+}
+
+engine::Sequence BallController_Network::BurnCoolDown() {
+  isBallBurning = true;
+  engine::log::Info("ball hit the asteroid");
+  if (ballBurnEfx) ballBurnEfx->Play();
+  co_await engine::Seconds(kBurnSeconds);
+  if (ballBurnEfx) ballBurnEfx->Stop();
+  co_await engine::Seconds(kBurnCoolSeconds);
+  isBallBurning = false;
+}
+
+void BallController_Network::SetBallColorTogrey() {
+  engine::log::Info("setting ball to grey");
+  isGreyed = true;
+  if (ballMaterial) ballMaterial->material().baseColor = ballFadeColor;
+}
+
+void BallController_Network::WriteState(nlohmann::ordered_json& state) const {
+  const glm::vec3 position = transform().WorldPosition();
+  state["owner"] = OwnerClientId();
+  state["isLocalPlayer"] = IsSpawned() && IsLocalPlayer();
+  state["name"] = ballName;
+  state["ballTypeID"] = ballTypeID.Value();
+  state["greyed"] = isGreyed;
+  state["isBallBurning"] = isBallBurning;
+  state["position"] = {position.x, position.y, position.z};
+}
+
+}  // namespace game

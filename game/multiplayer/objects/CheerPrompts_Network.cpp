@@ -1,0 +1,83 @@
+#include "game/multiplayer/objects/CheerPrompts_Network.hpp"
+
+#include <algorithm>
+#include <memory>
+
+#include "engine/core/GameObject.hpp"
+#include "engine/core/World.hpp"
+#include "engine/tween/TweenManager.hpp"
+#include "engine/ui/UiTweens.hpp"
+
+namespace game {
+namespace {
+
+constexpr float kTransitionSeconds = 0.25F;
+constexpr float kHoldSeconds = 1.0F;
+constexpr float kGapSeconds = 0.3F;
+
+// Characters as a reader counts them: UTF-8 continuation bytes are not characters of their own.
+std::size_t CharacterCount(const std::string& text) {
+  return static_cast<std::size_t>(
+      std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0U) != 0x80U; }));
+}
+
+}  // namespace
+
+engine::WorldInstance<CheerPrompts_Network> CheerPrompts_Network::instance;
+
+void ShowNetworkCheer(const std::string& cheerWords) {
+  if (CheerPrompts_Network::instance != nullptr) CheerPrompts_Network::instance->ShowCheerPrompt(cheerWords);
+}
+
+void CheerPrompts_Network::Awake() {
+  if (instance == nullptr) instance = this;
+}
+
+void CheerPrompts_Network::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void CheerPrompts_Network::Start() {
+  if (cg_cheerPrompt) cg_cheerPrompt->alpha = 0.0F;
+}
+
+void CheerPrompts_Network::ShowCheerPrompt(const std::string& cheerWords) { cheerPromptsStack.push_back(cheerWords); }
+
+void CheerPrompts_Network::Update() {
+  if (cheerPromptsStack.empty() || isPromptRunning) return;
+  isPromptRunning = true;
+  std::string text = std::move(cheerPromptsStack.front());
+  cheerPromptsStack.pop_front();
+  StartSequence(ShowSequence(std::move(text)));
+}
+
+void CheerPrompts_Network::ResizeBanner(glm::vec2 size, float duration) {
+  if (!promptRect) return;
+  auto* rect = promptRect.Get();
+  auto from = std::make_shared<glm::vec2>();
+  engine::TweenManager::For(world()).Start(
+      {.duration = duration, .guard = rect->gameObject().handle()}, [rect, from] { *from = rect->sizeDelta; },
+      [rect, from, size](float progress) { rect->sizeDelta = glm::mix(*from, size, progress); });
+}
+
+engine::Sequence CheerPrompts_Network::ShowSequence(std::string cheerWords) {
+  shownPrompts.push_back(cheerWords);
+  if (shownPrompts.size() > kShownHistory) shownPrompts.pop_front();
+  if (cheerWordsLabel) cheerWordsLabel->text = cheerWords;
+  if (cg_cheerPrompt) engine::ui::FadeGroup(*cg_cheerPrompt, 1.0F, {.duration = kTransitionSeconds});
+  ResizeBanner({static_cast<float>(CharacterCount(cheerWords)) * kUnitsPerCharacter, kBannerHeight}, kTransitionSeconds);
+  co_await engine::Seconds(kHoldSeconds);
+  ResizeBanner({0.0F, kBannerHeight}, kTransitionSeconds);
+  if (cg_cheerPrompt) engine::ui::FadeGroup(*cg_cheerPrompt, 0.0F, {.duration = kTransitionSeconds});
+  co_await engine::Seconds(kGapSeconds);
+  isPromptRunning = false;
+}
+
+void CheerPrompts_Network::WriteState(nlohmann::ordered_json& state) const {
+  state["isPromptRunning"] = isPromptRunning;
+  state["cheerPromptsStack"] = cheerPromptsStack;
+  state["shownPrompts"] = shownPrompts;
+  state["cheerWordsLabel"] = cheerWordsLabel ? cheerWordsLabel->text : "";
+}
+
+}  // namespace game

@@ -1,0 +1,69 @@
+#include "game/multiplayer/objects/Hoop_Network.hpp"
+
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/core/World.hpp"
+#include "game/gameplay/GoalTrigger.hpp"
+#include "game/gameplay/Hoop.hpp"
+
+namespace game {
+
+engine::WorldBroadcast<std::uint64_t, std::int32_t> Hoop_Network::GoalSuccessBroadcast_Local;
+
+void Hoop_Network::Awake() {
+  // The model carries the single-player rule too; online this one judges the goals.
+  if (auto* hoop = gameObject().GetComponent<Hoop>()) hoop->SetEnabled(false);
+  SetEnabled(true);
+  if (auto* object = gameObject().GetComponent<netcode::NetworkObject>()) object->SetEnabled(true);
+  auto* trigger = goalTrigger ? goalTrigger->gameObject().GetComponent<GoalTrigger>() : nullptr;
+  if (trigger == nullptr) {
+    engine::log::Warn("Hoop_Network on '{}': the goal trigger has no GoalTrigger; no goal can count", gameObject().name());
+    return;
+  }
+  Bind(trigger->onGoalTriggerEnter, [this](engine::Collider& other) { OnGoalTriggerEnter(other); });
+}
+
+void Hoop_Network::Update() {
+  const bool ballAbove = world().Resolve(goalScorer) != nullptr;
+  if (goalTrigger) goalTrigger->SetEnabled(ballAbove);
+  if (goalBlocker) goalBlocker->SetEnabled(!ballAbove);
+  if (world().Resolve(lastGoalScorer) == nullptr) return;
+  goalResetTimer += time().deltaTime;
+  if (goalResetTimer < kGoalHoldSeconds) return;
+  goalResetTimer = 0.0F;
+  lastGoalScorer = {};
+}
+
+void Hoop_Network::OnGoalTriggerEnter(engine::Collider& other) {
+  if (other.gameObject().tag != "Ball" || lastGoalScorer == goalScorer) return;
+  auto* ball = other.gameObject().GetComponent<netcode::NetworkObject>();
+  if (ball == nullptr || !ball->IsSpawned()) {
+    engine::log::Warn("Hoop_Network: '{}' entered the goal but is no networked ball; ignored", other.gameObject().name());
+    return;
+  }
+  goalScorerNetworkObj = world().MakeRef(*ball);
+  lastGoalScorer = goalScorer;
+  engine::log::Info("player id {} made a goal", ball->OwnerClientId());
+  if (!ball->IsLocalPlayer()) return;
+  ++localGoals;
+  for (const auto& particles : goalParticleSystem) {
+    if (particles) particles->Play();
+  }
+  GoalSuccessBroadcast_Local.Raise(ball->OwnerClientId(), 1);
+}
+
+void Hoop_Network::SetRingCollidersActive(bool active) {
+  if (engine::GameObject* ring = world().Resolve(torusColliderSet)) ring->SetActive(active);
+}
+
+void Hoop_Network::WriteState(nlohmann::ordered_json& state) const {
+  const glm::vec3 position = transform().WorldPosition();
+  state["position"] = {position.x, position.y, position.z};
+  state["isHoopMoving"] = isHoopMoving;
+  state["ringOpen"] = goalTrigger && goalTrigger->enabled();
+  state["hasGoalScorer"] = world().Resolve(goalScorer) != nullptr;
+  state["localGoals"] = localGoals;
+}
+
+}  // namespace game
