@@ -36,11 +36,17 @@ const Palette& palette = theme.palette;
 
 // Over the names, under the lobby's pages and pop-up, which cover the match when a connection is lost.
 constexpr int kMatchCanvasOrder = (kNetworkMatchNamesOrder + kNetworkLobbyOrder) / 2;
+constexpr float kRoundTwoSeconds = 30.0F;
 constexpr float kCardWidth = 900.0F;
 constexpr float kRowHeight = 120.0F;
-constexpr float kNameColumn = 520.0F;
-constexpr float kScoreColumn = 180.0F;
-constexpr float kRoundColumn = 200.0F;
+// The table's columns across a row: the round, the player's name, the goals (right-aligned).
+constexpr float kRowWidth = kCardWidth - 80.0F;
+constexpr float kRoundX = 30.0F;
+constexpr float kRoundWidth = 190.0F;
+constexpr float kNameX = 230.0F;
+constexpr float kNameWidth = 420.0F;
+constexpr float kGoalsX = 650.0F;
+constexpr float kGoalsWidth = 140.0F;
 
 engine::CanvasGroup& HiddenGroup(GameObject& object) {
   auto& group = object.AddComponent<engine::CanvasGroup>();
@@ -64,7 +70,7 @@ engine::Button& Centred(engine::Button& button) {
 engine::Label& CellText(GameObject& row, const char* name, float x, float width, const std::string& text, float size, engine::Color color,
                         engine::HorizontalAlignment alignment) {
   GameObject& cell = Child(row, name);
-  Place(cell, {0.0F, 0.5F}, {width, kRowHeight}, {x + width * 0.5F, 0.0F});
+  Place(cell, {0.0F, 0.5F}, {width, kRowHeight}, {x, 0.0F});
   engine::Label& label = theme.Text(cell, text, size, color);
   label.alignment = alignment;
   return label;
@@ -97,15 +103,12 @@ struct SheetRow {
 SheetRow BuildRow(GameObject& table, const std::string& rowName, const char* roundText, const char* nameLabel, const char* scoreLabel,
                   float y, bool shaded) {
   GameObject& row = Child(table, rowName);
-  Place(row, {0.5F, 1.0F}, {kCardWidth - 80.0F, kRowHeight}, {0.0F, y});
+  Place(row, {0.5F, 1.0F}, {kRowWidth, kRowHeight}, {0.0F, y});
   if (shaded) theme.Paint(row, {.top = palette.glassEdge, .cornerRadius = 24.0F});
-  const float left = 20.0F;
-  CellText(row, "round", left, kRoundColumn, roundText, theme.type.body, palette.softText, engine::HorizontalAlignment::Left);
+  CellText(row, "round", kRoundX, kRoundWidth, roundText, theme.type.body, palette.softText, engine::HorizontalAlignment::Left);
   SheetRow cells;
-  cells.name = &CellText(row, nameLabel, left + kRoundColumn, kNameColumn - left, "", theme.type.body + 8.0F, palette.text,
-                         engine::HorizontalAlignment::Left);
-  cells.score = &CellText(row, scoreLabel, left + kRoundColumn + kNameColumn - left, kScoreColumn - left, "0", theme.type.readout,
-                          palette.gold, engine::HorizontalAlignment::Right);
+  cells.name = &CellText(row, nameLabel, kNameX, kNameWidth, "", theme.type.body + 8.0F, palette.text, engine::HorizontalAlignment::Left);
+  cells.score = &CellText(row, scoreLabel, kGoalsX, kGoalsWidth, "0", theme.type.readout, palette.gold, engine::HorizontalAlignment::Right);
   return cells;
 }
 
@@ -117,14 +120,12 @@ ScoreSheetManager_Network& BuildScoreSheet(engine::World& world, GameObject& can
   theme.Header(card, "scoreSheetHeader", "Score sheet", {0.5F, 0.92F});
 
   GameObject& table = Child(card, "scoreTable");
-  Place(table, {0.5F, 0.5F}, {kCardWidth - 80.0F, 640.0F}, {0.0F, 40.0F});
+  Place(table, {0.5F, 0.5F}, {kRowWidth, 640.0F}, {0.0F, 40.0F});
   GameObject& headings = Child(table, "headings");
-  Place(headings, {0.5F, 1.0F}, {kCardWidth - 80.0F, 80.0F}, {0.0F, -40.0F});
-  CellText(headings, "roundHeading", 20.0F, kRoundColumn, "Round", theme.type.caption, palette.softText, engine::HorizontalAlignment::Left);
-  CellText(headings, "playerHeading", 20.0F + kRoundColumn, kNameColumn - 20.0F, "Player", theme.type.caption, palette.softText,
-           engine::HorizontalAlignment::Left);
-  CellText(headings, "goalsHeading", kRoundColumn + kNameColumn, kScoreColumn - 20.0F, "Goals", theme.type.caption, palette.softText,
-           engine::HorizontalAlignment::Right);
+  Place(headings, {0.5F, 1.0F}, {kRowWidth, 80.0F}, {0.0F, -40.0F});
+  CellText(headings, "roundHeading", kRoundX, kRoundWidth, "Round", theme.type.caption, palette.softText, engine::HorizontalAlignment::Left);
+  CellText(headings, "playerHeading", kNameX, kNameWidth, "Player", theme.type.caption, palette.softText, engine::HorizontalAlignment::Left);
+  CellText(headings, "goalsHeading", kGoalsX, kGoalsWidth, "Goals", theme.type.caption, palette.softText, engine::HorizontalAlignment::Right);
 
   const std::array<float, 4> rowY{-150.0F, -270.0F, -420.0F, -540.0F};
   const SheetRow hostR1 = BuildRow(table, "rowHostR1", "Round 1", "hostPlayerNameR1", "hostScoreR1", rowY[0], true);
@@ -164,7 +165,7 @@ void BuildWinnerPage(engine::World& world, GameObject& canvas, WinnerPageManager
   winner.rematchStat = world.MakeRef(theme.Text(stat, "", theme.type.body + 6.0F, palette.softText));
 
   GameObject& pre = Child(card, "cg_preRematchPanel");
-  Place(pre, {0.5F, 0.0F}, {kCardWidth, 420.0F}, {0.0F, 210.0F});
+  Place(pre, {0.5F, 0.0F}, {kCardWidth, 420.0F}, {0.0F, 40.0F});
   winner.cg_preRematchPanel = world.MakeRef(HiddenGroup(pre));
   engine::Button& rematch = theme.Button(pre, "rematchButton", "Rematch", Sized(theme.primaryButton, {560.0F, 150.0F}, theme.type.cardTitle),
                                          {0.5F, 0.68F});
@@ -173,7 +174,7 @@ void BuildWinnerPage(engine::World& world, GameObject& canvas, WinnerPageManager
                                       {0.5F, 0.22F});
 
   GameObject& confirm = Child(card, "cg_rematchConfimrationPanel");
-  Place(confirm, {0.5F, 0.0F}, {kCardWidth, 420.0F}, {0.0F, 210.0F});
+  Place(confirm, {0.5F, 0.0F}, {kCardWidth, 420.0F}, {0.0F, 40.0F});
   winner.cg_rematchConfimrationPanel = world.MakeRef(HiddenGroup(confirm));
   engine::Button& accept = Centred(theme.Button(confirm, "acceptRematchButton", "Accept", Sized(theme.primaryButton, {360.0F, 150.0F}, theme.type.cardTitle),
                                                 {0.28F, 0.55F}));
@@ -200,6 +201,8 @@ void BuildNetworkMatchScreens(engine::World& world, const NetworkLobby& lobby, c
   holder.SetActive(false);
   holder.AddComponent<netcode::NetworkObject>().SetSceneObjectId(kMatchSceneIds);
   auto& challenge = holder.AddComponent<ChallengeManager_Network>();
+  // Half a minute of round two: long enough to be a round; its prompt reads "Score as many in 0.5 mins".
+  challenge.roundTwoMaxTimeInSecs = kRoundTwoSeconds;
   auto& listener = holder.AddComponent<RoundOneChallengeListener_Network>();
   auto& winner = holder.AddComponent<WinnerPageManager_Network>();
   ScoreSheetManager_Network& sheet = BuildScoreSheet(world, safe, holder, winner);

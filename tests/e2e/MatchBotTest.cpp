@@ -18,6 +18,11 @@ bool WinnerPageShown(const Json& state) { return state["WinnerPageManager_Networ
 bool SheetShown(const Json& state) { return state["ScoreSheetManager_Network"]["isShown"] == true; }
 int Round(const Json& state) { return state["ChallengeManager_Network"]["currentRound"].get<int>(); }
 
+// A match takes about a minute of game time (round two lasts half of one); a loaded machine runs it slower.
+constexpr auto kMatchTimeout = 180s;
+// Frames between looks at both games: a page stays 1.5 s (90 frames) before a bot goes on.
+constexpr int kFramesPerStep = 30;
+
 // Two headless games whose bots play every match, met through a relay on a free port, and the host's
 // start of the first match.
 class MatchBots : public ::testing::Test {
@@ -65,9 +70,9 @@ class MatchBots : public ::testing::Test {
     ASSERT_EQ(Page(StepUntil(game, [](const Json& s) { return Page(s) == "choice"; })), "choice");
   }
 
-  // Both games at a stage of the match; a match takes about 30 s of game time.
+  // Both games at a stage of the match.
   bool UntilBoth(const std::function<bool(const Json&)>& stage) {
-    return StepBothUntil(host, client, [&](const Json& h, const Json& c) { return stage(h) && stage(c); }, 60s);
+    return StepBothUntil(host, client, [&](const Json& h, const Json& c) { return stage(h) && stage(c); }, kMatchTimeout, kFramesPerStep);
   }
 
   const testsupport::TempDir dir;
@@ -132,7 +137,7 @@ TEST_P(KilledDevice, LeavesTheOtherWithItsNoticeAndAWayOut) {
   ASSERT_TRUE(StepBothUntil(host, client, [&](const Json& h, const Json& c) {
     if (stage == Stage::RematchPending) return ReachedOn(stage, c);
     return ReachedOn(stage, h) && ReachedOn(stage, c);
-  }, 60s)) << Name(stage);
+  }, kMatchTimeout, kFramesPerStep)) << Name(stage);
   killed.Kill();
 
   Json state;

@@ -1,0 +1,105 @@
+#pragma once
+// One device of a two-player match for the match programs: its own world with the whole scene
+// "Game_Network" (past the lobby's ad gate, as a player whose ad has paid), its bot for two, and a
+// networking layer started on the in-memory network. Drawn for real when given a render backend.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/audio/AudioSystem.hpp"
+#include "engine/core/World.hpp"
+#include "engine/input/Input.hpp"
+#include "engine/render/NullRenderBackend.hpp"
+#include "engine/render/RenderSystem.hpp"
+#include "engine/tween/TweenManager.hpp"
+#include "engine/ui/UiRenderPass.hpp"
+#include "game/base/GameSettings.hpp"
+#include "game/base/SceneNames.hpp"
+#include "game/bot/MatchAutoplayer.hpp"
+#include "game/multiplayer/connection/MenuManager_Network.hpp"
+#include "game/multiplayer/match/ScoreSheetManager_Network.hpp"
+#include "game/multiplayer/match/WinnerPageManager_Network.hpp"
+#include "game/scenes/Scenes.hpp"
+#include "netcode/manager/NetworkManager.hpp"
+#include "netcode/transport/MemoryTransport.hpp"
+
+namespace bench {
+
+using Json = nlohmann::ordered_json;
+inline constexpr float kFrame = 1.0F / 60.0F;
+inline constexpr glm::ivec2 kScreen{540, 960};
+
+class Device {
+ public:
+  Device(std::uint32_t seed, const std::filesystem::path& folder, std::unique_ptr<engine::RenderBackend> backend = nullptr) : world_(seed) {
+    std::filesystem::create_directories(folder);
+    auto& settings = world_.AddSystem<game::GameSettings>();
+    settings.dataDirectory = folder;
+    settings.headless = backend == nullptr;
+    const bool draws = backend != nullptr;
+    render_ = &world_.AddSystem<engine::RenderSystem>(world_, draws ? std::move(backend) : std::make_unique<engine::NullRenderBackend>(), kScreen);
+    if (draws) engine::UiRenderPass::For(world_, *render_);
+    world_.AddSystem<engine::Input>(kScreen);
+    engine::AudioSystem::For(world_, engine::AudioOutput::Null);
+    engine::TweenManager::For(world_);
+    game::scenes::RegisterAll(world_);
+    world_.LoadScene(game::kNetworkScene);
+    // A second or so in the lobby, as a player spends on its pages: every part of the scene settles in.
+    for (int i = 0; i < 60; ++i) world_.Frame(kFrame);
+  }
+
+  // Past the lobby's ad gate, as a player whose ad has paid, straight to hosting or joining here.
+  void PassGate() const {
+    auto& lobby = Find<game::MenuManager_Network>();
+    lobby.cg_watchAdToContinue->alpha = 0.0F;
+    lobby.cg_watchAdToContinue->interactable = lobby.cg_watchAdToContinue->blocksRaycasts = false;
+  }
+
+  void Start(netcode::MemoryNetwork& network, bool asHost) {
+    PassGate();
+    net().SetTransport(std::make_unique<netcode::MemoryTransport>(
+        network, netcode::MemoryTransportSettings{.address = asHost ? "host" : "friend", .serverAddress = asHost ? "" : "host"}));
+    if (asHost ? net().StartHost() : net().StartClient()) return;
+    std::fprintf(stderr, "the %s could not start\n", asHost ? "host" : "friend");
+    std::exit(1);
+  }
+
+  void Frame() {
+    bot_.Think();
+    world_.Frame(kFrame);
+  }
+
+  [[nodiscard]] netcode::NetworkManager& net() const { return *world_.FindSystem<netcode::NetworkManager>(); }
+  template <class T>
+  [[nodiscard]] T& Find() const {
+    T* found = world_.FindFirst<T>();
+    if (found == nullptr) {
+      std::fprintf(stderr, "the scene has no %s\n", typeid(T).name());
+      std::exit(1);
+    }
+    return *found;
+  }
+  [[nodiscard]] Json Sheet() const {
+    Json state;
+    Find<game::ScoreSheetManager_Network>().WriteState(state);
+    return state;
+  }
+  [[nodiscard]] bool OnWinnerPage() const {
+    Json state;
+    Find<game::WinnerPageManager_Network>().WriteState(state);
+    return state["isWinnerPageShown"] == true;
+  }
+  [[nodiscard]] game::bot::MatchAutoplayer& bot() { return bot_; }
+  [[nodiscard]] engine::World& world() { return world_; }
+  [[nodiscard]] engine::RenderSystem& render() { return *render_; }
+
+ private:
+  engine::World world_;
+  engine::RenderSystem* render_ = nullptr;
+  game::bot::MatchAutoplayer bot_{world_};
+};
+
+}  // namespace bench
