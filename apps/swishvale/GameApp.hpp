@@ -2,11 +2,13 @@
 // The game program: one world, its scenes, and the frame loop shared by every way of running it
 // (console-driven, free-running headless, windowed).
 #include <iosfwd>
+#include <optional>
 
 #include "apps/swishvale/AppOptions.hpp"
 #include "apps/swishvale/WindowLoop.hpp"
 #include "engine/core/Console.hpp"
 #include "engine/core/World.hpp"
+#include "game/bot/MatchAutoplayer.hpp"
 
 namespace app {
 
@@ -28,11 +30,17 @@ class GameApp {
   // Plays Practice with every ball through the bot and prints one JSON line per ball and a total.
   int RunAutoplay(std::ostream& output);
   int RunFree();
+  // The console's quit, or a screen's (the settings page's Quit button).
+  [[nodiscard]] bool QuitRequested() const;
+  // Writes the player's record a last time on the way out, whatever ended the run.
+  int Finish(int exitCode);
 
   AppOptions options_;
   engine::World world_;
   WindowLoop window_{world_};
   engine::Console console_;
+  // With --autoplay and --console: plays every two-player match the console leads into.
+  std::optional<game::bot::MatchAutoplayer> matchBot_;
   bool quit_ = false;
 };
 

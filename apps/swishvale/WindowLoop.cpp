@@ -196,7 +196,6 @@ int WindowLoop::Run(const std::function<bool()>& quit) {
     if (Clock::now() > next + period) next = Clock::now();  // fell behind: carry on from now, no catch-up burst
     std::this_thread::sleep_until(next);
   }
-  engine::log::Info("Swishvale stopping");
   return 0;
 }
 

@@ -41,14 +41,17 @@ std::optional<float> TimeDownTo(float y, float vy, float g, float target) {
 Autoplayer::Autoplayer(engine::World& world, std::optional<HumanTouch> touch)
     : world_(&world), touch_(touch), random_(touch ? touch->seed : 1U) {}
 
-std::optional<glm::vec2> Autoplayer::Think() {
+std::optional<glm::vec2> Autoplayer::Think() { return Think(SinglePlayerView()); }
+
+std::optional<glm::vec2> Autoplayer::Think(const std::optional<ShotView>& view) {
   if (pendingTap_) {
     if (--framesUntilTap_ > 0) return std::nullopt;
     const glm::vec2 point = *pendingTap_;
     pendingTap_.reset();
     return Tap(point);
   }
-  const auto wanted = ChooseTap();
+  if (!view) return std::nullopt;
+  const auto wanted = ChooseTap(*view);
   if (!wanted) return std::nullopt;
   restingFrames_ = 0;
   if (!touch_) return Tap(*wanted);
@@ -69,20 +72,29 @@ std::optional<glm::vec2> Autoplayer::Tap(glm::vec2 point) {
   return tap;
 }
 
-std::optional<glm::vec2> Autoplayer::ChooseTap() {
-  game::BallController* ball = game::BallController::instance;
+std::optional<ShotView> Autoplayer::SinglePlayerView() const {
+  const game::BallController* ball = game::BallController::instance;
   const game::Hoop* hoop = game::Hoop::instance;
-  auto* input = world_->FindSystem<engine::Input>();
-  if (ball == nullptr || hoop == nullptr || input == nullptr || !ball->rb || !ball->isBallInputActive || hoop->isHoopMoving) return std::nullopt;
+  if (ball == nullptr || hoop == nullptr || !ball->rb || !ball->isBallInputActive || hoop->isHoopMoving) return std::nullopt;
   if (!hoop->gameObject().activeInHierarchy()) return std::nullopt;
+  return ShotView{.ballPosition = ball->transform().WorldPosition(),
+                  .ballVelocity = ball->rb->velocity(),
+                  .mass = ball->rb->mass(),
+                  .bounceAmount = ball->bounceAmount,
+                  .forceAmount = ball->forceAmount,
+                  .inputDirection = ball->inputDirection,
+                  .hoopPosition = hoop->transform().WorldPosition()};
+}
 
-  const glm::vec3 p = ball->transform().WorldPosition();
-  const glm::vec3 v = ball->rb->velocity();
-  const glm::vec3 h = hoop->transform().WorldPosition();
+std::optional<glm::vec2> Autoplayer::ChooseTap(const ShotView& view) {
+  auto* input = world_->FindSystem<engine::Input>();
+  if (input == nullptr) return std::nullopt;
+  const glm::vec3 p = view.ballPosition;
+  const glm::vec3 v = view.ballVelocity;
+  const glm::vec3 h = view.hoopPosition;
   const float g = std::max(-engine::PhysicsWorld::For(*world_).gravity().y, 0.1F);
-  const float mass = ball->rb->mass();
-  const float vy0 = ball->bounceAmount / mass;
-  const float vxMax = ball->forceAmount / mass;
+  const float vy0 = view.bounceAmount / view.mass;
+  const float vxMax = view.forceAmount / view.mass;
 
   restingFrames_ = glm::length(v) < 0.05F ? restingFrames_ + 1 : 0;
   const bool resting = restingFrames_ > kRestingFramesBeforeTap;
@@ -124,7 +136,7 @@ std::optional<glm::vec2> Autoplayer::ChooseTap() {
   }
 
   const float strength = std::clamp(std::abs(wantedX) / vxMax, 0.0F, 1.0F);
-  const float direction = (wantedX >= 0.0F ? 1.0F : -1.0F) * (ball->inputDirection < 0 ? -1.0F : 1.0F);
+  const float direction = (wantedX >= 0.0F ? 1.0F : -1.0F) * (view.inputDirection < 0 ? -1.0F : 1.0F);
   const glm::vec2 screen(input->screenSize());
   float x = screen.x * 0.5F;
   if (strength > 0.01F) x = screen.x * (0.5F + direction * strength * 0.25F);

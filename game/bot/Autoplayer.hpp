@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 
+#include <glm/vec3.hpp>
+
 #include <glm/vec2.hpp>
 
 #include "engine/core/Random.hpp"
@@ -19,17 +21,33 @@ struct HumanTouch {
   std::uint32_t seed = 1;
 };
 
+// What the bot reads of a ball in play and the hoop it aims at: the single-player ones, or in a match
+// this phone's own ball and the shared hoop.
+struct ShotView {
+  glm::vec3 ballPosition{0.0F};
+  glm::vec3 ballVelocity{0.0F};
+  float mass = 1.0F;
+  float bounceAmount = 0.0F;  // a tap's upward impulse
+  float forceAmount = 0.0F;   // a full-strength tap's sideways impulse
+  std::int32_t inputDirection = 0;  // below 0: the screen's sides are swapped
+  glm::vec3 hoopPosition{0.0F};
+};
+
 class Autoplayer {
  public:
   explicit Autoplayer(engine::World& world, std::optional<HumanTouch> touch = std::nullopt);
 
-  // Looks at the ball and the hoop and, when a tap is due, queues it for the next frame.
+  // Looks at the single-player ball and hoop and, when a tap is due, queues it for the next frame.
   // Returns the screen point tapped, if any.
   std::optional<glm::vec2> Think();
+  // The same for a ball and hoop the caller reads; no view means nothing to play (a tap waiting for
+  // its reaction time still lands).
+  std::optional<glm::vec2> Think(const std::optional<ShotView>& view);
 
  private:
+  [[nodiscard]] std::optional<ShotView> SinglePlayerView() const;
   // Where the bot means to tap now, if anywhere; nothing is tapped yet.
-  std::optional<glm::vec2> ChooseTap();
+  std::optional<glm::vec2> ChooseTap(const ShotView& view);
   std::optional<glm::vec2> Tap(glm::vec2 point);
 
   engine::World* world_;

@@ -91,6 +91,8 @@ void BuildScore(engine::World& world, GameObject& root, HudRefs& hud) {
   theme.Shadow(plus, theme.shadow.medium);
 }
 
+}  // namespace
+
 void BuildCheerBanner(engine::World& world, GameObject& root, HudRefs& hud) {
   GameObject& banner = Child(root, "cheerPrompt");
   hud.cheerPrompt = banner.handle();
@@ -108,6 +110,8 @@ void BuildCheerBanner(engine::World& world, GameObject& root, HudRefs& hud) {
   Place(words, {0.5F, 0.5F}, {1000.0F, 84.0F}, {0.0F, 2.0F});
   hud.cheerWordsLabel = world.MakeRef(theme.Text(words, "", theme.type.banner));
 }
+
+namespace {
 
 void BuildTapCounter(engine::World& world, GameObject& root, HudRefs& hud) {
   constexpr float kDiameter = 200.0F;

@@ -55,6 +55,9 @@ struct HudRefs {
 // Creates the HUD canvas and everything on it, each piece in its resting state (panels hidden,
 // fills empty, tutorial overlay off).
 HudRefs BuildGameHud(engine::World& world);
+// The cheer banner "cheerPrompt" under root, hidden and folded, with its label; fills the banner's fields
+// of hud. The two-player scene's banner is the same one.
+void BuildCheerBanner(engine::World& world, engine::GameObject& root, HudRefs& hud);
 // The colours a goal's "+N" and the cheer banner take as a clean-shot streak grows, from a plain goal up.
 std::vector<engine::Color> FeedbackStreakColors();
 std::vector<engine::Color> BannerStreakColors();

@@ -89,6 +89,8 @@ AnimationClip WindClip(const HazardLook& look, float direction) {
   return clip;
 }
 
+}  // namespace
+
 engine::Animator& BuildHazardScreen(engine::World& world, const HudRefs& hud) {
   const Palette& palette = Theme::Game().palette;
 
@@ -172,6 +174,8 @@ engine::Animator& BuildHazardScreen(engine::World& world, const HudRefs& hud) {
   screen.SetActive(true);
   return animator;
 }
+
+namespace {
 
 engine::ParticleSystem& BuildAsteroidShower(engine::World& world) {
   engine::ParticleSettings rocks;

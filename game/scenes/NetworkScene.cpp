@@ -3,7 +3,9 @@
 #include "engine/core/GameObject.hpp"
 #include "game/scenes/ButtonClicks.hpp"
 #include "game/scenes/Managers.hpp"
+#include "game/scenes/NetworkHazards.hpp"
 #include "game/scenes/NetworkLobby.hpp"
+#include "game/scenes/NetworkMatchScreens.hpp"
 #include "game/scenes/NetworkPlayfield.hpp"
 #include "netcode/manager/NetworkManager.hpp"
 
@@ -19,7 +21,9 @@ void BuildNetworkScene(engine::World& world) {
   world.CreateObject("Main Camera").tag = "MainCamera";
 
   const NetworkLobby lobby = BuildNetworkLobby(world);
-  BuildNetworkPlayfield(world, lobby);
+  const NetworkPlayfieldRefs playfield = BuildNetworkPlayfield(world, lobby);
+  BuildNetworkHazards(world);
+  BuildNetworkMatchScreens(world, lobby, playfield);
 
   ActivateNetworkLobby(lobby);
   AddButtonClicks(world);

@@ -92,6 +92,11 @@ struct FieldPalette {
   engine::Color vignette{0.05F, 0.08F, 0.25F, 1.0F};
   engine::Color fadeInVignette{0.03F, 0.05F, 0.16F, 1.0F};  // the grade that fades in over the first seconds
   engine::Color asteroid{0.55F, 0.42F, 0.33F, 1.0F};
+  engine::Color asteroidTrail{1.0F, 0.6F, 0.22F, 0.9F};  // the hot dust a falling rock drags behind it
+  // A falling asteroid's smoke trail, and its blast of fire cooling to soot.
+  engine::Color asteroidSmoke{0.42F, 0.40F, 0.40F, 0.7F};
+  engine::Color asteroidFire{1.0F, 0.62F, 0.18F, 1.0F};
+  engine::Color asteroidSoot{0.30F, 0.22F, 0.18F, 0.0F};
   // Effects: the tap's sparks cooling to embers, the coin's sparkle and burst, the goal's confetti.
   engine::Color tapSpark{1.0F, 0.85F, 0.45F, 1.0F};
   engine::Color tapEmber{1.0F, 0.5F, 0.2F, 0.0F};

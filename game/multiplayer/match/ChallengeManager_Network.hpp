@@ -46,6 +46,7 @@ class ChallengeManager_Network : public netcode::NetworkBehaviour {
 
   // Host only: a new match from round one.
   void StartChallenge();
+  // Handler of the pop-up's PlayerDisconnectedBroadcast: the match stops where it is.
   void OnPlayerDisconnect();
 
   void WriteState(nlohmann::ordered_json& state) const override;
@@ -62,6 +63,10 @@ class ChallengeManager_Network : public netcode::NetworkBehaviour {
       this, "SetRoundTwoCompleteClientRPC", &ChallengeManager_Network::OnSetRoundTwoComplete};
   netcode::ClientRpc<> EnableHoopClientRPC{this, "EnableHoopClientRPC", &ChallengeManager_Network::OnEnableHoop};
   netcode::ClientRpc<> DisableHoopClientRPC{this, "DisableHoopClientRPC", &ChallengeManager_Network::OnDisableHoop};
+
+ protected:
+  void Awake() override;
+  void Start() override;
 
  private:
   void OnRoundTwoComplete();

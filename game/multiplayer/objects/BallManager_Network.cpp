@@ -42,13 +42,24 @@ void BallManager_Network::RegisterBallTemplates() {
   }
 }
 
-void BallManager_Network::OnEnable() { StartSequence(SubscribeWhenManagerExists(), "SubscribeWhenManagerExists"); }
+void BallManager_Network::OnEnable() {
+  // At once when the manager is there already: hosting may start before this object's next frame.
+  if (networkManager() != nullptr) {
+    Subscribe();
+    return;
+  }
+  StartSequence(SubscribeWhenManagerExists(), "SubscribeWhenManagerExists");
+}
 
 void BallManager_Network::OnDisable() { Unsubscribe(); }
 
 engine::Sequence BallManager_Network::SubscribeWhenManagerExists() {
   co_await engine::Until([this] { return networkManager() != nullptr; });
-  if (subscribed_) co_return;
+  Subscribe();
+}
+
+void BallManager_Network::Subscribe() {
+  if (subscribed_) return;
   netcode::NetworkManager& net = *networkManager();
   connectedToken_ = net.onClientConnected.Subscribe([this](std::uint64_t id) { OnClientConnectedCallback(id); });
   disconnectedToken_ = net.onClientDisconnected.Subscribe([this](std::uint64_t id) { OnClientDisconnectCallback(id); });

@@ -73,6 +73,7 @@ class BallManager_Network : public netcode::NetworkBehaviour {
   void OnSetPlayerBalls(std::uint64_t clientID);
   void OnSetPlayerBallsOnPhone(const netcode::NetworkObjectRef& hostPlayer, const netcode::NetworkObjectRef& clientPlayer,
                                std::int32_t hostPlayerBallTypeID, std::int32_t clientPlayerBallTypeID);
+  void Subscribe();
   void Unsubscribe();
 
   engine::SubscriptionToken connectedToken_ = 0;

@@ -51,6 +51,9 @@ class HazardManager_Network : public netcode::NetworkBehaviour {
   void DecideOnHazard(std::uint64_t clientID, std::int32_t goalValue);
   // Ends the hazard in force on this phone (also when the other player is lost).
   void DeactivateHazard();
+  // Host, for the console and tests: starts a hazard at once as a roll would (1 Gravity, 2 Wind,
+  // 3 Asteroid), lifting the one in force first.
+  void DebugHazardFunction(std::int32_t hazardIndex);
 
   netcode::ServerRpc<> DecideHazardOnServerRPC{this, "DecideHazardOnServerRPC", &HazardManager_Network::RollHazard,
                                                netcode::RpcOwnership::Anyone};

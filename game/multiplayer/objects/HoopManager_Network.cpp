@@ -26,8 +26,6 @@ constexpr const char* kLegTween = "HoopLegScale";
 constexpr const char* kModelScaleTween = "HoopModelScale";
 constexpr float kHiddenScale = 0.01F;
 
-bool Finite(const glm::vec2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
-
 // The limits of the phone whose vector is shorter: the stage that reaches less far.
 glm::vec2 Smaller(const glm::vec2& client, const glm::vec2& host) { return glm::length(client) < glm::length(host) ? client : host; }
 
@@ -91,10 +89,6 @@ void HoopManager_Network::OnSetClientStageSize(const glm::vec2& stageWidthClient
     engine::log::Warn("SetClientStageSizeServerRPC from the host's own phone; refused");
     return;
   }
-  if (!Finite(stageWidthClient) || !Finite(stageHeightClient)) {
-    engine::log::Warn("SetClientStageSizeServerRPC from client {} with a limit that is not a number; refused", context.senderClientId);
-    return;
-  }
   clientStageWidthLimits.SetValue(stageWidthClient);
   clientStageHeightLimits.SetValue(stageHeightClient);
 }
@@ -138,6 +132,8 @@ void HoopManager_Network::OnSetActiveHoop(const netcode::NetworkObjectRef& activ
   engine::GameObject& model = object->gameObject();
   activeHoop = model.handle();
   hoop_network = world().MakeRef(*hoop);
+  // Both phones' anchors start where the host spawned the backboard, so their hoops start together.
+  if (hoopController) hoopController->transform().SetWorldPosition(model.transform().WorldPosition());
   ConnectJoint();
   // Spawned and hidden until the round shows it.
   model.transform().localScale = glm::vec3(kHiddenScale);

@@ -14,8 +14,10 @@ engine::WorldBroadcast<std::uint64_t, std::int32_t> Hoop_Network::GoalSuccessBro
 void Hoop_Network::Awake() {
   // The model carries the single-player rule too; online this one judges the goals.
   if (auto* hoop = gameObject().GetComponent<Hoop>()) hoop->SetEnabled(false);
-  SetEnabled(true);
   if (auto* object = gameObject().GetComponent<netcode::NetworkObject>()) object->SetEnabled(true);
+}
+
+void Hoop_Network::OnEnable() {
   auto* trigger = goalTrigger ? goalTrigger->gameObject().GetComponent<GoalTrigger>() : nullptr;
   if (trigger == nullptr) {
     engine::log::Warn("Hoop_Network on '{}': the goal trigger has no GoalTrigger; no goal can count", gameObject().name());

@@ -42,6 +42,7 @@ class Hoop_Network : public netcode::NetworkBehaviour {
 
  protected:
   void Awake() override;
+  void OnEnable() override;
   void Update() override;
 };
 

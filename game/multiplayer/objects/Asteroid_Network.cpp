@@ -1,0 +1,95 @@
+#include "game/multiplayer/objects/Asteroid_Network.hpp"
+
+#include <numbers>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/core/World.hpp"
+#include "engine/physics/Collider.hpp"
+#include "engine/physics/RigidBody.hpp"
+#include "game/multiplayer/objects/BallController_Network.hpp"
+#include "netcode/manager/NetworkTransform.hpp"
+
+namespace game {
+
+void Asteroid_Network::Start() {
+  startPosition = transform().WorldPosition();
+  DrawSpeed();
+  ShowMesh(false);
+}
+
+void Asteroid_Network::DrawSpeed() { speed = world().random().Range(minSpeed, maxSpeed); }
+
+void Asteroid_Network::ShowMesh(bool shown) const {
+  if (engine::GameObject* mesh = world().Resolve(asteroidMesh)) mesh->SetActive(shown);
+}
+
+bool Asteroid_Network::IsShown() const {
+  const engine::GameObject* mesh = world().Resolve(asteroidMesh);
+  return mesh != nullptr && mesh->activeSelf();
+}
+
+void Asteroid_Network::Update() {
+  const float dt = time().deltaTime;
+  engine::GameObject* mesh = world().Resolve(asteroidMesh);
+  // The tumble is a look: each phone turns its own mesh while it shows.
+  if (mesh != nullptr && mesh->activeSelf()) {
+    const float degrees = -360.0F * speed * dt;
+    mesh->transform().localRotation = mesh->transform().localRotation *
+                                      glm::angleAxis(degrees * std::numbers::pi_v<float> / 180.0F, glm::vec3(1.0F, 0.0F, 0.0F));
+  }
+  if (!isAsteroidActive || !IsServer()) return;
+  transform().SetWorldPosition(transform().WorldPosition() - worldUpAxis * speed * dt);
+}
+
+void Asteroid_Network::OnTriggerEnter(engine::Collider& other) {
+  // A resting or exploding asteroid is not on screen: it touches nothing.
+  if (!IsShown() || !IsSpawned()) return;
+  if (other.gameObject().tag == "Ball") {
+    engine::RigidBody* body = other.attachedRigidBody();
+    engine::GameObject& ball = body != nullptr ? body->gameObject() : other.gameObject();
+    if (auto* controller = ball.GetComponent<BallController_Network>()) {
+      controller->AsteroidHitServerRPC();
+    } else {
+      engine::log::Warn("Asteroid_Network: the ball '{}' that touched an asteroid has no BallController_Network", ball.name());
+    }
+  }
+  DeactivateAsteroidServerRPC();
+}
+
+void Asteroid_Network::Activate() {
+  if (IsServer()) isAsteroidActive = true;
+  ShowMesh(true);
+  if (smokeEfx) smokeEfx->Play();
+}
+
+void Asteroid_Network::OnDeactivateRequest() { DeactivateAsteroidClientRPC(); }
+
+void Asteroid_Network::Deactivate() { StartSequence(ResetSequence()); }
+
+engine::Sequence Asteroid_Network::ResetSequence() {
+  ShowMesh(false);
+  if (explodeEfx) explodeEfx->Play();
+  if (smokeEfx) smokeEfx->Stop();
+  co_await engine::Seconds(kResetSeconds);
+  if (!IsServer()) co_return;
+  // Back to its spawn point at once on every phone, not as a flight up the screen.
+  if (auto* sync = gameObject().GetComponent<netcode::NetworkTransform>()) {
+    sync->Teleport(startPosition, transform().WorldRotation());
+  } else {
+    transform().SetWorldPosition(startPosition);
+  }
+  DrawSpeed();
+  isAsteroidActive = false;
+}
+
+void Asteroid_Network::WriteState(nlohmann::ordered_json& state) const {
+  state["isAsteroidActive"] = isAsteroidActive;
+  state["shown"] = IsShown();
+  state["speed"] = speed;
+}
+
+}  // namespace game

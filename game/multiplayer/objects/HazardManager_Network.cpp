@@ -1,0 +1,238 @@
+#include "game/multiplayer/objects/HazardManager_Network.hpp"
+
+#include <string>
+
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/core/World.hpp"
+#include "engine/physics/ConstantForce.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
+#include "engine/ui/Animator.hpp"
+#include "game/gameplay/HazardManager.hpp"
+#include "game/multiplayer/connection/NotificationPopUp_Network.hpp"
+#include "game/multiplayer/objects/AsteroidManager_Network.hpp"
+#include "game/multiplayer/objects/BallController_Network.hpp"
+#include "game/multiplayer/objects/BallManager_Network.hpp"
+#include "game/multiplayer/objects/CheerPrompts_Network.hpp"
+#include "game/multiplayer/objects/HoopManager_Network.hpp"
+#include "game/multiplayer/objects/Hoop_Network.hpp"
+
+namespace game {
+namespace {
+
+constexpr float kLowGravity = -6.5F;
+constexpr float kSurgeGravity = 6.0F * -9.81F;
+
+}  // namespace
+
+void HazardManager_Network::Awake() {
+  Bind(Hoop_Network::GoalSuccessBroadcast_Local,
+       [this](std::uint64_t clientID, std::int32_t goalValue) { DecideOnHazard(clientID, goalValue); });
+  Bind(NotificationPopUp_Network::PlayerDisconnectedBroadcast, [this] { DeactivateHazard(); });
+}
+
+void HazardManager_Network::Update() {
+  const float dt = time().deltaTime;
+  if (!isHazardActive) {
+    hazardDeactiveDuration += dt;
+    return;
+  }
+  hazardActiveDuration += dt;
+  if (hazardActiveDuration <= kHazardSeconds) return;
+  isHazardActive = false;
+  DeactivateHazardClientRPC();
+}
+
+void HazardManager_Network::DecideOnHazard(std::uint64_t /*clientID*/, std::int32_t /*goalValue*/) {
+  DecideHazardOnServerRPC();
+}
+
+void HazardManager_Network::RollHazard(const netcode::RpcContext& /*context*/) {
+  if (isHazardActive || hazardDeactiveDuration < kHazardWaitSeconds) return;
+  engine::Random& random = world().random();
+  const int draw = random.Range(1, 13);
+  if (draw % 4 == 0) {
+    // Index 0 is None: no hazard, and the quiet time runs on.
+    const int index = random.Range(0, 4);
+    if (index != static_cast<int>(HazardTypes::None)) StartHazard(index);
+    return;
+  }
+  if (draw % 3 != 0) return;
+  const std::optional<HazardTypes> threat = BackboardThreat();
+  if (threat && *threat != HazardTypes::None) StartHazard(static_cast<std::int32_t>(*threat));
+}
+
+std::optional<HazardTypes> HazardManager_Network::BackboardThreat() const {
+  if (!hoopManager_Network || backboardDataScriptableObj == nullptr) return std::nullopt;
+  // The spawned backboard is a copy of its catalogue template, never the template itself, so the
+  // entry is found by the backboard's name, as in single player.
+  const std::string& name = hoopManager_Network->activeBackboardName;
+  if (name.empty()) {
+    engine::log::Warn("HazardManager_Network: no backboard is spawned yet, so it brings no hazard");
+    return std::nullopt;
+  }
+  const BackboardDatabase* entry = backboardDataScriptableObj->Find(name);
+  if (entry == nullptr) {
+    engine::log::Warn("HazardManager_Network: the backboard '{}' is not in the catalogue", name);
+    return std::nullopt;
+  }
+  return entry->hazardThreat;
+}
+
+void HazardManager_Network::StartHazard(std::int32_t hazardIndex) {
+  ActivateHazardClientRPC(hazardIndex);
+  isHazardActive = true;
+  hazardActiveDuration = 0.0F;
+}
+
+void HazardManager_Network::DebugHazardFunction(std::int32_t hazardIndex) {
+  if (!IsServer()) {
+    engine::log::Warn("HazardManager_Network: only the host starts a hazard");
+    return;
+  }
+  if (hazardIndex < static_cast<std::int32_t>(HazardTypes::Gravity) || hazardIndex > static_cast<std::int32_t>(HazardTypes::Asteroid)) {
+    engine::log::Warn("HazardManager_Network: no hazard has the index {}", hazardIndex);
+    return;
+  }
+  if (isHazardActive) {
+    isHazardActive = false;
+    DeactivateHazardClientRPC();
+  }
+  StartHazard(hazardIndex);
+}
+
+void HazardManager_Network::ActivateHazard(std::int32_t hazardTypeIndex) {
+  if (hazardTypeIndex < static_cast<std::int32_t>(HazardTypes::Gravity) ||
+      hazardTypeIndex > static_cast<std::int32_t>(HazardTypes::Asteroid)) {
+    engine::log::Warn("HazardManager_Network: no hazard has the index {}; ignored", hazardTypeIndex);
+    return;
+  }
+  if (ballManager_Network) {
+    hostPlayerBall = ballManager_Network->hostPlayerBall;
+    clientPlayerBall = ballManager_Network->clientPlayerBall;
+  }
+  // A hazard still in force here is lifted first, so a surge never saves another surge's gravity.
+  if (activeHazardType != HazardTypes::None) DeactivateHazard();
+  switch (static_cast<HazardTypes>(hazardTypeIndex)) {
+    case HazardTypes::Gravity:
+      ActivateGravity();
+      return;
+    case HazardTypes::Wind:
+      ActivateWind();
+      return;
+    case HazardTypes::Asteroid:
+      ActivateAsteroids();
+      return;
+    case HazardTypes::None:
+      return;
+  }
+}
+
+void HazardManager_Network::ActivateGravity() {
+  activeHazardType = HazardTypes::Gravity;
+  gravityDirection = !gravityDirection;
+  engine::PhysicsWorld& physics = engine::PhysicsWorld::For(world());
+  normalGravity = physics.gravity();
+  const BallController_Network* ball = OwnBall();
+  const float impact = ball != nullptr ? ball->gravityImpact : 0.0F;
+  if (gravityDirection) {
+    ShowNetworkCheer("Low Gravity");
+    if (impact != 0.0F) physics.SetGravity({0.0F, impact * kLowGravity, 0.0F});
+    Animate(HazardManager::kGravityLow);
+    return;
+  }
+  ShowNetworkCheer("Gravity Surge");
+  if (impact != 0.0F) physics.SetGravity({0.0F, impact * kSurgeGravity, 0.0F});
+  Animate(HazardManager::kGravityHigh);
+}
+
+void HazardManager_Network::ActivateWind() {
+  activeHazardType = HazardTypes::Wind;
+  ShowNetworkCheer("Wind!!");
+  windDirection = !windDirection;
+  const BallController_Network* ball = OwnBall();
+  const float impact = ball != nullptr ? ball->windImpact : 0.0F;
+  SetWindForce(windDirection ? impact : -impact);
+  Animate(windDirection ? HazardManager::kWindRight : HazardManager::kWindLeft);
+}
+
+void HazardManager_Network::ActivateAsteroids() {
+  activeHazardType = HazardTypes::Asteroid;
+  SetLaunching(true);
+  ShowNetworkCheer("Asteroid Shower!!");
+}
+
+void HazardManager_Network::SetLaunching(bool launching) const {
+  if (!IsServer()) return;
+  if (!asteroidManager_Network) {
+    engine::log::Warn("HazardManager_Network: no asteroid manager to launch the shower");
+    return;
+  }
+  asteroidManager_Network->isLaunching = launching;
+}
+
+void HazardManager_Network::DeactivateHazard() {
+  isHazardActive = false;
+  hazardDeactiveDuration = 0.0F;
+  switch (activeHazardType) {
+    case HazardTypes::None:
+      return;
+    case HazardTypes::Gravity:
+      engine::PhysicsWorld::For(world()).SetGravity(normalGravity);
+      ShowNetworkCheer("Gravity Stable");
+      Animate(HazardManager::kStabilize);
+      break;
+    case HazardTypes::Wind:
+      SetWindForce(0.0F);
+      ShowNetworkCheer("Wind Stable");
+      Animate(HazardManager::kStabilize);
+      break;
+    case HazardTypes::Asteroid:
+      SetLaunching(false);
+      ShowNetworkCheer("Asteroids Ceased");
+      break;
+  }
+  activeHazardType = HazardTypes::None;
+}
+
+BallController_Network* HazardManager_Network::OwnBall() {
+  engine::GameObject* ball = world().Resolve(IsServer() ? hostPlayerBall : clientPlayerBall);
+  if (ball == nullptr) {
+    engine::log::Warn("HazardManager_Network: this phone's ball is not set yet; the hazard leaves it alone");
+    return nullptr;
+  }
+  auto* controller = ball->GetComponent<BallController_Network>();
+  if (controller == nullptr) engine::log::Warn("HazardManager_Network: the ball '{}' has no BallController_Network", ball->name());
+  return controller;
+}
+
+void HazardManager_Network::SetWindForce(float x) {
+  BallController_Network* ball = OwnBall();
+  if (ball == nullptr) return;
+  auto* force = ball->gameObject().GetComponent<engine::ConstantForce>();
+  if (force == nullptr) {
+    engine::log::Warn("HazardManager_Network: the ball '{}' has no constant force for the wind", ball->gameObject().name());
+    return;
+  }
+  force->force = {x, 0.0F, 0.0F};
+}
+
+void HazardManager_Network::Animate(const char* trigger) const {
+  if (hazardAnimator) PlayHazardTrigger(*hazardAnimator, trigger);
+}
+
+void HazardManager_Network::WriteState(nlohmann::ordered_json& state) const {
+  state["isHazardActive"] = isHazardActive;
+  state["activeHazardType"] = ToString(activeHazardType);
+  state["hazardActiveDuration"] = hazardActiveDuration;
+  state["hazardDeactiveDuration"] = hazardDeactiveDuration;
+  state["windDirection"] = windDirection;
+  state["gravityDirection"] = gravityDirection;
+  if (const auto* physics = world().FindSystem<engine::PhysicsWorld>()) {
+    const glm::vec3 gravity = physics->gravity();
+    state["worldGravity"] = {gravity.x, gravity.y, gravity.z};
+  }
+}
+
+}  // namespace game

@@ -1,0 +1,117 @@
+#include <string>
+#include <vector>
+
+#include "game/multiplayer/match/MatchFixture.hpp"
+
+namespace game::test {
+namespace {
+
+using Rounds = MatchFixture;
+
+// Both phones' score sheets, row by row, as their labels read.
+nlohmann::ordered_json SheetState(const MatchSide& side) {
+  nlohmann::ordered_json state;
+  side.sheet->WriteState(state);
+  return state;
+}
+
+TEST_F(Rounds, RoundOneEndsOnTheThirdGoalOfEitherPlayerOnBothDevices) {
+  StartMatch();
+  EXPECT_FALSE(host.IsGameOver());
+  ASSERT_TRUE(UntilPlay());
+  EXPECT_EQ(host.prompts->texts, (std::vector<std::string>{"Round 1", "Score 3 to win", "Game begins now"}));
+  EXPECT_EQ(client.prompts->texts, host.prompts->texts);
+  EXPECT_EQ(host.hoop->spawns, 1);
+  EXPECT_EQ(client.hoop->spawns, 0);
+
+  // The friend scores twice, the host twice: nobody has three yet.
+  for (const MatchSide* side : {&client, &host, &client, &host}) {
+    Goal(*side);
+    Step(20);
+  }
+  EXPECT_FALSE(host.challenge->isRoundOneComplete);
+  EXPECT_TRUE(client.hoop->enabled);
+
+  Goal(client);
+  ASSERT_TRUE(StepUntil([&] { return host.challenge->isRoundOneComplete && client.challenge->isRoundOneComplete; }));
+  EXPECT_FALSE(host.hoop->enabled);
+  EXPECT_FALSE(client.hoop->enabled);
+  EXPECT_TRUE(netcode::test::LogHas("client rpc disable hoop called"));
+  // Round two starts once, and its intro carries round one's result to both sheets.
+  ASSERT_TRUE(StepUntil([&] { return client.challenge->CurrentRound() == 2; }));
+  for (const MatchSide* side : {&host, &client}) {
+    EXPECT_EQ(side->sheet->roundOneScores, glm::vec2(2.0F, 3.0F));
+    EXPECT_EQ(side->prompts->texts.at(3), "Round 1 complete");
+  }
+  // A goal in the moment after the end (the host's own, before the hoop shrank) neither counts nor ends anything twice.
+  Goal(host);
+  Step(30);
+  EXPECT_EQ(host.scores->hostPlayerScore, 2);
+  EXPECT_EQ(client.scores->hostPlayerScore, 2);
+}
+
+TEST_F(Rounds, TheHostsThirdGoalEndsRoundOneAsWell) {
+  StartMatch();
+  ASSERT_TRUE(UntilPlay());
+  for (int goal = 0; goal < 3; ++goal) {
+    Goal(host);
+    Step(5);
+  }
+  ASSERT_TRUE(StepUntil([&] { return client.challenge->CurrentRound() == 2; }));
+  EXPECT_EQ(client.sheet->roundOneScores, glm::vec2(3.0F, 0.0F));
+}
+
+TEST_F(Rounds, RoundTwoPlaysItsTimeThenBothDevicesShowTheSameSheetAndWinner) {
+  StartMatch();
+  ASSERT_TRUE(UntilPlay());
+  for (int goal = 0; goal < 3; ++goal) {
+    Goal(client);
+    Step(10);
+  }
+  ASSERT_TRUE(StepUntil([&] { return host.hoop->enabled && client.challenge->CurrentRound() == 2 && client.hoop->enabled; }));
+  for (const MatchSide* side : {&host, &client}) {
+    EXPECT_EQ(side->prompts->texts.at(4), "Round 2");
+    EXPECT_EQ(side->prompts->texts.at(5), "Score as many in 0.083333336 mins");
+    EXPECT_EQ(side->scores->clientPlayerScore, 0);  // reset before play
+  }
+  for (const MatchSide* side : {&host, &host, &host, &client}) {
+    Goal(*side);
+    Step(10);
+  }
+  ASSERT_TRUE(StepUntil([&] { return host.challenge->isRoundTwoComplete && client.challenge->isRoundTwoComplete; }));
+  EXPECT_TRUE(host.IsGameOver());
+  EXPECT_TRUE(client.IsGameOver());
+  EXPECT_FALSE(client.hoop->enabled);
+  ASSERT_TRUE(StepUntil([&] { return host.sheet->IsShown() && client.sheet->IsShown(); }));
+  EXPECT_EQ(SheetState(host), SheetState(client));
+  EXPECT_EQ(host.sheet->roundTwoScores, glm::vec2(3.0F, 1.0F));
+  EXPECT_EQ(host.sheet->winnerName, "Bo");  // 0 + 3 against 3 + 1
+  EXPECT_EQ(host.prompts->texts.back(), "Round 2 complete");
+  EXPECT_EQ(host.scores->hostPlayerScore, 0);  // reset 3 s after the end
+}
+
+TEST_F(Rounds, TheWinnerIsTheNameWithTheHigherTotalOverBothRounds) {
+  host.hostName->text = "Ann";
+  host.clientName->text = "Bo";
+  struct Case {
+    glm::vec2 roundOne;
+    glm::vec2 roundTwo;
+    const char* winner;
+  };
+  for (const Case& c : {Case{{3, 2}, {4, 5}, "It's a tie"}, Case{{3, 1}, {5, 6}, "Ann"}, Case{{0, 3}, {2, 0}, "Bo"},
+                        Case{{0, 0}, {0, 0}, "It's a tie"}}) {
+    host.sheet->SetRoundOneScores(c.roundOne);
+    host.sheet->SetRoundTwoScores(c.roundTwo);
+    EXPECT_EQ(host.sheet->winnerName, c.winner) << c.roundOne.x << "+" << c.roundTwo.x << " against " << c.roundOne.y << "+" << c.roundTwo.y;
+  }
+  // The sheet shows each round's goals as whole numbers beside the names the lobby holds now.
+  host.hostName->text = "(Host)Player 1";
+  host.sheet->ShowScoreBoard();
+  EXPECT_EQ(host.sheet->hostPlayerNameR2->text, "(Host)Player 1");
+  EXPECT_EQ(host.sheet->clientPlayerNameR1->text, "Bo");
+  EXPECT_EQ(host.sheet->hostScoreR1->text, "0");
+  EXPECT_TRUE(host.sheet->IsShown());
+}
+
+}  // namespace
+}  // namespace game::test

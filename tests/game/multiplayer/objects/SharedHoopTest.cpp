@@ -1,0 +1,133 @@
+// The shared hoop: a goal by either player moves the hoop on both phones to one place inside the
+// smaller of the two stages, and both phones count it for the scorer; also over a delayed lossy link.
+#include <cmath>
+
+#include <glm/geometric.hpp>
+
+#include "PlayfieldFixture.hpp"
+#include "engine/physics/RigidBody.hpp"
+#include "game/multiplayer/objects/StageCollisionManager_Network.hpp"
+#include "netcode/manager/NetworkTransform.hpp"
+
+namespace game::test::playfield {
+namespace {
+
+// A wide phone (3:4) hosts, a tall narrow one (9:20) joins: the width limit comes from the joining
+// phone, the height limit from the host's.
+constexpr glm::ivec2 kWideScreen{720, 960};
+constexpr glm::ivec2 kTallScreen{540, 1200};
+
+netcode::LinkConditions BadLink() {
+  netcode::LinkConditions link;
+  link.delay = std::chrono::milliseconds(100);
+  link.jitter = std::chrono::milliseconds(30);
+  link.lossRate = 0.05;
+  return link;
+}
+
+class SharedHoop : public PlayfieldFixture {
+ protected:
+  explicit SharedHoop(netcode::LinkConditions link = {}) : PlayfieldFixture(link, kWideScreen, kTallScreen) {}
+
+  static glm::vec3 AnchorOf(Phone& phone) { return phone.Hoops().hoopController->transform().WorldPosition(); }
+  static bool Moving(Phone& phone) { return phone.Hoops().hoop_network && phone.Hoops().hoop_network->isHoopMoving; }
+
+  // Drops the phone's own ball through the ring from just above it, as a shot that falls in would.
+  bool ScoreGoal(Phone& phone) {
+    if (!StepUntil([&] { return !Moving(host) && !Moving(client); }, 5.0)) return false;
+    Seconds(0.3);
+    BallController_Network& ball = *phone.Balls().LocalBall();
+    Hoop_Network& hoop = *phone.Hoops().hoop_network;
+    const std::int32_t before = hoop.localGoals;
+    const std::int32_t movesBefore = host.Hoops().movesStarted;
+    const glm::vec3 ring = hoop.transform().WorldPosition();
+    ball.rb->SetVelocity(glm::vec3(0.0F));
+    ball.rb->SetAngularVelocity(glm::vec3(0.0F));
+    ball.gameObject().GetComponent<netcode::NetworkTransform>()->Teleport(ring + glm::vec3(0.0F, 1.0F, 0.0F), glm::quat(1.0F, 0.0F, 0.0F, 0.0F));
+    if (!StepUntil([&] { return hoop.localGoals > before; }, 3.0)) return false;
+    // The host's answer has reached both phones.
+    return StepUntil([&] { return host.Hoops().movesStarted > movesBefore && client.Hoops().movesStarted > movesBefore; }, 3.0);
+  }
+
+  // Both phones' hoops at rest in one place.
+  bool HoopsAgree() {
+    return StepUntil([&] { return !Moving(host) && !Moving(client) && glm::length(AnchorOf(host) - AnchorOf(client)) < 1e-4F; }, 5.0);
+  }
+
+  void ExpectInsideSmallerStage(glm::vec3 anchor) {
+    const HoopManager_Network& hoops = host.Hoops();
+    const glm::vec2 w = hoops.clientStageWidthLimits.Value();
+    const glm::vec2 h = hoops.hostStageHeightLimits.Value();
+    EXPECT_GE(anchor.x, -std::abs(w.x * 0.5F));
+    EXPECT_LE(anchor.x, std::abs(w.y * 0.5F));
+    EXPECT_GE(anchor.y, -std::abs(h.x * 0.5F));
+    EXPECT_LE(anchor.y, std::abs(h.y * 0.5F));
+  }
+
+  void ExpectScores(std::int32_t hostScore, std::int32_t clientScore) {
+    for (Phone* phone : {&host, &client}) {
+      SCOPED_TRACE(phone == &host ? "host" : "client");
+      EXPECT_EQ(phone->Scores().hostPlayerScore, hostScore);
+      EXPECT_EQ(phone->Scores().clientPlayerScore, clientScore);
+      EXPECT_EQ(phone->Scores().hostPlayerScoreLabel->text, std::to_string(hostScore));
+      EXPECT_EQ(phone->Scores().clientPlayerScoreLabel->text, std::to_string(clientScore));
+    }
+  }
+};
+
+TEST_F(SharedHoop, EachPhoneSharesItsStageAndTheSmallerOneBoundsTheHoopOnEachAxis) {
+  Connect();
+  Step(10);
+  const HoopManager_Network& onHost = host.Hoops();
+  const HoopManager_Network& onClient = client.Hoops();
+  for (const HoopManager_Network* hoops : {&onHost, &onClient}) {
+    EXPECT_EQ(hoops->hostStageWidthLimits.Value(), host.world.FindFirst<StageCollisionManager_Network>()->stageWidthLimits);
+    EXPECT_EQ(hoops->clientStageWidthLimits.Value(), client.world.FindFirst<StageCollisionManager_Network>()->stageWidthLimits);
+    EXPECT_EQ(hoops->clientStageHeightLimits.Value(), client.world.FindFirst<StageCollisionManager_Network>()->stageHeightLimits);
+  }
+  EXPECT_LT(glm::length(onHost.clientStageWidthLimits.Value()), glm::length(onHost.hostStageWidthLimits.Value()));
+  EXPECT_LT(glm::length(onHost.hostStageHeightLimits.Value()), glm::length(onHost.clientStageHeightLimits.Value()));
+}
+
+TEST_F(SharedHoop, AGoalByEitherPlayerMovesTheHoopOnBothPhonesToOnePlaceAndCountsForTheScorer) {
+  Connect();
+  StartRound();
+  ASSERT_TRUE(HoopsAgree());
+
+  ASSERT_TRUE(ScoreGoal(client)) << "the client's ball never scored";
+  ASSERT_TRUE(HoopsAgree());
+  EXPECT_EQ(host.Hoops().movesStarted, 1);
+  EXPECT_EQ(client.Hoops().movesStarted, 1);
+  EXPECT_EQ(glm::vec2(AnchorOf(client)), client.Hoops().lastHoopTarget);
+  ExpectInsideSmallerStage(AnchorOf(host));
+  ExpectScores(0, 1);
+  // The other phone saw the goal but did not count it: no particles, no broadcast there.
+  EXPECT_EQ(host.Hoops().hoop_network->localGoals, 0);
+
+  ASSERT_TRUE(ScoreGoal(host)) << "the host's ball never scored";
+  ASSERT_TRUE(HoopsAgree());
+  ExpectInsideSmallerStage(AnchorOf(client));
+  ExpectScores(1, 1);
+}
+
+class SharedHoopOnABadLink : public SharedHoop {
+ protected:
+  SharedHoopOnABadLink() : SharedHoop(BadLink()) {}
+};
+
+TEST_F(SharedHoopOnABadLink, HoopAndScoresStillAgreeAfterGoalsFromBothPhones) {
+  Connect();
+  StartRound();
+  for (int goal = 0; goal < 6; ++goal) {
+    Phone& scorer = goal % 3 == 0 ? host : client;
+    ASSERT_TRUE(ScoreGoal(scorer)) << "goal " << goal << " never scored";
+    ASSERT_TRUE(HoopsAgree()) << "after goal " << goal;
+    ExpectInsideSmallerStage(AnchorOf(host));
+  }
+  Seconds(1.0);
+  ExpectScores(2, 4);
+  EXPECT_EQ(host.Hoops().movesStarted, client.Hoops().movesStarted);
+}
+
+}  // namespace
+}  // namespace game::test::playfield
