@@ -1,5 +1,7 @@
 #include "game/bot/PracticeRun.hpp"
 
+#include <algorithm>
+
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/GameObject.hpp"
@@ -9,6 +11,7 @@
 #include "game/core/SceneLoader.hpp"
 #include "game/gameplay/BallController.hpp"
 #include "game/gameplay/BallManager.hpp"
+#include "game/gameplay/HazardManager.hpp"
 #include "game/gameplay/Hoop.hpp"
 #include "game/gameplay/HoopManager.hpp"
 #include "game/scenes/Playfield.hpp"
@@ -46,6 +49,38 @@ AutoplayResult PlayPractice(engine::World& world, std::int32_t taps, const std::
   return result;
 }
 
+namespace {
+
+constexpr long kChallengeFrameLimit = 60L * 60L;
+
+// A Challenge level from a seeded start: the generator takes the seed, the hoop stands at a random
+// spot of its range and the ball rests at its start point.
+void StartSeededChallenge(engine::World& world, GameManager& game, HoopManager& hoops, std::uint32_t seed) {
+  world.random().Seed(seed);
+  hoops.hoopController->transform().SetWorldPosition(hoops.GetRandomHoopPositions());
+  if (BallController* ball = BallController::instance; ball != nullptr && ball->rb) {
+    ball->rb->SetKinematic(true);
+    ball->transform().SetWorldPosition({0.0F, scenes::PlayfieldTuning::kBallStartY, 0.0F});
+    ball->transform().SetWorldRotation(glm::quat(1.0F, 0.0F, 0.0F, 0.0F));
+    ball->rb->SetKinematic(false);
+  }
+  game.gameModes = GameModes::Challenge;
+  game.LevelStarted();
+}
+
+std::optional<HumanTouch> SeededTouch(std::optional<HumanTouch> touch, std::uint32_t seed) {
+  if (touch) touch->seed = seed;
+  return touch;
+}
+
+// Ends a level the bot left running and lets the scene settle before the next start.
+void FinishLevel(GameManager& game, const std::function<void()>& step) {
+  if (!game.isGameOver) game.LevelEnded();
+  for (int frame = 0; frame < 30; ++frame) step();
+}
+
+}  // namespace
+
 ChallengeStarts PlayChallengeStarts(engine::World& world, std::int32_t starts, std::uint32_t firstSeed, const std::function<void()>& step,
                                     std::optional<HumanTouch> touch) {
   ChallengeStarts result;
@@ -54,33 +89,52 @@ ChallengeStarts PlayChallengeStarts(engine::World& world, std::int32_t starts, s
   if (game == nullptr || hoops == nullptr || !hoops->hoopController) return result;
   bool scored = false;
   const auto goalToken = Hoop::GoalSuccessBroadcast.Subscribe([&scored](std::int32_t) { scored = true; });
-  constexpr long kFrameLimit = 60L * 60L;
   for (std::int32_t start = 0; start < starts; ++start) {
     const std::uint32_t seed = firstSeed + static_cast<std::uint32_t>(start);
-    world.random().Seed(seed);
-    hoops->hoopController->transform().SetWorldPosition(hoops->GetRandomHoopPositions());
-    if (BallController* ball = BallController::instance; ball != nullptr && ball->rb) {
-      ball->rb->SetKinematic(true);
-      ball->transform().SetWorldPosition({0.0F, scenes::PlayfieldTuning::kBallStartY, 0.0F});
-      ball->transform().SetWorldRotation(glm::quat(1.0F, 0.0F, 0.0F, 0.0F));
-      ball->rb->SetKinematic(false);
-    }
-    game->gameModes = GameModes::Challenge;
-    game->LevelStarted();
-    std::optional<HumanTouch> seeded = touch;
-    if (seeded) seeded->seed = seed;
-    Autoplayer bot(world, seeded);
+    StartSeededChallenge(world, *game, *hoops, seed);
+    Autoplayer bot(world, SeededTouch(touch, seed));
     scored = false;
-    for (long frame = 0; frame < kFrameLimit && !scored && !game->isGameOver; ++frame) {
+    for (long frame = 0; frame < kChallengeFrameLimit && !scored && !game->isGameOver; ++frame) {
       bot.Think();
       step();
     }
-    if (!game->isGameOver) game->LevelEnded();
-    for (int frame = 0; frame < 30; ++frame) step();
+    FinishLevel(*game, step);
     ++result.starts;
     if (scored) ++result.scored;
   }
   Hoop::GoalSuccessBroadcast.Unsubscribe(goalToken);
+  return result;
+}
+
+FirstHazard PlayUntilFirstHazard(engine::World& world, std::int32_t maxLevels, std::uint32_t firstSeed, const std::function<void()>& step,
+                                 std::optional<HumanTouch> touch) {
+  FirstHazard result;
+  GameManager* game = GameManager::instance;
+  HoopManager* hoops = HoopManager::instance;
+  const HazardManager* hazards = HazardManager::instance;
+  if (game == nullptr || hoops == nullptr || !hoops->hoopController || hazards == nullptr) return result;
+  // Counted up to the goal that brings the hazard, that goal included.
+  const auto goalToken = Hoop::GoalSuccessBroadcast.Subscribe([&result](std::int32_t) {
+    if (!result.met) ++result.goals;
+  });
+  const auto tapToken = BallController::BallInputBroadcast.Subscribe([&result] {
+    if (!result.met) ++result.taps;
+  });
+  for (std::int32_t level = 0; level < maxLevels && !result.met; ++level) {
+    game->playerLevel = std::max(game->playerLevel, 2);
+    const std::uint32_t seed = firstSeed + static_cast<std::uint32_t>(level);
+    StartSeededChallenge(world, *game, *hoops, seed);
+    ++result.levels;
+    Autoplayer bot(world, SeededTouch(touch, seed));
+    for (long frame = 0; frame < kChallengeFrameLimit && !game->isGameOver && !result.met; ++frame) {
+      bot.Think();
+      step();
+      result.met = hazards->isHazardActive;
+    }
+    FinishLevel(*game, step);
+  }
+  Hoop::GoalSuccessBroadcast.Unsubscribe(goalToken);
+  BallController::BallInputBroadcast.Unsubscribe(tapToken);
   return result;
 }
 

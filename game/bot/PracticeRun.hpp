@@ -28,6 +28,14 @@ struct ChallengeStarts {
   [[nodiscard]] double share() const { return starts > 0 ? static_cast<double>(scored) / starts : 0.0; }
 };
 
+// How far into a session an eligible player's first hazard came.
+struct FirstHazard {
+  bool met = false;
+  std::int32_t levels = 0;  // Challenge levels started, the one the hazard came in included
+  std::int32_t taps = 0;
+  std::int32_t goals = 0;
+};
+
 struct BallRun {
   std::string ballName;
   AutoplayResult result;
@@ -44,6 +52,12 @@ AutoplayResult PlayPractice(engine::World& world, std::int32_t taps, const std::
 // the ball rests at its start point. A start scores when a goal comes before its taps run out.
 ChallengeStarts PlayChallengeStarts(engine::World& world, std::int32_t starts, std::uint32_t firstSeed, const std::function<void()>& step,
                                     std::optional<HumanTouch> touch = std::nullopt);
+
+// Plays seeded Challenge levels (seeded firstSeed, firstSeed + 1, ...) as a level-2 player until a
+// hazard comes or maxLevels have been played, counting the taps and goals spent before it. The hazard
+// manager's session state is left as the caller set it.
+FirstHazard PlayUntilFirstHazard(engine::World& world, std::int32_t maxLevels, std::uint32_t firstSeed, const std::function<void()>& step,
+                                 std::optional<HumanTouch> touch = std::nullopt);
 
 // Marks the tutorial done (the bot plays, it does not learn the taps), waits for the game scene, then
 // equips each ball of the catalogue in turn and plays a Practice level of `taps` taps with it, then

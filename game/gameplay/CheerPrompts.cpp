@@ -1,6 +1,8 @@
 #include "game/gameplay/CheerPrompts.hpp"
 
 #include <algorithm>
+#include <memory>
+#include <string>
 
 #include <glm/vec3.hpp>
 
@@ -15,6 +17,7 @@ namespace {
 constexpr float kTransitionSeconds = 0.25F;
 constexpr float kHoldSeconds = 1.0F;
 constexpr float kGapSeconds = 0.3F;
+constexpr float kWordsFadeSeconds = 0.1F;
 
 // Characters as a reader counts them: UTF-8 continuation bytes are not characters of their own.
 std::size_t CharacterCount(const std::string& text) {
@@ -63,6 +66,21 @@ void CheerPrompts::ResizeBanner(glm::vec2 size, float duration) {
       [rect, from, size](float progress) { rect->sizeDelta = glm::mix(*from, size, progress); });
 }
 
+void CheerPrompts::FadeWords(float alpha, float duration, float delay) {
+  if (!cheerWordsLabel) return;
+  auto* label = cheerWordsLabel.Get();
+  const std::string id = "cheerWords";
+  engine::TweenManager& tweens = engine::TweenManager::For(world());
+  tweens.Kill(id);
+  if (duration <= 0.0F) {
+    label->color.a = alpha;
+    return;
+  }
+  auto from = std::make_shared<float>();
+  tweens.Start({.duration = duration, .delay = delay, .id = id, .guard = label->gameObject().handle()}, [label, from] { *from = label->color.a; },
+               [label, from, alpha](float progress) { label->color.a = *from + (alpha - *from) * progress; });
+}
+
 void CheerPrompts::DressForStreak(std::int32_t streak) {
   if (promptRect) {
     const float height = BannerHeightClearOfPlay(world());
@@ -85,8 +103,11 @@ engine::Sequence CheerPrompts::ShowSequence(std::string cheerWords, std::int32_t
   DressForStreak(streak);
   if (cg) engine::ui::FadeGroup(*cg, 1.0F, {.duration = kTransitionSeconds});
   ResizeBanner({static_cast<float>(CharacterCount(cheerWords)) * kUnitsPerCharacter, kBannerHeight}, kTransitionSeconds);
+  FadeWords(0.0F, 0.0F, 0.0F);
+  FadeWords(1.0F, kWordsFadeSeconds, kTransitionSeconds);
   if (cheerPromptsMusic) cheerPromptsMusic->PlayMusic();
   co_await engine::Seconds(kHoldSeconds);
+  FadeWords(0.0F, kWordsFadeSeconds, 0.0F);
   ResizeBanner({0.0F, kBannerHeight}, kTransitionSeconds);
   if (cg) engine::ui::FadeGroup(*cg, 0.0F, {.duration = kTransitionSeconds});
   co_await engine::Seconds(kGapSeconds);

@@ -75,6 +75,8 @@ void GameModeManager::OnLevelContinued() { OnLevelStarted(); }
 
 void GameModeManager::OnLevelEnded() {
   ToggleCanvasGroup(*cg_challengeCount, 0.0F, 0.0F);
+  // A finished Time Trial's "00 : 00" means nothing behind the summary and the menus.
+  ToggleCanvasGroup(*cg_timer, 0.0F, kPanelFadeSeconds);
   // Another cause ended the level while the last flight was in the air; its landing must not end a
   // second time.
   StopSequence(kLandingWait);

@@ -44,10 +44,14 @@ void HazardManager::OnDestroy() {
   if (instance == this) instance = nullptr;
 }
 
-void HazardManager::Update() {
+bool HazardManager::RandomHazardsAllowed() const {
   const GameManager* gm = GameManager::instance;
   // A card's hazard lasts its whole level, and no random hazard comes during one.
-  if (!levelStarted || gm == nullptr || gm->activeAchievement || gm->playerLevel <= 1) return;
+  return levelStarted && gm != nullptr && !gm->activeAchievement && gm->playerLevel > 1;
+}
+
+void HazardManager::Update() {
+  if (!RandomHazardsAllowed()) return;
   const float dt = time().deltaTime;
   if (!isHazardActive) {
     hazardDeactiveDuration += dt;
@@ -58,6 +62,10 @@ void HazardManager::Update() {
 }
 
 void HazardManager::DecideOnHazard(int /*goalValue*/) {
+  if (!hazardIntroduced && !isHazardActive && RandomHazardsAllowed()) {
+    IntroduceHazard();
+    return;
+  }
   if (isHazardActive || hazardDeactiveDuration < kHazardWaitSeconds) return;
   engine::Random& random = world().random();
   const int draw = random.Range(1, 13);
@@ -67,6 +75,12 @@ void HazardManager::DecideOnHazard(int /*goalValue*/) {
   }
   if (draw % 3 != 0) return;
   if (const auto threat = BackboardThreat()) ActivateHazard(static_cast<int>(*threat));
+}
+
+void HazardManager::IntroduceHazard() {
+  const std::optional<HazardTypes> threat = BackboardThreat();
+  const bool threatens = threat.has_value() && *threat != HazardTypes::None;
+  ActivateHazard(threatens ? static_cast<int>(*threat) : world().random().Range(static_cast<int>(HazardTypes::Gravity), static_cast<int>(HazardTypes::Asteroid) + 1));
 }
 
 std::optional<HazardTypes> HazardManager::BackboardThreat() const {
@@ -84,6 +98,7 @@ void HazardManager::ActivateHazard(int hazardIndex) {
   // A hazard already in force is lifted first, so a surge never saves another surge's gravity as
   // the one to restore.
   if (isHazardActive) DeactivateHazard();
+  if (hazardIndex != static_cast<int>(HazardTypes::None)) hazardIntroduced = true;
   isHazardActive = true;
   hazardActiveDuration = 0.0F;
   engine::Random& random = world().random();
@@ -200,6 +215,7 @@ void HazardManager::WriteState(nlohmann::ordered_json& state) const {
   state["hazardActiveDuration"] = hazardActiveDuration;
   state["hazardDeactiveDuration"] = hazardDeactiveDuration;
   state["levelStarted"] = levelStarted;
+  state["hazardIntroduced"] = hazardIntroduced;
   state["currentGravityLevel"] = {currentGravityLevel.x, currentGravityLevel.y, currentGravityLevel.z};
 }
 

@@ -2,7 +2,9 @@
 // Hazards that make the ball harder to control for a while: a gravity surge (low or high), a
 // sideways wind, or an asteroid shower whose rocks end the level when one hits the ball. After a goal
 // it may draw one (never for a level-1 player, never within 20 s of the last), keeps it for 10 s,
-// then lifts it, with a cheer prompt and a screen animation at each change.
+// then lifts it, with a cheer prompt and a screen animation at each change. The first goal an
+// eligible player scores in a session always brings one, so a player meets the hazards as soon as
+// they are on: the wait and the draw alone let whole short levels go by without any.
 #include <memory>
 #include <optional>
 
@@ -48,6 +50,8 @@ class HazardManager : public engine::Component {
   float hazardActiveDuration = 0.0F;
   float hazardDeactiveDuration = 0.0F;
   bool levelStarted = false;
+  // Set once the session's first hazard has come; until then an eligible goal always brings one.
+  bool hazardIntroduced = false;
   engine::Ref<engine::Animator> hazardAnimator;
   engine::Ref<HoopManager> hoopManager;
   std::shared_ptr<const BackboardCatalogue> backboardDataScriptableObj;
@@ -76,6 +80,10 @@ class HazardManager : public engine::Component {
  private:
   // The equipped backboard's threat; none when the catalogue lacks it.
   [[nodiscard]] std::optional<HazardTypes> BackboardThreat() const;
+  // A random level with no card in force, for a player past level 1.
+  [[nodiscard]] bool RandomHazardsAllowed() const;
+  // The session's first hazard: the backboard's threat, or one of the three at random.
+  void IntroduceHazard();
   void SetWindForce(float x) const;
   void Animate(const char* trigger) const;
 };

@@ -228,10 +228,11 @@ glm::vec3 HoopManager::GetRandomHoopPositions() {
   const glm::vec3 corner = camera->ScreenToWorldPoint({screen.x, screen.y, camera->transform().WorldPosition().z});
   engine::Random& random = world().random();
   // The middle half of the view's height, measured from its bottom edge over at most a 9:16 screen's
-  // height, so a taller screen's extra sky above never takes the hoop out of a kick's reach.
+  // height, so a taller screen's extra sky above never takes the hoop out of a kick's reach; across,
+  // the middle two fifths of the width, so a first shot seldom has to travel far sideways.
   const float bottom = camera->ScreenToWorldPoint({0.0F, 0.0F, camera->transform().WorldPosition().z}).y;
   const float span = std::min(corner.y - bottom, (corner.x - camera->ScreenToWorldPoint({0.0F, 0.0F, 0.0F}).x) * 16.0F / 9.0F);
-  const float x = random.Range(-corner.x * 0.5F, corner.x * 0.5F);
+  const float x = random.Range(-corner.x * 0.4F, corner.x * 0.4F);
   const float y = random.Range(bottom + span * 0.25F, bottom + span * 0.75F);
   return {x, y, transform().WorldPosition().z};
 }

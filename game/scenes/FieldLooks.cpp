@@ -128,9 +128,10 @@ GameObject& AddBackboardLook(engine::World& world, GameObject& model, const Back
   AddPart(world, root, "Bracket", engine::primitives::Box({r * 0.5F, r * 0.14F, std::max(bracketDepth, r * 0.1F)}),
           Lit(Darker(look.rimColor, 0.8F), 0.6F), {ringCenter.x, ringCenter.y - r * 0.05F, front + bracketDepth * 0.5F});
 
-  auto netMaterial = Lit({look.netColor.r, look.netColor.g, look.netColor.b, 0.95F}, 0.05F, 8.0F, 0.2F);
+  // Opaque: strands crossing in front of each other would otherwise blend twice where they meet.
+  auto netMaterial = Lit({look.netColor.r, look.netColor.g, look.netColor.b, 1.0F}, 0.15F, 12.0F, 0.2F);
   netMaterial->doubleSided = true;
-  GameObject& net = AddPart(world, root, "Net", NetMesh(r * 0.98F, r * 0.58F, r * 1.5F, r * 0.05F), std::move(netMaterial),
+  GameObject& net = AddPart(world, root, "Net", NetMesh(r * 0.98F, r * 0.58F, r * 1.5F, r * 0.07F), std::move(netMaterial),
                             ringCenter - glm::vec3(0.0F, r * 0.04F, 0.0F));
   auto& sway = net.AddComponent<engine::MeshSway>();
   sway.hangLength = r * 1.5F;

@@ -24,9 +24,11 @@
 #include "engine/ui/Animator.hpp"
 #include "game/gameplay/BallController.hpp"
 #include "game/gameplay/BallManager.hpp"
+#include "game/gameplay/HazardManager.hpp"
 #include "game/gameplay/Hoop.hpp"
 #include "game/gameplay/HoopManager.hpp"
 #include "game/gameplay/HoopRingCoins.hpp"
+#include "game/scenes/AsteroidLook.hpp"
 #include "game/scenes/FieldLooks.hpp"
 #include "game/scenes/ParticlePresets.hpp"
 #include "game/shop/CatalogueLoader.hpp"
@@ -144,6 +146,7 @@ void GameLook::DressStage() {
 void GameLook::LateUpdate() {
   DressBall();
   DressBackboard();
+  DressAsteroids();
   const GameObject* ground = world().Resolve(ground_);
   if (auto* ball = world().Resolve(dressedBall_); ball != nullptr && ground != nullptr) {
     if (auto* shadow = ball->GetComponentInChildren<engine::BlobShadow>()) shadow->floorHeight = GroundTop(*ground);
@@ -175,6 +178,13 @@ void GameLook::DressBall() {
       return effect;
     };
   }
+}
+
+// The shower is built after the stage is dressed; its rocks are dressed once it is there.
+void GameLook::DressAsteroids() {
+  if (asteroidsDressed_ || HazardManager::instance == nullptr || !HazardManager::instance->asteroidEfx) return;
+  asteroidsDressed_ = true;
+  AddAsteroidLook(world(), *HazardManager::instance->asteroidEfx);
 }
 
 void GameLook::DressBackboard() {

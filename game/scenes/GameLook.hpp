@@ -37,6 +37,7 @@ class GameLook final : public engine::Component {
  private:
   void DressBall();
   void DressBackboard();
+  void DressAsteroids();
   void OnGoal();
 
   engine::ObjectHandle dressedBall_;
@@ -46,6 +47,7 @@ class GameLook final : public engine::Component {
   engine::Ref<HoopRingCoins> coins_;
   std::string ballLookName_;
   std::string backboardLookName_;
+  bool asteroidsDressed_ = false;
 };
 
 }  // namespace game::scenes

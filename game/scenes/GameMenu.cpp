@@ -68,9 +68,11 @@ TitleFlicker& BuildTitle(engine::World& world, GameObject& page) {
   Group(title, 1.0F).blocksRaycasts = false;
   BuildBall(title);
 
+  // A little under the theme's title size, so the name keeps a margin at both edges.
+  constexpr float kTitleShare = 0.88F;
   GameObject& name = Child(title, "titleLabel");
   Place(name, {0.5F, 0.5F}, {1000.0F, 200.0F}, {0.0F, -20.0F});
-  theme.Text(name, "Swishvale", theme.type.title, palette.gold);
+  theme.Text(name, "Swishvale", theme.type.title * kTitleShare, palette.gold);
   theme.Shadow(name, theme.shadow.raised);
   GameObject& tagline = Child(title, "taglineLabel");
   Place(tagline, {0.5F, 0.5F}, {1000.0F, 70.0F}, {0.0F, -140.0F});
@@ -133,7 +135,9 @@ engine::Button& ModeButton(GameObject& page, const ModeLook& look) {
 void AddGameMenu(engine::World& world, const HudRefs& hud) {
   GameObject& canvasObject = world.CreateObject("MenuCanvas");
   auto& canvas = canvasObject.AddComponent<engine::Canvas>();
-  canvas.matchWidthOrHeight = hud.canvas->matchWidthOrHeight;
+  // The menu scales with the screen's width: its rows of buttons and the title span the width, and a
+  // taller phone (up to 9:21) only gives them more room between them, never less across.
+  canvas.matchWidthOrHeight = 0.0F;
   canvas.sortingOrder = hud.canvas->sortingOrder + 1;
 
   // Behind the level while the menu is away, under the HUD: a soft shade that keeps the score

@@ -6,8 +6,8 @@
 
 namespace game::scenes {
 
-// A hanging net of diamond mesh: rows of knots around a narrowing ring, joined by thin ribbons that
-// face the camera. The top ring sits at y = 0 and the net hangs to y = -depth.
+// A hanging net of diamond mesh: rows of knots around a narrowing ring, joined by round strands of
+// the given thickness. The top ring sits at y = 0 and the net hangs to y = -depth.
 [[nodiscard]] std::shared_ptr<engine::Mesh> NetMesh(float topRadius, float bottomRadius, float depth, float strand);
 
 }  // namespace game::scenes

@@ -92,6 +92,7 @@ struct FieldPalette {
   engine::Color vignette{0.05F, 0.08F, 0.25F, 1.0F};
   engine::Color fadeInVignette{0.03F, 0.05F, 0.16F, 1.0F};  // the grade that fades in over the first seconds
   engine::Color asteroid{0.55F, 0.42F, 0.33F, 1.0F};
+  engine::Color asteroidTrail{1.0F, 0.6F, 0.22F, 0.9F};  // the hot dust a falling rock drags behind it
   // A falling asteroid's smoke trail, and its blast of fire cooling to soot.
   engine::Color asteroidSmoke{0.42F, 0.40F, 0.40F, 0.7F};
   engine::Color asteroidFire{1.0F, 0.62F, 0.18F, 1.0F};

@@ -80,6 +80,22 @@ TEST_F(CheerPromptsTest, QueuedTextsShowInOrderEachForOnePointThreeSeconds) {
   EXPECT_FALSE(prompts_->isPromptRunning) << "idle once the queue is served";
 }
 
+// The banner grows from nothing and folds back; its words show only while it is open, never cut.
+TEST_F(CheerPromptsTest, TheWordsShowOnlyOnTheOpenBanner) {
+  const engine::Label& words = *prompts_->cheerWordsLabel;
+  const float open = 18 * CheerPrompts::kUnitsPerCharacter;
+  prompts_->ShowCheerPrompt("Tutorial Completed");
+  t_.Seconds(0.15);
+  EXPECT_LT(rect_->sizeDelta.x, open);
+  EXPECT_FLOAT_EQ(words.color.a, 0.0F) << "growing";
+  t_.Seconds(0.3);
+  EXPECT_FLOAT_EQ(rect_->sizeDelta.x, open);
+  EXPECT_FLOAT_EQ(words.color.a, 1.0F) << "open";
+  t_.Seconds(0.7);
+  EXPECT_GT(rect_->sizeDelta.x, 0.0F);
+  EXPECT_FLOAT_EQ(words.color.a, 0.0F) << "folding";
+}
+
 TEST_F(CheerPromptsTest, BannerWidthFollowsTheCharacterCount) {
   struct Case {
     const char* text;

@@ -90,6 +90,9 @@ TEST(GameModeManager, EachModeShowsItsOwnPanelAndAContinuedLevelHasAFullBudget) 
   s.Seconds(0.5);
   EXPECT_FLOAT_EQ(s.modes->cg_timer->alpha, 1.0F);
   EXPECT_FLOAT_EQ(s.modes->cg_challengeCount->alpha, 0.0F);
+  s.gm->LevelEnded();
+  s.Seconds(0.5);
+  EXPECT_FLOAT_EQ(s.modes->cg_timer->alpha, 0.0F) << "no stale clock behind the summary and the menus";
 
   s.Start(GameModes::Challenge);
   s.Seconds(0.5);

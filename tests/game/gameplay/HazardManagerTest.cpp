@@ -54,7 +54,8 @@ TEST(HazardManager, HazardsComeOnlyAfterTwentySecondsOfCalmAndLiftThemselvesAfte
   s.Start(GameModes::Practice);
   const std::vector<Started> started = GoalEverySecond(s, 400);
   ASSERT_GE(started.size(), 5U) << "once eligible, a goal draws a hazard often";
-  for (const Started& hazard : started) {
+  EXPECT_LT(started.front().waitedSeconds, 2.0F) << "the session's first comes with the first goal";
+  for (const Started& hazard : std::vector<Started>(started.begin() + 1, started.end())) {
     EXPECT_GE(hazard.waitedSeconds, HazardManager::kHazardWaitSeconds);
     EXPECT_NE(hazard.type, HazardTypes::None) << "None never stays in force";
   }
@@ -93,6 +94,7 @@ TEST(HazardManager, AnEligibleGoalDrawsOneInTwelveForEachOutcome) {
   s.gm->playerLevel = 2;
   game::HoopManager::instance->NewBackboardEquipped("Meteor Crater");  // threatens asteroids
   s.Start(GameModes::Practice);
+  s.hazards->hazardIntroduced = true;
 
   constexpr int kDraws = 1600;
   std::map<HazardTypes, int> drawn;
@@ -115,6 +117,42 @@ TEST(HazardManager, AnEligibleGoalDrawsOneInTwelveForEachOutcome) {
     EXPECT_NEAR(drawn[other] / double(kDraws), 1.0 / 16.0, 0.02) << game::ToString(other);
   }
   EXPECT_NEAR(nothing / double(kDraws), 0.5, 0.03);
+}
+
+// However short the levels, an eligible player meets a hazard with the session's first goal: the
+// backboard's threat when it has one, else one of the three. Only once: the draw takes over after it.
+TEST(HazardManager, TheSessionsFirstEligibleGoalBringsAHazard) {
+  struct Case {
+    const char* name;
+    int playerLevel;
+    const char* backboard;  // nullptr: the default one, which threatens nothing
+    bool brings;
+    HazardTypes type;  // None: any of the three
+  };
+  for (const Case& c : {Case{"a level-1 player", 1, nullptr, false, HazardTypes::None},
+                        Case{"a level-2 player", 2, nullptr, true, HazardTypes::None},
+                        Case{"a backboard that threatens asteroids", 2, "Meteor Crater", true, HazardTypes::Asteroid}}) {
+    SCOPED_TRACE(c.name);
+    ModesTestScene s;
+    s.gm->playerLevel = c.playerLevel;
+    if (c.backboard != nullptr) game::HoopManager::instance->NewBackboardEquipped(c.backboard);
+    s.Start(GameModes::Challenge);
+    s.Seconds(1.0);
+    ModesTestScene::Goal();
+    EXPECT_EQ(s.hazards->isHazardActive, c.brings);
+    if (!c.brings) continue;
+    EXPECT_NE(s.hazards->hazardType, HazardTypes::None);
+    if (c.type != HazardTypes::None) {
+      EXPECT_EQ(s.hazards->hazardType, c.type);
+    }
+
+    // The next level's first goal is back under the wait and the draw.
+    s.gm->LevelEnded();
+    s.Start(GameModes::Challenge);
+    s.Seconds(1.0);
+    ModesTestScene::Goal();
+    EXPECT_FALSE(s.hazards->isHazardActive);
+  }
 }
 
 // Puts one hazard in force with its direction chosen, as ActivateHazard would after its coin toss.

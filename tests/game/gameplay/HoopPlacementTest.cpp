@@ -9,10 +9,11 @@ namespace {
 
 using Placement = testsupport::GameSceneTest;
 
-// The camera's view is 6.75 x 12 world units; the hoop keeps to the middle half of it.
-constexpr glm::vec2 kHalfRange{6.75F / 4.0F, 12.0F / 4.0F};
+// The camera's view is 6.75 x 12 world units; the hoop keeps to the middle two fifths of its width
+// and the middle half of its height.
+constexpr glm::vec2 kHalfRange{6.75F / 5.0F, 12.0F / 4.0F};
 
-TEST_F(Placement, NewPositionsStayInTheMiddleHalfOfTheViewAtZeroDepth) {
+TEST_F(Placement, NewPositionsStayInTheMiddleOfTheViewAtZeroDepth) {
   Boot();
   glm::vec2 low(0.0F);
   glm::vec2 high(0.0F);
