@@ -12,6 +12,7 @@
 #include "apps/swishvale/CardCommands.hpp"
 #include "apps/swishvale/GameplayCommands.hpp"
 #include "apps/swishvale/HazardCommands.hpp"
+#include "apps/swishvale/PlayfieldCommands.hpp"
 #include "apps/swishvale/ModeCommands.hpp"
 #include "apps/swishvale/NetworkCommands.hpp"
 #include "apps/swishvale/ServicesCommands.hpp"
@@ -19,6 +20,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/platform/DataDirectory.hpp"
 #include "engine/tween/TweenManager.hpp"
+#include "engine/ui/ApplicationQuit.hpp"
 #include "game/base/GameSettings.hpp"
 #include "game/bot/PracticeRun.hpp"
 #include "game/core/GameManager.hpp"
@@ -135,6 +137,7 @@ void GameApp::RegisterCommands() {
   AddServicesCommands(console_, world_);
   AddAdsCommands(console_, world_, [this] { Step(); });
   AddHazardCommands(console_, world_);
+  AddPlayfieldCommands(console_, world_);
   console_.Add("quit", "quit: end the program", [this](const engine::Console::Arguments&) {
     quit_ = true;
     return Json{{"ok", true}};
@@ -145,12 +148,21 @@ void GameApp::RegisterCommands() {
 int GameApp::Run(std::istream& input, std::ostream& output) {
   if (!Boot()) return 1;
   if (options_.autoplay && options_.console) matchBot_.emplace(world_);
+  const auto quit = [this] { return QuitRequested(); };
   // A window reads the console straight from standard input, so it can take events while it waits.
-  if (options_.console && window_.hasWindow()) return window_.RunConsole(console_, STDIN_FILENO, output, [this] { return quit_; });
+  if (options_.console && window_.hasWindow()) return Finish(window_.RunConsole(console_, STDIN_FILENO, output, quit));
   if (options_.autoplay && !options_.console) return RunAutoplay(output);
-  if (options_.console) return RunConsole(input, output);
-  if (window_.hasWindow()) return window_.Run([this] { return quit_; });
-  return RunFree();
+  if (options_.console) return Finish(RunConsole(input, output));
+  if (window_.hasWindow()) return Finish(window_.Run(quit));
+  return Finish(RunFree());
+}
+
+bool GameApp::QuitRequested() const { return quit_ || engine::ApplicationQuit::RequestedIn(world_); }
+
+int GameApp::Finish(int exitCode) {
+  if (game::SaveManager::instance != nullptr) game::SaveManager::instance->SaveJson();
+  engine::log::Info("Swishvale stopping, progress saved");
+  return exitCode;
 }
 
 int GameApp::RunAutoplay(std::ostream& output) {
@@ -178,7 +190,7 @@ int GameApp::RunAutoplay(std::ostream& output) {
 
 int GameApp::RunConsole(std::istream& input, std::ostream& output) {
   std::string line;
-  while (!quit_ && std::getline(input, line)) {
+  while (!QuitRequested() && std::getline(input, line)) {
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
     output << console_.Execute(line).dump(-1, ' ', false, Json::error_handler_t::replace) << '\n' << std::flush;
   }
@@ -190,13 +202,12 @@ int GameApp::RunFree() {
   std::signal(SIGTERM, RequestStop);
   using Clock = std::chrono::steady_clock;
   auto next = Clock::now();
-  while (!quit_ && stopRequested == 0) {
+  while (!QuitRequested() && stopRequested == 0) {
     Step();
     const int fps = world_.time().targetFrameRate > 0 ? world_.time().targetFrameRate : 60;
     next += std::chrono::microseconds(1'000'000 / fps);
     std::this_thread::sleep_until(next);
   }
-  engine::log::Info("Swishvale stopping");
   return 0;
 }
 

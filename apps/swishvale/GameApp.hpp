@@ -30,6 +30,10 @@ class GameApp {
   // Plays Practice with every ball through the bot and prints one JSON line per ball and a total.
   int RunAutoplay(std::ostream& output);
   int RunFree();
+  // The console's quit, or a screen's (the settings page's Quit button).
+  [[nodiscard]] bool QuitRequested() const;
+  // Writes the player's record a last time on the way out, whatever ended the run.
+  int Finish(int exitCode);
 
   AppOptions options_;
   engine::World world_;

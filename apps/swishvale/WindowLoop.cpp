@@ -62,6 +62,7 @@ bool WindowLoop::Open(const AppOptions& options) {
   engine::WindowSettings settings;
   settings.size = options.screenSize;
   settings.fullscreen = options.fullscreen;
+  settings.position = options.windowPosition;
   window_ = engine::Window::Create(settings);
   if (!window_) {
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -195,7 +196,6 @@ int WindowLoop::Run(const std::function<bool()>& quit) {
     if (Clock::now() > next + period) next = Clock::now();  // fell behind: carry on from now, no catch-up burst
     std::this_thread::sleep_until(next);
   }
-  engine::log::Info("Swishvale stopping");
   return 0;
 }
 

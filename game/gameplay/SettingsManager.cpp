@@ -7,6 +7,7 @@
 #include "engine/tween/TweenManager.hpp"
 #include "engine/ui/UiTweens.hpp"
 #include "game/save/SaveManager.hpp"
+#include "game/services/GoogleAdsManager.hpp"
 
 namespace game {
 
@@ -104,6 +105,14 @@ void SettingsManager::CloseCredits() {
   }
   Slide(credits_Rect.Get(), -ScreenWidth(), kCreditsTween);
   creditsOpen_ = false;
+}
+
+void SettingsManager::OpenConsentForm() {
+  if (GoogleAdsManager::instance == nullptr) {
+    engine::log::Error("SettingsManager: no ads manager, the privacy form cannot be shown");
+    return;
+  }
+  GoogleAdsManager::instance->ShowConsentForm();
 }
 
 void SettingsManager::Start() {

@@ -48,11 +48,15 @@ class SettingsManager : public engine::Component {
   engine::Ref<engine::Button> creditsButton;
   engine::Ref<engine::CanvasGroup> cg_Credits;
   engine::Ref<engine::Button> creditsCloseButton;
+  // The scene binds it to OpenConsentForm().
+  engine::Ref<engine::Button> privacyButton;
 
   void OpenSettings();
   void CloseSettings();
   void OpenCredits();
   void CloseCredits();
+  // Shows the ads consent form again, through the ads manager.
+  void OpenConsentForm();
   [[nodiscard]] bool IsSettingsOpen() const { return settingsOpen_; }
   [[nodiscard]] bool IsCreditsOpen() const { return creditsOpen_; }
 

@@ -10,6 +10,7 @@
 #include "game/scenes/GameScene.hpp"
 
 #include "game/scenes/ButtonClicks.hpp"
+#include "game/scenes/FocusRingCanvas.hpp"
 #include "game/scenes/GameCards.hpp"
 #include "game/scenes/GameFeedback.hpp"
 #include "game/scenes/GameHud.hpp"
@@ -43,6 +44,7 @@ void BuildGameScene(engine::World& world) {
   AddGameCards(world);
   AddPostProcessFadeIn(world);
   AddButtonClicks(world);
+  AddFocusRing(world, hud);
 }
 
 }  // namespace game::scenes

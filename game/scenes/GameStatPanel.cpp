@@ -3,7 +3,10 @@
 #include <cmath>
 #include <string>
 
+#include "engine/audio/AudioSource.hpp"
+#include "engine/audio/AudioSystem.hpp"
 #include "engine/core/GameObject.hpp"
+#include "engine/render/ParticleSystem.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/CanvasGroup.hpp"
@@ -11,13 +14,17 @@
 #include "engine/ui/Label.hpp"
 #include "engine/ui/RectMask.hpp"
 #include "engine/ui/RectTransform.hpp"
+#include "game/gameplay/ParticlePositionController.hpp"
+#include "game/gameplay/ParticleSoundPlayer.hpp"
 #include "game/gameplay/SafeArea.hpp"
 #include "game/gameplay/ScoreManager.hpp"
 #include "game/ui/CountTweener.hpp"
 #include "game/ui/GameStatUIController.hpp"
 #include "game/ui/MenuManager.hpp"
+#include "game/ui/ParticleUIAttracter.hpp"
 #include "game/ui/Theme.hpp"
 #include "game/ui/UiLayout.hpp"
+#include "game/ui/UiParticleView.hpp"
 
 namespace game::scenes {
 namespace {
@@ -103,16 +110,17 @@ GameObject& Page(GameObject& patch, const char* name) {
   return page;
 }
 
-void BuildCoinCounter(engine::World& world, GameObject& safe, GameStatUIController& panel) {
+RectTransform& BuildCoinCounter(engine::World& world, GameObject& safe, GameStatUIController& panel) {
   GameObject& counter = Child(safe, "coinCounter");
   Place(counter, {1.0F, 1.0F}, {260.0F, 96.0F}, {-170.0F, -330.0F});
   theme.Paint(counter, theme.card);
   GameObject& coin = Child(counter, "coinIcon");
-  Place(coin, {0.0F, 0.5F}, {64.0F, 64.0F}, {52.0F, 0.0F});
+  RectTransform& icon = Place(coin, {0.0F, 0.5F}, {64.0F, 64.0F}, {52.0F, 0.0F});
   theme.Paint(coin, {.top = palette.gold, .bottom = palette.accent, .cornerRadius = 32.0F});
   GameObject& number = Child(counter, "coinCounterLabel");
   Fill(number, {96.0F, 0.0F}, {20.0F, 0.0F});
   panel.coinCounterLabel = world.MakeRef(theme.Text(number, "0", theme.type.readout, palette.gold));
+  return icon;
 }
 
 void BuildPauseButton(engine::World& world, GameObject& safe, GameStatUIController& panel) {
@@ -161,16 +169,18 @@ void BuildGameOverPage(engine::World& world, GameObject& patch, GameStatUIContro
 
 // The played card's result: the reward with its coin, and the buttons that share two slots (only
 // those that fit the result show) with Home beneath.
-void BuildChallengePage(engine::World& world, GameObject& patch, GameStatUIController& panel) {
+RectTransform& BuildChallengePage(engine::World& world, GameObject& patch, GameStatUIController& panel) {
   GameObject& page = Page(patch, "challengeCompleteStatPanel");
   panel.challengeCompleteStatPanel = page.handle();
+  // Between the header's rule and the buttons: the coin, then the amount clear of it.
   GameObject& reward = Child(page, "reward");
-  Place(reward, {0.5F, 0.56F}, {420.0F, 130.0F});
+  Place(reward, {0.5F, 0.54F}, {420.0F, 110.0F});
+  panel.rewardRow = reward.handle();
   GameObject& coin = Child(reward, "rewardCoin");
-  Place(coin, {0.0F, 0.5F}, {100.0F, 100.0F}, {60.0F, 0.0F});
-  theme.Paint(coin, {.top = palette.gold, .bottom = palette.accent, .cornerRadius = 50.0F, .edge = palette.text, .edgeWidth = 5.0F});
+  RectTransform& rewardCoin = Place(coin, {0.0F, 0.5F}, {90.0F, 90.0F}, {50.0F, 0.0F});
+  theme.Paint(coin, {.top = palette.gold, .bottom = palette.accent, .cornerRadius = 45.0F, .edge = palette.text, .edgeWidth = 5.0F});
   GameObject& amount = Child(reward, "rewardLabel");
-  Fill(amount, {130.0F, 0.0F}, {0.0F, 0.0F});
+  Fill(amount, {160.0F, 0.0F}, {0.0F, 0.0F});
   engine::Label& amountText = theme.Text(amount, "", theme.type.callout, palette.gold);
   amountText.alignment = engine::HorizontalAlignment::Left;
   panel.rewardLabel = world.MakeRef(amountText);
@@ -178,17 +188,18 @@ void BuildChallengePage(engine::World& world, GameObject& patch, GameStatUIContr
   counter.targetText = panel.rewardLabel;
   panel.countTweener = world.MakeRef(counter);
 
-  const ButtonStyle primary = Sized(theme.primaryButton, {370.0F, 150.0F}, theme.type.body + 10.0F);
-  const ButtonStyle secondary = Sized(theme.secondaryButton, {370.0F, 150.0F}, theme.type.body + 10.0F);
-  const glm::vec2 left{0.26F, 0.36F};
-  const glm::vec2 right{0.74F, 0.36F};
+  const ButtonStyle primary = Sized(theme.primaryButton, {370.0F, 140.0F}, theme.type.body + 10.0F);
+  const ButtonStyle secondary = Sized(theme.secondaryButton, {370.0F, 140.0F}, theme.type.body + 10.0F);
+  const glm::vec2 left{0.26F, 0.33F};
+  const glm::vec2 right{0.74F, 0.33F};
   panel.collectRewardButton = world.MakeRef(Centred(theme.Button(page, "collectRewardButton", "Collect", primary, left)));
   panel.watchAdToContinueButton = world.MakeRef(Centred(theme.Button(page, "watchAdToContinueButton", "Watch ad", primary, left)));
   panel.retryChallengeButton = world.MakeRef(Centred(theme.Button(page, "retryChallengeButton", "Retry", primary, left)));
   panel.nextChallengeButton = world.MakeRef(Centred(theme.Button(page, "nextChallengeButton", "Next card", secondary, right)));
   panel.noThanksButton = world.MakeRef(Centred(theme.Button(page, "noThanksButton", "No thanks", secondary, right)));
-  const ButtonStyle home = Sized(theme.secondaryButton, {300.0F, 110.0F}, theme.type.body);
+  const ButtonStyle home = Sized(theme.secondaryButton, {300.0F, 100.0F}, theme.type.body);
   panel.challengeHomeButton = world.MakeRef(theme.Button(page, "challengeHomeButton", "Home", home, {0.5F, 0.06F}));
+  return rewardCoin;
 }
 
 void BuildNewChallengePage(engine::World& world, GameObject& patch, GameStatUIController& panel) {
@@ -198,6 +209,83 @@ void BuildNewChallengePage(engine::World& world, GameObject& patch, GameStatUICo
   const ButtonStyle secondary = Sized(theme.secondaryButton, {620.0F, 150.0F}, theme.type.cardTitle);
   panel.acceptChallengeButton = world.MakeRef(theme.Button(page, "acceptChallengeButton", "Play", primary, {0.5F, 0.5F}));
   panel.denyChallengeButton = world.MakeRef(theme.Button(page, "denyChallengeButton", "No thanks", secondary, {0.5F, 0.14F}));
+}
+
+// The reward's coins: they burst out of the reward's coin and are pulled into the counter's, one
+// after another, each with the coin's chime. The 3D particles stay see-through: the UI draws them.
+engine::ParticleSettings CoinFlightSettings() {
+  engine::ParticleSettings flight;
+  flight.maxParticles = 16;
+  flight.duration = 0.7F;
+  flight.looping = false;
+  flight.playOnAwake = false;
+  flight.rateOverTime = 14.0F;
+  flight.bursts = {{0.0F, 3}};
+  flight.startLifetime = {0.85F, 1.05F};
+  flight.startSpeed = {2.5F, 4.5F};
+  flight.startSize = {0.3F, 0.3F};
+  flight.shapeRadius = 0.2F;
+  flight.drag = 2.5F;
+  flight.sizeAtDeath = 0.6F;
+  flight.attract = true;
+  flight.startColor = engine::kClear;
+  return flight;
+}
+
+// A short spray of sparks round the counter's coin when coins arrive.
+engine::ParticleSettings CounterSparkleSettings() {
+  engine::ParticleSettings sparkle;
+  sparkle.maxParticles = 16;
+  sparkle.duration = 0.4F;
+  sparkle.looping = false;
+  sparkle.playOnAwake = false;
+  sparkle.rateOverTime = 0.0F;
+  sparkle.bursts = {{0.0F, 14}};
+  sparkle.startLifetime = {0.35F, 0.6F};
+  sparkle.startSpeed = {1.5F, 3.0F};
+  sparkle.startSize = {0.1F, 0.1F};
+  sparkle.drag = 3.0F;
+  sparkle.sizeAtDeath = 0.2F;
+  sparkle.startColor = engine::kClear;
+  return sparkle;
+}
+
+// A UI layer over the panel that draws an effect's particles.
+UiParticleView& ViewOver(GameObject& canvas, const char* name, engine::ParticleSystem& effect, float size, engine::Color top, engine::Color bottom) {
+  GameObject& layer = Child(canvas, name);
+  Fill(layer);
+  auto& view = layer.AddComponent<UiParticleView>();
+  view.source = canvas.world().MakeRef(effect);
+  view.particleSize = size;
+  view.color = top;
+  view.bottomColor = bottom;
+  return view;
+}
+
+void BuildCoinEffects(engine::World& world, GameObject& canvas, GameStatUIController& panel, RectTransform& rewardCoin, RectTransform& counterCoin) {
+  GameObject& flightObject = world.CreateObject("rewardCollectEfx");
+  flightObject.SetActive(false);
+  auto& flight = flightObject.AddComponent<engine::ParticleSystem>(CoinFlightSettings());
+  auto& chime = flightObject.AddComponent<engine::AudioSource>();
+  chime.volume = 0.45F;
+  auto& sounds = flightObject.AddComponent<ParticleSoundPlayer>();
+  if (const auto* audio = world.FindSystem<engine::AudioSystem>()) sounds.particleEmitAudioClips = {audio->Clip("coin")};
+  auto& aim = flightObject.AddComponent<ParticleUIAttracter>();
+  aim._startUIPos = world.MakeRef(rewardCoin);
+  aim._targetUI = world.MakeRef(counterCoin);
+  flightObject.SetActive(true);
+  panel.rewardCollectEfx = world.MakeRef(flight);
+  panel.rewardCollectAim = world.MakeRef(aim);
+
+  GameObject& sparkleObject = world.CreateObject("coinCounterEfx");
+  sparkleObject.SetActive(false);
+  auto& sparkle = sparkleObject.AddComponent<engine::ParticleSystem>(CounterSparkleSettings());
+  sparkleObject.AddComponent<ParticlePositionController>().startRect = world.MakeRef(counterCoin);
+  sparkleObject.SetActive(true);
+  panel.coinCounterEfx = world.MakeRef(sparkle);
+
+  ViewOver(canvas, "coinCounterSparkles", sparkle, 20.0F, palette.text, palette.gold);
+  ViewOver(canvas, "rewardCoins", flight, 56.0F, palette.gold, palette.coinDeep);
 }
 
 }  // namespace
@@ -214,7 +302,6 @@ void AddGameStatPanel(engine::World& world, const HudRefs& hud) {
 
   GameObject& safe = Child(canvasObject, "SafeArea");
   safe.AddComponent<SafeArea>();
-  BuildCoinCounter(world, safe, panel);
   BuildPauseButton(world, safe, panel);
 
   // The panel lets the pointer through where it draws nothing; its patch and discs take the taps.
@@ -259,8 +346,13 @@ void AddGameStatPanel(engine::World& world, const HudRefs& hud) {
 
   BuildPausePage(world, patch, panel);
   BuildGameOverPage(world, patch, panel);
-  BuildChallengePage(world, patch, panel);
+  RectTransform& rewardCoin = BuildChallengePage(world, patch, panel);
   BuildNewChallengePage(world, patch, panel);
+  // Over the panel's veil, so the coins a reward pays are seen landing in it.
+  GameObject& counterSafe = Child(canvasObject, "counterSafeArea");
+  counterSafe.AddComponent<SafeArea>();
+  RectTransform& counterCoin = BuildCoinCounter(world, counterSafe, panel);
+  BuildCoinEffects(world, canvasObject, panel, rewardCoin, counterCoin);
   if (MenuManager::instance != nullptr) panel.menuManager = world.MakeRef(*MenuManager::instance);
   holder.SetActive(true);
 }

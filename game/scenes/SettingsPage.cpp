@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/GameObject.hpp"
+#include "engine/ui/ApplicationQuit.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/CanvasGroup.hpp"
@@ -26,12 +27,13 @@ using layout::Place;
 const Theme& theme = Theme::Game();
 const Palette& palette = theme.palette;
 
-constexpr glm::vec2 kCardSize{900.0F, 1240.0F};
+constexpr glm::vec2 kSettingsCardSize{900.0F, 1400.0F};
+constexpr glm::vec2 kCreditsCardSize{900.0F, 1240.0F};
 
 ButtonStyle Toggle() {
   ButtonStyle style = theme.secondaryButton;
-  style.size = {720.0F, 150.0F};
-  style.surface.cornerRadius = 75.0F;
+  style.size = {720.0F, 140.0F};
+  style.surface.cornerRadius = 70.0F;
   style.labelSize = theme.type.cardTitle;
   return style;
 }
@@ -43,12 +45,18 @@ engine::CanvasGroup& HiddenGroup(GameObject& object) {
   return group;
 }
 
+// Side by side buttons centre on their anchors (a theme button's pivot is its anchor).
+engine::Button& Centred(engine::Button& button) {
+  if (auto* rect = button.gameObject().GetComponent<engine::RectTransform>()) rect->pivot = glm::vec2(0.5F);
+  return button;
+}
+
 // A glass card under a page, in the safe area, that slides in from the left.
-GameObject& Card(GameObject& page, const char* name, const char* heading) {
+GameObject& Card(GameObject& page, const char* name, const char* heading, glm::vec2 size) {
   GameObject& safe = Child(page, "SafeArea");
   safe.AddComponent<SafeArea>();
   GameObject& card = Child(safe, name);
-  Place(card, {0.5F, 0.5F}, kCardSize);
+  Place(card, {0.5F, 0.5F}, size);
   theme.Paint(card, theme.card, true);
   theme.Header(card, "heading", heading, {0.5F, 0.92F}).color = palette.text;
   return card;
@@ -62,7 +70,7 @@ void BuildCredits(engine::World& world, GameObject& canvas, SettingsManager& set
   GameObject& veil = Child(page, "creditsBackground");
   Fill(veil);
   theme.Paint(veil, {.top = palette.veilBottom, .bottom = palette.veilBottom}, true);
-  GameObject& card = Card(page, "credits_Rect", "Credits");
+  GameObject& card = Card(page, "credits_Rect", "Credits", kCreditsCardSize);
   settings.credits_Rect = world.MakeRef(*card.GetComponent<engine::RectTransform>());
   struct Line {
     const char* title;
@@ -102,7 +110,7 @@ void AddSettingsPage(engine::World& world, const HudRefs& hud) {
   page.SetActive(false);
   Fill(page);
   HiddenGroup(page);
-  GameObject& card = Card(page, "headerRect", "Settings");
+  GameObject& card = Card(page, "headerRect", "Settings", kSettingsCardSize);
   auto& settings = page.AddComponent<SettingsManager>();
   settings.bgPanel = backdrop.handle();
   settings.headerRect = world.MakeRef(*card.GetComponent<engine::RectTransform>());
@@ -112,10 +120,20 @@ void AddSettingsPage(engine::World& world, const HudRefs& hud) {
     label = world.MakeRef(*button.gameObject().transform().children().back()->gameObject().GetComponent<engine::Label>());
     return world.MakeRef(button);
   };
-  settings.audioButton = toggleButton("audioButton", 0.72F, settings.audioLabel);
-  settings.vibrationButton = toggleButton("vibrationButton", 0.57F, settings.vibrationLabel);
-  settings.inputButton = toggleButton("inputButton", 0.42F, settings.inputLabel);
-  settings.creditsButton = world.MakeRef(theme.Button(card, "creditsButton", "Credits", toggle, {0.5F, 0.27F}));
+  settings.audioButton = toggleButton("audioButton", 0.8F, settings.audioLabel);
+  settings.vibrationButton = toggleButton("vibrationButton", 0.675F, settings.vibrationLabel);
+  settings.inputButton = toggleButton("inputButton", 0.55F, settings.inputLabel);
+  ButtonStyle half = toggle;
+  half.size.x = 350.0F;
+  settings.creditsButton = world.MakeRef(Centred(theme.Button(card, "creditsButton", "Credits", half, {0.3F, 0.425F})));
+  engine::Button& privacy = Centred(theme.Button(card, "privacyButton", "Privacy", half, {0.7F, 0.425F}));
+  settings.privacyButton = world.MakeRef(privacy);
+  privacy.onClick.Subscribe([ref = world.MakeRef(settings)] {
+    if (SettingsManager* live = ref.Get()) live->OpenConsentForm();
+  });
+  // A desktop player looks for the way out here; every change is already saved, and the program
+  // writes the record once more on its way out.
+  theme.Button(card, "quitButton", "Quit game", toggle, {0.5F, 0.3F}).onClick.Subscribe([&world] { engine::ApplicationQuit::For(world).Request(); });
   settings.closeButton = world.MakeRef(theme.Button(card, "closeButton", "Back", theme.primaryButton, {0.5F, 0.08F}));
   BuildCredits(world, canvasObject, settings);
   settings.openSettingsButton = world.MakeRef(MenuButton(world, "openSettingsButton", "Settings", 0.8F));

@@ -52,7 +52,7 @@ void GameStatUIController::OnEnable() {
   Bind(engine::ApplicationFocus::For(world()).focusChanged, [this](bool focused) {
     if (!focused && GameManager::instance != nullptr && !GameManager::instance->isGamePaused) TogglePause();
   });
-  Bind(GameManager::CoinCollectedBroadcast, [this](std::int32_t total) { UpdateCoinCollectedUI(total); });
+  Bind(GameManager::CoinCollectedBroadcast, [this](std::int32_t total) { OnCoinBalance(total); });
   Bind(BallListScroller::NewBallPurchasedBroadcast, [this](const std::string& name, std::int32_t left) { OnNewBallPurchased(name, left); });
   Bind(GoogleAdsManager::AdRewardedBroadcast, [this] { OnRewardAdRewarded(); });
   Bind(BackboardListScroller::NewBackboardPurchasedBroadcast, [this](const std::string& name, std::int32_t left) { OnNewBallPurchased(name, left); });
@@ -78,7 +78,10 @@ void GameStatUIController::Start() {
   for (const auto& line : linesWhite) {
     if (line) line->fillAmount = 0.0F;
   }
-  if (SaveManager::instance != nullptr) UpdateCoinCollectedUI(SaveManager::instance->playerData.totalCoinsCollected);
+  if (SaveManager::instance != nullptr) {
+    shownBalance_ = SaveManager::instance->playerData.totalCoinsCollected;
+    UpdateCoinCollectedUI(shownBalance_);
+  }
 }
 
 void GameStatUIController::Update() {
@@ -281,6 +284,31 @@ void GameStatUIController::UpdateCoinCollectedUI(std::int32_t totalCoinsValue) {
   if (coinCounterLabel) coinCounterLabel->text = std::to_string(totalCoinsValue);
 }
 
+void GameStatUIController::OnCoinBalance(std::int32_t totalCoinsValue) {
+  const bool grew = totalCoinsValue > shownBalance_;
+  shownBalance_ = totalCoinsValue;
+  UpdateCoinCollectedUI(totalCoinsValue);
+  if (grew && coinCounterEfx) StartSequence(SparkleWhenCoinsLand(), "CoinCounterSparkle");
+}
+
+engine::Sequence GameStatUIController::SparkleWhenCoinsLand() {
+  // A reward pays before its coins take off; the counter sparkles as they come in.
+  co_await engine::NextFrame();
+  engine::Until landed([this] {
+    const engine::ParticleSystem* flight = rewardCollectEfx.Get();
+    return flight == nullptr || !flight->isEmitting();
+  });
+  co_await landed;
+  if (auto* sparkle = coinCounterEfx.Get()) sparkle->Play();
+}
+
+void GameStatUIController::PlayRewardCollectEfx() {
+  engine::ParticleSystem* flight = rewardCollectEfx.Get();
+  if (flight == nullptr) return;
+  if (auto* aim = rewardCollectAim.Get()) aim->AimBetweenUI();
+  flight->Play();
+}
+
 void GameStatUIController::OnNewBallPurchased(const std::string& /*purchasedBallName*/, std::int32_t remainingCoins) {
   UpdateCoinCollectedUI(remainingCoins);
 }
@@ -299,6 +327,7 @@ void GameStatUIController::ShowButton(const engine::Ref<engine::Button>& button,
 
 void GameStatUIController::ChallengeEnded(AchievementItem& card) {
   SetPage(challengeCompleteStatPanel, true);
+  SetPage(rewardRow, card.isUnlocked);
   if (card.isUnlocked) {
     SetHeader("<size=100>Victory!!");
     SetLine("Challenge completed");
@@ -379,6 +408,7 @@ void GameStatUIController::CollectReward() {
     counter->targetText = rewardLabel;
     counter->StartTweener(static_cast<float>(card->rewardValue), 0.0F);
   }
+  PlayRewardCollectEfx();
 }
 
 void GameStatUIController::GoToAchievementScreen() {

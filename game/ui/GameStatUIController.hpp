@@ -13,6 +13,7 @@
 #include "engine/core/Component.hpp"
 #include "engine/core/Handle.hpp"
 #include "engine/core/Sequence.hpp"
+#include "engine/render/ParticleSystem.hpp"
 #include "engine/tween/Ease.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/CanvasGroup.hpp"
@@ -25,6 +26,7 @@
 #include "game/core/PauseBroadcasts.hpp"
 #include "game/ui/CountTweener.hpp"
 #include "game/ui/MenuManager.hpp"
+#include "game/ui/ParticleUIAttracter.hpp"
 
 namespace game {
 
@@ -80,7 +82,14 @@ class GameStatUIController : public engine::Component {
   engine::Ref<engine::Button> acceptChallengeButton;
   engine::Ref<engine::Button> denyChallengeButton;
   engine::Ref<engine::Label> rewardLabel;
+  engine::ObjectHandle rewardRow;  // the reward's coin and amount, shown on a victory only
   engine::Ref<CountTweener> countTweener;
+  // Coins flying from the reward to the coin counter when it is collected; it is aimed again before
+  // each flight, as the camera follows the ball.
+  engine::Ref<engine::ParticleSystem> rewardCollectEfx;
+  engine::Ref<ParticleUIAttracter> rewardCollectAim;
+  // The counter's sparkle when the balance grows (the bonus coin, a reward once its coins land).
+  engine::Ref<engine::ParticleSystem> coinCounterEfx;
   engine::Ref<AchievementManager> achievementManager;
 
   bool isGameStatPanelActive = false;
@@ -137,6 +146,10 @@ class GameStatUIController : public engine::Component {
   engine::Sequence DenySequence();
   [[nodiscard]] AchievementItem* ActiveCard() const;
   void ShowButton(const engine::Ref<engine::Button>& button, bool shown, bool pressable = true);
+  void OnCoinBalance(std::int32_t totalCoinsValue);
+  void PlayRewardCollectEfx();
+  engine::Sequence SparkleWhenCoinsLand();
+  std::int32_t shownBalance_ = 0;
 
   engine::ClickBindings clicks_;
   void CloseForANewLevel();

@@ -32,16 +32,21 @@ std::optional<glm::vec3> ParticleUIAttracter::GetScreentoWorldPosition(const eng
 
 void ParticleUIAttracter::Start() {
   if (auto* particles = gameObject().GetComponentInChildren<engine::ParticleSystem>(true)) _particleSystem = world().MakeRef(*particles);
+  AimBetweenUI();
+}
+
+bool ParticleUIAttracter::AimBetweenUI() {
   const auto start = _startUIPos ? GetScreentoWorldPosition(*_startUIPos) : std::nullopt;
   const auto target = _targetUI ? GetScreentoWorldPosition(*_targetUI) : std::nullopt;
   if (!start || !target) {
     engine::log::Warn("ParticleUIAttracter on '{}': its UI points cannot be placed in the world (no camera or no UI element)",
                       gameObject().name());
-    return;
+    return false;
   }
   transform().SetWorldPosition(*start);
   targetWorldPos = *target;
   if (auto* particles = _particleSystem.Get()) particles->settings().attractTarget = targetWorldPos;
+  return true;
 }
 
 }  // namespace game

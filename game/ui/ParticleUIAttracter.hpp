@@ -22,6 +22,9 @@ class ParticleUIAttracter : public engine::Component {
   // The world point under the element's pivot, in the plane the ball plays in (z = 0); none without
   // a main camera or when the element is not on a canvas.
   [[nodiscard]] std::optional<glm::vec3> GetScreentoWorldPosition(const engine::RectTransform& rect) const;
+  // Moves the effect under _startUIPos and points its particles at _targetUI, as at the first frame;
+  // false, with a warning, when the points cannot be placed.
+  bool AimBetweenUI();
 
  protected:
   void Start() override;

@@ -12,8 +12,11 @@
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/core/World.hpp"
 #include "engine/input/Input.hpp"
+#include "engine/render/NullRenderBackend.hpp"
+#include "engine/render/RenderSystem.hpp"
 #include "engine/tween/TweenManager.hpp"
 #include "engine/ui/UiCommands.hpp"
+#include "engine/ui/UiRenderPass.hpp"
 #include "game/base/GameSettings.hpp"
 #include "game/core/GameManager.hpp"
 #include "game/core/SceneLoader.hpp"
@@ -34,6 +37,11 @@ class StatPanelTest : public ::testing::Test {
     input_ = &world_->AddSystem<engine::Input>(glm::ivec2(540, 960));
     engine::AudioSystem::For(*world_, engine::AudioOutput::Null);
     engine::TweenManager::For(*world_);
+    // Particles advance in the renderer's frame step, and the UI is measured on its screen.
+    if (withRenderer_) {
+      auto& render = world_->AddSystem<engine::RenderSystem>(*world_, std::make_unique<engine::NullRenderBackend>(), glm::ivec2(540, 960));
+      engine::UiRenderPass::For(*world_, render);
+    }
     game::scenes::RegisterAll(*world_);
     world_->LoadScene(game::kGameScene);
     Frames(1);
@@ -72,6 +80,7 @@ class StatPanelTest : public ::testing::Test {
   [[nodiscard]] static game::GameManager& Game() { return *game::GameManager::instance; }
 
   TempDir dir_;
+  bool withRenderer_ = false;  // set before Boot
   std::unique_ptr<engine::World> world_;
   engine::Input* input_ = nullptr;
   game::GameStatUIController* panel_ = nullptr;
