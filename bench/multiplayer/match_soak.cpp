@@ -16,6 +16,8 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
 #include "engine/input/Input.hpp"
+#include "engine/render/NullRenderBackend.hpp"
+#include "engine/render/RenderSystem.hpp"
 #include "engine/tween/TweenManager.hpp"
 #include "game/base/GameSettings.hpp"
 #include "game/base/SceneNames.hpp"
@@ -33,21 +35,32 @@ namespace {
 using Json = nlohmann::ordered_json;
 using namespace std::chrono_literals;
 constexpr float kFrame = 1.0F / 60.0F;
+constexpr glm::ivec2 kScreen{540, 960};
 
 class Device {
  public:
   Device(std::uint32_t seed, const std::filesystem::path& folder) : world_(seed) {
     std::filesystem::create_directories(folder);
     world_.AddSystem<game::GameSettings>().dataDirectory = folder;
-    world_.AddSystem<engine::Input>(glm::ivec2(540, 960));
+    world_.AddSystem<engine::RenderSystem>(world_, std::make_unique<engine::NullRenderBackend>(), kScreen);
+    world_.AddSystem<engine::Input>(kScreen);
     engine::AudioSystem::For(world_, engine::AudioOutput::Null);
     engine::TweenManager::For(world_);
     game::scenes::RegisterAll(world_);
     world_.LoadScene(game::kNetworkScene);
-    world_.Frame(kFrame);
+    // A second or so in the lobby, as a player spends on its pages: every part of the scene settles in.
+    for (int i = 0; i < 60; ++i) world_.Frame(kFrame);
+  }
+
+  // Past the lobby's ad gate, as a player whose ad has paid, straight to hosting or joining here.
+  void PassGate() const {
+    auto& lobby = Find<game::MenuManager_Network>();
+    lobby.cg_watchAdToContinue->alpha = 0.0F;
+    lobby.cg_watchAdToContinue->interactable = lobby.cg_watchAdToContinue->blocksRaycasts = false;
   }
 
   void Start(netcode::MemoryNetwork& network, bool asHost) {
+    PassGate();
     net().SetTransport(std::make_unique<netcode::MemoryTransport>(
         network, netcode::MemoryTransportSettings{.address = asHost ? "host" : "friend", .serverAddress = asHost ? "" : "host"}));
     if (asHost ? net().StartHost() : net().StartClient()) return;

@@ -50,6 +50,31 @@ TEST(AppOptions, ScreenSizeAndFullscreen) {
   }
 }
 
+TEST(AppOptions, WindowPosition) {
+  struct Case {
+    std::vector<std::string> args;
+    std::optional<glm::ivec2> position;
+    bool ok;
+  };
+  const std::vector<Case> cases{
+      {{}, std::nullopt, true},
+      {{"--window-at", "0,0"}, glm::ivec2(0, 0), true},
+      {{"--window-at", "560,-20"}, glm::ivec2(560, -20), true},
+      {{"--window-at", "560"}, std::nullopt, false},
+      {{"--window-at", "560,"}, std::nullopt, false},
+      {{"--window-at", "1,2,3"}, std::nullopt, false},
+      {{"--window-at", "99999,0"}, std::nullopt, false},
+      {{"--window-at"}, std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    const app::ParseResult parsed = app::ParseOptions(c.args);
+    const std::string label = c.args.empty() ? "(none)" : c.args.back();
+    EXPECT_EQ(parsed.error.empty(), c.ok) << label << ": " << parsed.error;
+    if (!c.ok) continue;
+    EXPECT_EQ(parsed.options.windowPosition, c.position) << label;
+  }
+}
+
 // The width and height from a PNG's header, or zero.
 glm::ivec2 PngSize(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <thread>
+
+#include "TwoGames.hpp"
+#include "support/TempDir.hpp"
+
+namespace {
+
+using e2e::Game;
+using e2e::Json;
+using e2e::StepBothUntil;
+using namespace std::chrono_literals;
+
+bool WinnerPageShown(const Json& state) { return state["WinnerPageManager_Network"]["isWinnerPageShown"] == true; }
+bool SheetShown(const Json& state) { return state["ScoreSheetManager_Network"]["isShown"] == true; }
+int Round(const Json& state) { return state["ChallengeManager_Network"]["currentRound"].get<int>(); }
+
+// Two headless games whose bots play every match, met through a relay on a free port, and the host's
+// start of the first match.
+class MatchBots : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_GT(relay.Port(), 0);
+    for (Game* game : {&host, &client}) {
+      game->Ask("step 120");
+      ASSERT_EQ(game->Ask("press closePrivacyButton")["ok"], true);
+      ASSERT_EQ(game->Ask("load Game_Network")["scene"], "Game_Network");
+      PayTheGate(*game);
+    }
+    ASSERT_EQ(host.Ask("press hostButton")["ok"], true);
+    const Json hosting = StepUntil(host, [](const Json& s) { return Page(s) == "hostCode" && s["NetworkStatus"]["transportRunning"] == true; });
+    const std::string code = hosting["MenuManager_Network"]["hostCodeField"];
+    ASSERT_EQ(client.Ask("press joinButton")["ok"], true);
+    ASSERT_EQ(client.Ask("type clientCodeInputField " + code)["ok"], true);
+    ASSERT_EQ(client.Ask("press joinGameButton")["ok"], true);
+    ASSERT_TRUE(StepBothUntil(host, client, [](const Json& h, const Json&) { return h["MenuManager_Network"]["startGameButton"] == true; }))
+        << host.Ask("state")["MenuManager_Network"].dump();
+    ASSERT_EQ(host.Ask("press startGameButton")["ok"], true);
+  }
+
+  static std::string Page(const Json& state) { return state["MenuManager_Network"]["page"]; }
+
+  static Json StepUntil(Game& game, const std::function<bool(const Json&)>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    Json state = game.Ask("state");
+    while (!condition(state) && std::chrono::steady_clock::now() < deadline) {
+      game.Ask("step 6");
+      std::this_thread::sleep_for(2ms);
+      state = game.Ask("state");
+    }
+    return state;
+  }
+
+  // The lobby's gate as a player passes it: the control, the rewarded ad to its end, its close; then
+  // the choice to host or join once signed in.
+  static void PayTheGate(Game& game) {
+    ASSERT_EQ(game.Ask("press continueButton")["ok"], true);
+    ASSERT_EQ(StepUntil(game, [](const Json& s) { return s["GoogleAdsManager"]["adOnScreen"] == "rewarded"; })["GoogleAdsManager"]["adOnScreen"],
+              "rewarded");
+    game.Ask("advance 5.2");
+    game.Ask("ad close");
+    ASSERT_EQ(Page(StepUntil(game, [](const Json& s) { return Page(s) == "choice"; })), "choice");
+  }
+
+  // Both games at a stage of the match; a match takes about 30 s of game time.
+  bool UntilBoth(const std::function<bool(const Json&)>& stage) {
+    return StepBothUntil(host, client, [&](const Json& h, const Json& c) { return stage(h) && stage(c); }, 60s);
+  }
+
+  const testsupport::TempDir dir;
+  e2e::Relay relay{dir.path() / "relay"};
+  Game host{dir.path() / "host", relay.Address(), {"--autoplay"}};
+  Game client{dir.path() / "client", relay.Address(), {"--autoplay", "--seed", "2"}};
+};
+
+TEST_F(MatchBots, PlayAMatchToTheWinnerPageOnBothDevicesAndARematch) {
+  ASSERT_TRUE(UntilBoth(SheetShown)) << host.Ask("state")["ChallengeManager_Network"].dump() << host.Ask("state")["ScoreManager_Network"].dump();
+  const Json hostSheet = host.Ask("state")["ScoreSheetManager_Network"];
+  EXPECT_EQ(hostSheet, client.Ask("state")["ScoreSheetManager_Network"]);
+  // Round one is a race to three goals: one of the players has them.
+  const Json roundOne = hostSheet["roundOneScores"];
+  EXPECT_TRUE(roundOne[0] == 3.0 || roundOne[1] == 3.0) << hostSheet.dump();
+
+  ASSERT_TRUE(UntilBoth(WinnerPageShown));
+  const Json hostPage = host.Ask("state")["WinnerPageManager_Network"];
+  const Json clientPage = client.Ask("state")["WinnerPageManager_Network"];
+  EXPECT_EQ(hostPage["winnerLabel"], clientPage["winnerLabel"]);
+  EXPECT_EQ(hostPage["winnerLabel"], hostSheet["winnerName"]);
+  EXPECT_EQ(host.Ask("state")["ScoreSheetManager_Network"], client.Ask("state")["ScoreSheetManager_Network"]);
+
+  // The host's bot asks for a rematch, the friend's accepts: round one again on both.
+  ASSERT_TRUE(UntilBoth([](const Json& s) { return !WinnerPageShown(s) && Round(s) == 1; }));
+  EXPECT_EQ(host.Ask("state")["ChallengeManager_Network"]["isRoundOneComplete"], false);
+}
+
+enum class Stage { RoundOne, RoundTwo, ScoreSheet, WinnerPage, RematchPending };
+
+const char* Name(Stage stage) {
+  switch (stage) {
+    case Stage::RoundOne: return "RoundOne";
+    case Stage::RoundTwo: return "RoundTwo";
+    case Stage::ScoreSheet: return "ScoreSheet";
+    case Stage::WinnerPage: return "WinnerPage";
+    case Stage::RematchPending: return "RematchPending";
+  }
+  return "";
+}
+
+bool ReachedOn(Stage stage, const Json& s) {
+  switch (stage) {
+    case Stage::RoundOne: return s["ChallengeManager_Network"]["isRoundInPlay"] == true && Round(s) == 1;
+    case Stage::RoundTwo: return s["ChallengeManager_Network"]["isRoundInPlay"] == true && Round(s) == 2;
+    case Stage::ScoreSheet: return SheetShown(s);
+    case Stage::WinnerPage: return WinnerPageShown(s);
+    case Stage::RematchPending: return s["WinnerPageManager_Network"]["isConfirmationShown"] == true;
+  }
+  return false;
+}
+
+// The bots read each page for a moment before they go on, long enough to kill a device on it.
+class KilledDevice : public ::testing::WithParamInterface<std::tuple<Stage, bool>>, public MatchBots {};
+
+TEST_P(KilledDevice, LeavesTheOtherWithItsNoticeAndAWayOut) {
+  const auto [stage, killHost] = GetParam();
+  Game& killed = killHost ? host : client;
+  Game& survivor = killHost ? client : host;
+  const bool onWinnerPage = stage == Stage::WinnerPage || stage == Stage::RematchPending;
+  // The survivor sees the stage; the host's bot has asked for a rematch when the friend sees it asked.
+  ASSERT_TRUE(StepBothUntil(host, client, [&](const Json& h, const Json& c) {
+    if (stage == Stage::RematchPending) return ReachedOn(stage, c);
+    return ReachedOn(stage, h) && ReachedOn(stage, c);
+  }, 60s)) << Name(stage);
+  killed.Kill();
+
+  Json state;
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  while (std::chrono::steady_clock::now() < deadline) {
+    state = survivor.Ask("state");
+    if (state["NotificationPopUp_Network"]["isShown"] == true && Round(state) == 0) break;
+    survivor.Ask("step 6");
+    std::this_thread::sleep_for(5ms);
+  }
+  const std::string notice = state["NotificationPopUp_Network"]["popUpMessage"];
+  EXPECT_EQ(state["NotificationPopUp_Network"]["isShown"], true) << Name(stage);
+  if (killHost) {
+    // The friend's phone hears of the host's going twice (the disconnect, then its client's stop): the last word stands.
+    EXPECT_TRUE(notice == "Server lost!!<br><br>Please request a new code and join host again" || notice == "Connection lost!!<br>Please try again")
+        << notice;
+  } else {
+    EXPECT_EQ(notice, "Your friend got disconnected");
+  }
+  EXPECT_EQ(Round(state), 0);
+  EXPECT_EQ(state["GameManager"]["isGameOver"], true);
+  EXPECT_EQ(state["WinnerPageManager_Network"]["rematchStat"], "Connection lost");
+  EXPECT_EQ(state["WinnerPageManager_Network"]["isConfirmationShown"], false) << "the departed player's offer has expired";
+  // The way out: the notice closes onto the lobby's page to host or join again.
+  EXPECT_EQ(Page(state), killHost ? "clientCode" : "hostCode");
+  EXPECT_EQ(survivor.Ask("press closeNotificationButton")["ok"], true);
+  if (onWinnerPage) {
+    EXPECT_TRUE(survivor.Ask("press acceptRematchButton").contains("error")) << "nobody is left to play";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStage, KilledDevice,
+                         ::testing::Combine(::testing::Values(Stage::RoundOne, Stage::RoundTwo, Stage::ScoreSheet, Stage::WinnerPage,
+                                                              Stage::RematchPending),
+                                            ::testing::Bool()),
+                         [](const auto& info) {
+                           return std::string(Name(std::get<0>(info.param))) + (std::get<1>(info.param) ? "HostKilled" : "FriendKilled");
+                         });
+
+}  // namespace

@@ -1,0 +1,81 @@
+#pragma once
+// Two headless games and a relay for end-to-end tests of the two-player match: the relay in the
+// foreground on a free loopback port, each game a console-driven process with its own data folder.
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "support/ChildProcess.hpp"
+
+namespace e2e {
+
+using Json = nlohmann::ordered_json;
+using namespace std::chrono_literals;
+
+// swishvale-relay in the foreground on a free loopback port, read from its "listening on" line.
+class Relay {
+ public:
+  explicit Relay(const std::filesystem::path& dataDir)
+      : process_({SWISHVALE_RELAY_BINARY, "--port", "0", "--foreground", "--data-dir", dataDir.string()}) {
+    const std::regex listening(R"(listening on 127\.0\.0\.1:(\d+))");
+    while (const auto line = process_.ReadLine(5s)) {
+      std::smatch match;
+      if (std::regex_search(*line, match, listening)) {
+        port_ = std::stoi(match[1]);
+        return;
+      }
+    }
+  }
+  [[nodiscard]] std::string Address() const { return "127.0.0.1:" + std::to_string(port_); }
+  [[nodiscard]] int Port() const { return port_; }
+
+ private:
+  testsupport::ChildProcess process_;
+  int port_ = 0;
+};
+
+class Game {
+ public:
+  Game(const std::filesystem::path& dataDir, const std::string& relayAddress, const std::vector<std::string>& extra = {})
+      : process_(Arguments(dataDir, relayAddress, extra)) {}
+
+  Json Ask(const std::string& command) {
+    const auto line = process_.Ask(command);
+    if (!line) return Json{{"error", "no answer to " + command}};
+    return Json::parse(*line);
+  }
+  // Ends the program at once, as a phone that is switched off.
+  void Kill() { process_.Kill(); }
+
+ private:
+  static std::vector<std::string> Arguments(const std::filesystem::path& dataDir, const std::string& relayAddress,
+                                            const std::vector<std::string>& extra) {
+    std::vector<std::string> argv{SWISHVALE_BINARY, "--headless", "--console", "--relay", relayAddress, "--data-dir", dataDir.string()};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    return argv;
+  }
+  testsupport::ChildProcess process_;
+};
+
+// Steps both games, with real time between frames for the relay, until the condition holds on both
+// states; the last states are left in the arguments.
+inline bool StepBothUntil(Game& a, Game& b, const std::function<bool(const Json&, const Json&)>& condition,
+                          std::chrono::milliseconds timeout = 20s, int framesPerStep = 6) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  const std::string step = "step " + std::to_string(framesPerStep);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (condition(a.Ask("state"), b.Ask("state"))) return true;
+    a.Ask(step);
+    b.Ask(step);
+    std::this_thread::sleep_for(2ms);
+  }
+  return condition(a.Ask("state"), b.Ask("state"));
+}
+
+}  // namespace e2e
