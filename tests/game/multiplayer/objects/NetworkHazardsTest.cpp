@@ -144,9 +144,18 @@ TEST_F(NetworkHazards, AnAsteroidTouchingABallBurnsItOnBothPhonesThenGoesBackToR
   ASSERT_FALSE(pool.asteroidPool.empty());
   auto* asteroid = host_.world->Resolve(pool.asteroidPool.front())->GetComponent<Asteroid_Network>();
   const glm::vec3 rest = asteroid->startPosition;
+  const glm::quat upright(1.0F, 0.0F, 0.0F, 0.0F);
+  netcode::NetworkTransform& sync = *asteroid->gameObject().GetComponent<netcode::NetworkTransform>();
+  // A resting asteroid is hidden: put right on the ball, it burns nothing.
   {
     const engine::World::Scope scope(*host_.world);
-    asteroid->gameObject().GetComponent<netcode::NetworkTransform>()->Teleport(target + glm::vec3(0.0F, 2.0F, 0.0F), glm::quat(1.0F, 0.0F, 0.0F, 0.0F));
+    sync.Teleport(target, upright);
+  }
+  Seconds(0.5);
+  EXPECT_FALSE(BallOf(client_, false).isBallBurning) << "a hidden asteroid touches nothing";
+  {
+    const engine::World::Scope scope(*host_.world);
+    sync.Teleport(target + glm::vec3(0.0F, 2.0F, 0.0F), upright);
     asteroid->ActivateAsteroidClientRPC();
   }
   EXPECT_TRUE(asteroid->isAsteroidActive);
