@@ -122,6 +122,25 @@ TEST(WindowedConsole, ScreenshotsOfTheDrawnFrame) {
   EXPECT_EQ(game.Wait(), 0);
 }
 
+// Closing the window (SDL reports a termination signal as the same quit event) ends the game with exit
+// code 0 and the last change in the save file.
+TEST(WindowedConsole, ClosingTheWindowEndsTheGameWithTheSaveWritten) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const testsupport::TempDir dir;
+  auto game = StartGame(dir.path(), {"--size", "180x320"});
+  ASSERT_TRUE(game.Started());
+  ASSERT_EQ(Ask(game, "step 240")["ok"], true);
+  ASSERT_EQ(Ask(game, "press closePrivacyButton")["ok"], true);
+  ASSERT_EQ(Ask(game, "press openSettingsButton")["ok"], true);
+  ASSERT_EQ(Ask(game, "step 30")["ok"], true);
+  ASSERT_EQ(Ask(game, "press inputButton")["ok"], true);
+  game.Kill(SIGTERM);
+  EXPECT_EQ(game.Wait(), 0);
+  std::ifstream file(dir.path() / "Swishvale_PlayerData.json");
+  EXPECT_EQ(Json::parse(file, nullptr, false)["isInputNormal"], false);
+}
+
 TEST(WindowedConsole, HeadlessHasNothingToScreenshot) {
   const testsupport::TempDir dir;
   auto game = StartGame(dir.path(), {"--headless"});

@@ -202,6 +202,26 @@ TEST_F(NetworkHazards, TheBackboardsOwnHazardComesOnline) {
   EXPECT_EQ(started[static_cast<std::size_t>(HazardTypes::None)], 0) << "drawing None starts nothing";
 }
 
+TEST_F(NetworkHazards, APlayerLeavingDuringAHazardEndsItOnEachPhone) {
+  Connect();
+  const glm::vec3 normal = host_.Gravity();
+  StartOnHost(HazardTypes::Gravity);
+  Seconds(0.5);
+  ASSERT_EQ(client_.Hazards().activeHazardType, HazardTypes::Gravity);
+  ASSERT_NE(host_.Gravity(), normal);
+  {
+    const engine::World::Scope scope(*client_.world);
+    client_.net->Shutdown();
+  }
+  ASSERT_TRUE(StepUntil([&] { return host_.Hazards().activeHazardType == HazardTypes::None; }, 15.0))
+      << "the host never heard that the friend left";
+  EXPECT_FALSE(host_.Hazards().isHazardActive);
+  EXPECT_EQ(host_.Gravity(), normal);
+  EXPECT_TRUE(host_.Cheered("Gravity Stable"));
+  EXPECT_EQ(client_.Hazards().activeHazardType, HazardTypes::None) << "the phone that left ends it too";
+  EXPECT_EQ(client_.Gravity(), normal);
+}
+
 class NetworkHazardsOnABadLink : public NetworkMatchFixture {
  protected:
   NetworkHazardsOnABadLink()
