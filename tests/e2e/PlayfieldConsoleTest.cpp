@@ -119,6 +119,8 @@ TEST_F(PlayfieldConsole, BothDevicesShowBothBallsAndTheHoopMovesTogetherAfterEac
     const Json& balls = (*state)["BallManager_Network"];
     EXPECT_EQ(balls["hostPlayerBall"]["owner"], 0);
     EXPECT_EQ(balls["clientPlayerBall"]["owner"], 1);
+    EXPECT_EQ(balls["hostPlayerBall"]["playerName"], "(Host)Player 1");
+    EXPECT_EQ(balls["clientPlayerBall"]["playerName"], "Player 2");
     EXPECT_EQ((*state)["HoopManager_Network"]["hoopShown"], true);
   }
   EXPECT_EQ(host["BallManager_Network"]["hostPlayerBall"]["isLocalPlayer"], true);
