@@ -1,6 +1,7 @@
 #include "apps/swishvale/AppOptions.hpp"
 
 #include <charconv>
+#include <cstdlib>
 
 #include <fmt/format.h>
 
@@ -29,6 +30,20 @@ std::optional<glm::ivec2> ParseScreenSize(const std::string& text) {
   return size;
 }
 
+std::optional<glm::ivec2> ParseWindowPosition(const std::string& text) {
+  constexpr int kLimit = 16384;
+  const auto comma = text.find(',');
+  if (comma == std::string::npos) return std::nullopt;
+  glm::ivec2 position{0};
+  const char* begin = text.data();
+  const char* end = text.data() + text.size();
+  const auto x = std::from_chars(begin, begin + comma, position.x);
+  const auto y = std::from_chars(begin + comma + 1, end, position.y);
+  if (x.ec != std::errc{} || x.ptr != begin + comma || y.ec != std::errc{} || y.ptr != end) return std::nullopt;
+  if (std::abs(position.x) > kLimit || std::abs(position.y) > kLimit) return std::nullopt;
+  return position;
+}
+
 std::string UsageText() {
   return "Usage: swishvale [options]\n"
          "  --headless           no window, no sound, fixed frame time\n"
@@ -42,6 +57,7 @@ std::string UsageText() {
          "  --data-dir DIR       where the save file and log live (default: ~/.local/share/swishvale)\n"
          "  --size WxH           the game's screen in pixels (default 540x960); the window keeps its shape\n"
          "  --fullscreen         start full screen (F11 toggles)\n"
+         "  --window-at X,Y      put the window's top-left corner there on the desktop (default: centred)\n"
          "  --seed N             seed of the shared random generator\n"
          "  --clock-offset S     move the wall clock the game reads by S seconds (may be negative)\n"
          "  --relay HOST:PORT    relay and sign-in service address (default 127.0.0.1:7778)\n"
@@ -101,6 +117,11 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         const auto size = ParseScreenSize(*v);
         if (!size) result.error = fmt::format("--size needs WIDTHxHEIGHT, each 64 to 8192 pixels, not '{}'", *v);
         o.screenSize = size.value_or(o.screenSize);
+      }
+    } else if (arg == "--window-at") {
+      if (const auto* v = value(i)) {
+        o.windowPosition = ParseWindowPosition(*v);
+        if (!o.windowPosition) result.error = fmt::format("--window-at needs X,Y in desktop pixels, not '{}'", *v);
       }
     } else if (arg == "--data-dir") {
       if (const auto* v = value(i)) o.dataDirectory = *v;

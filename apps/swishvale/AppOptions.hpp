@@ -30,6 +30,8 @@ struct AppOptions {
   std::string servicesAddress = "127.0.0.1:7780";
   glm::ivec2 screenSize{540, 960};  // the game's screen in pixels; the window letterboxes it
   bool fullscreen = false;
+  // Where the window's top-left corner goes on the desktop; centred when not given.
+  std::optional<glm::ivec2> windowPosition;
   // Seconds added to the local wall clock the game reads (the card deck's refill clock).
   std::int64_t clockOffsetSeconds = 0;
   std::string adsSettings;  // "KEY=VALUE,..." for the house ads, over ads_settings.json
@@ -46,6 +48,8 @@ struct ParseResult {
 ParseResult ParseOptions(const std::vector<std::string>& args);
 // "WIDTHxHEIGHT", each side 64 to 8192 pixels; none otherwise.
 std::optional<glm::ivec2> ParseScreenSize(const std::string& text);
+// "X,Y", each -16384 to 16384 desktop pixels; none otherwise.
+std::optional<glm::ivec2> ParseWindowPosition(const std::string& text);
 std::string UsageText();
 
 }  // namespace app

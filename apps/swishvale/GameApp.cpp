@@ -12,6 +12,7 @@
 #include "apps/swishvale/CardCommands.hpp"
 #include "apps/swishvale/GameplayCommands.hpp"
 #include "apps/swishvale/HazardCommands.hpp"
+#include "apps/swishvale/PlayfieldCommands.hpp"
 #include "apps/swishvale/ModeCommands.hpp"
 #include "apps/swishvale/NetworkCommands.hpp"
 #include "apps/swishvale/ServicesCommands.hpp"
@@ -136,6 +137,7 @@ void GameApp::RegisterCommands() {
   AddServicesCommands(console_, world_);
   AddAdsCommands(console_, world_, [this] { Step(); });
   AddHazardCommands(console_, world_);
+  AddPlayfieldCommands(console_, world_);
   console_.Add("quit", "quit: end the program", [this](const engine::Console::Arguments&) {
     quit_ = true;
     return Json{{"ok", true}};

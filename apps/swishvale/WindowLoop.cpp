@@ -62,6 +62,7 @@ bool WindowLoop::Open(const AppOptions& options) {
   engine::WindowSettings settings;
   settings.size = options.screenSize;
   settings.fullscreen = options.fullscreen;
+  settings.position = options.windowPosition;
   window_ = engine::Window::Create(settings);
   if (!window_) {
     const char* driver = SDL_GetCurrentVideoDriver();

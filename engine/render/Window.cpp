@@ -105,8 +105,9 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings) {
                         (settings.api == GlApi::DesktopOnly) == (request.dialect == gl::GlslDialect::Desktop330);
     if (!wanted) continue;
     RequestContext(request);
-    window->window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
-                                       size.y, flags);
+    const int x = settings.position ? settings.position->x : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    const int y = settings.position ? settings.position->y : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    window->window_ = SDL_CreateWindow(settings.title.c_str(), x, y, size.x, size.y, flags);
     if (window->window_ == nullptr) {
       log::Warn("window: {} window could not be created: {}", request.label, SDL_GetError());
       continue;

@@ -2,6 +2,7 @@
 // The SDL2 window with its GL context: portrait and phone-shaped by default, resizable,
 // fullscreen on request. A desktop GL 3.3 core context is tried first, then GL ES 3.0.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <SDL.h>
@@ -18,6 +19,7 @@ struct WindowSettings {
   std::string title = "Swishvale";
   glm::ivec2 size{540, 960};
   bool fullscreen = false;
+  std::optional<glm::ivec2> position;  // the top-left corner on the desktop; centred when none
   bool resizable = true;
   bool hidden = false;
   bool vsync = true;

@@ -148,8 +148,8 @@ void BuildPausePage(engine::World& world, GameObject& patch, GameStatUIControlle
   panel.gamePausedPanel = page.handle();
   const ButtonStyle primary = Sized(theme.primaryButton, {620.0F, 160.0F}, theme.type.button);
   const ButtonStyle secondary = Sized(theme.secondaryButton, {620.0F, 150.0F}, theme.type.cardTitle);
-  panel.resumeButton = world.MakeRef(theme.Button(page, "resumeButton", "Resume", primary, {0.5F, 0.5F}));
-  panel.pausedHomeButton = world.MakeRef(theme.Button(page, "pausedHomeButton", "Home", secondary, {0.5F, 0.14F}));
+  panel.resumeButton = world.MakeRef(theme.Button(page, "resumeButton", "Resume", primary, {0.5F, 0.47F}));
+  panel.pausedHomeButton = world.MakeRef(theme.Button(page, "pausedHomeButton", "Home", secondary, {0.5F, 0.12F}));
 }
 
 void BuildGameOverPage(engine::World& world, GameObject& patch, GameStatUIController& panel) {
@@ -207,8 +207,8 @@ void BuildNewChallengePage(engine::World& world, GameObject& patch, GameStatUICo
   panel.newChallengeStatPanel = page.handle();
   const ButtonStyle primary = Sized(theme.primaryButton, {620.0F, 160.0F}, theme.type.button);
   const ButtonStyle secondary = Sized(theme.secondaryButton, {620.0F, 150.0F}, theme.type.cardTitle);
-  panel.acceptChallengeButton = world.MakeRef(theme.Button(page, "acceptChallengeButton", "Play", primary, {0.5F, 0.5F}));
-  panel.denyChallengeButton = world.MakeRef(theme.Button(page, "denyChallengeButton", "No thanks", secondary, {0.5F, 0.14F}));
+  panel.acceptChallengeButton = world.MakeRef(theme.Button(page, "acceptChallengeButton", "Play", primary, {0.5F, 0.47F}));
+  panel.denyChallengeButton = world.MakeRef(theme.Button(page, "denyChallengeButton", "No thanks", secondary, {0.5F, 0.12F}));
 }
 
 // The reward's coins: they burst out of the reward's coin and are pulled into the counter's, one

@@ -40,12 +40,15 @@ const Palette& palette = theme.palette;
 
 // Where the pages put their parts, as heights of the safe area. The name input keeps its band on every
 // page, so the player can still change the name until the match starts.
-constexpr float kHeadingY = 0.87F;
+constexpr float kHeadingY = 0.8F;
 constexpr float kNameCaptionOffset = 55.0F;
-constexpr float kNameFieldY = 0.69F;
+constexpr float kNameFieldY = 0.655F;
 constexpr float kBackY = 0.06F;
 constexpr glm::vec2 kFieldSize{760.0F, 150.0F};
 constexpr float kCodeTextSize = 120.0F;
+constexpr float kNamesY = 0.93F;
+constexpr glm::vec2 kNameSize{440.0F, 70.0F};
+constexpr float kNameInset = 60.0F;
 constexpr float kPopUpScale = 1.0F;
 constexpr float kPopUpSpeed = 0.3F;
 constexpr float kPopUpDiameter = 1000.0F;
@@ -82,12 +85,13 @@ GameObject& MakeCanvas(engine::World& world, const char* name, int sortingOrder)
   return object;
 }
 
-// A full-screen page over the play field: the menu's veil, which takes every tap the page's controls
-// miss, and a safe-area child that holds the controls.
+// A full-screen page over the play field: a veil like the menu's, dense enough at the top that the
+// match's score panels under it never read through the page's heading; it takes every tap the page's
+// controls miss. A safe-area child holds the controls.
 GameObject& VeiledPage(GameObject& parent, const char* name) {
   GameObject& page = Child(parent, name);
   Fill(page);
-  theme.Paint(page, {.top = palette.veilTop, .bottom = palette.veilBottom}, true);
+  theme.Paint(page, {.top = palette.panelVeil, .bottom = palette.veilBottom}, true);
   GameObject& safe = Child(page, "SafeArea");
   safe.AddComponent<SafeArea>();
   return safe;
@@ -107,6 +111,8 @@ engine::Label& Line(GameObject& parent, const char* name, const std::string& tex
   GameObject& object = Child(parent, name);
   Place(object, anchor, size);
   engine::Label& label = theme.Text(object, text, textSize, color);
+  // Status lines and messages may run long; they wrap inside their box.
+  label.wrap = true;
   return label;
 }
 
@@ -161,10 +167,10 @@ void BuildMainPage(engine::World& world, GameObject& root, MenuManager_Network& 
   GameObject& safe = Page(root, "cg_hostClientMainPage");
   menu.cg_hostClientMainPage = world.MakeRef(HiddenGroup(safe.transform().parent()->gameObject()));
   theme.Header(safe, "mainHeading", "Two Players", {0.5F, kHeadingY}).color = palette.gold;
-  theme.Button(safe, "hostButton", "Host a game", theme.primaryButton, {0.5F, 0.47F});
-  Caption(safe, "hostCaption", "Get a code to send your friend", 0.405F);
-  theme.Button(safe, "joinButton", "Join a friend", theme.secondaryButton, {0.5F, 0.3F});
-  Caption(safe, "joinCaption", "Type the code your friend sent", 0.235F);
+  theme.Button(safe, "hostButton", "Host a game", theme.primaryButton, {0.5F, 0.45F});
+  Caption(safe, "hostCaption", "Get a code to send your friend", 0.385F);
+  theme.Button(safe, "joinButton", "Join a friend", theme.secondaryButton, {0.5F, 0.285F});
+  Caption(safe, "joinCaption", "Type the code your friend sent", 0.22F);
   BackButton(safe, "mainBackButton");
   engine::Label& ip = Caption(safe, "ipText", "", 0.0F);
   ip.fontSize = theme.type.caption;
@@ -175,10 +181,10 @@ void BuildHostPage(engine::World& world, GameObject& root, MenuManager_Network& 
   GameObject& safe = Page(root, "cg_hostJoinCodePage");
   menu.cg_hostJoinCodePage = world.MakeRef(HiddenGroup(safe.transform().parent()->gameObject()));
   theme.Header(safe, "hostHeading", "Host a game", {0.5F, kHeadingY}).color = palette.gold;
-  Caption(safe, "hostCodeCaption", "Your game code", 0.62F);
+  Caption(safe, "hostCodeCaption", "Your game code", 0.575F);
 
   GameObject& codeCard = Child(safe, "hostCodeCard");
-  Place(codeCard, {0.5F, 0.53F}, {760.0F, 190.0F});
+  Place(codeCard, {0.5F, 0.49F}, {760.0F, 190.0F});
   theme.Paint(codeCard, theme.card);
   GameObject& codeObject = Child(codeCard, "hostCodeField");
   Fill(codeObject);
@@ -187,8 +193,8 @@ void BuildHostPage(engine::World& world, GameObject& root, MenuManager_Network& 
   codeField.textComponent = world.MakeRef(theme.Text(codeObject, "", kCodeTextSize, palette.gold));
   menu.hostCodeField = world.MakeRef(codeField);
 
-  engine::Button& share = theme.Button(safe, "shareButton", "Share", BackStyle(), {0.5F, 0.405F});
-  engine::Label& shareStatus = Caption(safe, "shareStatus", "", 0.35F);
+  engine::Button& share = theme.Button(safe, "shareButton", "Share", BackStyle(), {0.5F, 0.385F});
+  engine::Label& shareStatus = Caption(safe, "shareStatus", "", 0.33F);
   auto& sharer = share.gameObject().AddComponent<ShareJoinCode_Network>();
   sharer.joinCodeField = world.MakeRef(codeField);
   sharer.shareStatus = world.MakeRef(shareStatus);
@@ -200,9 +206,9 @@ void BuildHostPage(engine::World& world, GameObject& root, MenuManager_Network& 
   }
   share.onClick.Subscribe([&sharer] { sharer.ShareJoinCode(); });
 
-  engine::Label& status = Line(safe, "hostJoinStat", "", {0.5F, 0.28F}, {900.0F, 80.0F}, theme.type.subtitle, palette.text);
+  engine::Label& status = Line(safe, "hostJoinStat", "", {0.5F, 0.265F}, {900.0F, 80.0F}, theme.type.subtitle, palette.text);
   menu.hostJoinStat = world.MakeRef(status);
-  engine::Button& start = theme.Button(safe, "startGameButton", "Start", theme.primaryButton, {0.5F, 0.18F});
+  engine::Button& start = theme.Button(safe, "startGameButton", "Start", theme.primaryButton, {0.5F, 0.17F});
   start.interactable = false;
   menu.startGameButton = world.MakeRef(start);
   BackButton(safe, "hostBackButton");
@@ -212,10 +218,10 @@ void BuildClientPage(engine::World& world, GameObject& root, MenuManager_Network
   GameObject& safe = Page(root, "cg_clientJoinCodePage");
   menu.cg_clientJoinCodePage = world.MakeRef(HiddenGroup(safe.transform().parent()->gameObject()));
   theme.Header(safe, "clientHeading", "Join a friend", {0.5F, kHeadingY}).color = palette.gold;
-  Caption(safe, "clientCodeCaption", "Your friend's game code", 0.6F);
-  engine::InputField& code = TextField(world, safe, "clientCodeInputField", {0.5F, 0.51F}, kCodeTextSize * 0.8F, "ABC123");
+  Caption(safe, "clientCodeCaption", "Your friend's game code", 0.575F);
+  engine::InputField& code = TextField(world, safe, "clientCodeInputField", {0.5F, 0.49F}, kCodeTextSize * 0.8F, "6-letter code");
   menu.clientCodeInputField = world.MakeRef(code);
-  theme.Button(safe, "joinGameButton", "Join", SmallPrimary(), {0.5F, 0.39F});
+  theme.Button(safe, "joinGameButton", "Join", SmallPrimary(), {0.5F, 0.38F});
   engine::Label& status = Line(safe, "clientJoinStat", "", {0.5F, 0.27F}, {900.0F, 150.0F}, theme.type.subtitle, palette.text);
   menu.clientJoinStat = world.MakeRef(status);
   BackButton(safe, "clientBackButton");
@@ -255,18 +261,17 @@ void BuildSharedParts(engine::World& world, GameObject& canvas, MenuManager_Netw
 void BuildPlayerNames(engine::World& world, GameObject& canvas, MenuManager_Network& menu) {
   GameObject& safe = Child(canvas, "SafeArea");
   safe.AddComponent<SafeArea>();
-  const auto nameLabel = [&safe](const char* name, float x, engine::HorizontalAlignment alignment, engine::Color color) -> engine::Label& {
+  // Each name stands over its player's score panel, a quarter of the way in from its side.
+  const auto nameLabel = [&safe](const char* name, float side) -> engine::Label& {
     GameObject& object = Child(safe, name);
-    Place(object, {x, 0.93F}, {500.0F, 70.0F});
-    engine::Label& label = theme.Text(object, "", theme.type.body + 4.0F, color);
-    label.alignment = alignment;
+    Place(object, {side, kNamesY}, kNameSize, {side == 0.0F ? kNameInset : -kNameInset, 0.0F});
+    engine::Label& label = theme.Text(object, "", theme.type.body + 6.0F, palette.text);
     label.richText = false;
-    label.wrap = false;
-    theme.Shadow(object, theme.shadow.low);
+    theme.Shadow(object, theme.shadow.raised);
     return label;
   };
-  menu.inGameHostPlayerName = world.MakeRef(nameLabel("inGameHostPlayerName", 0.26F, engine::HorizontalAlignment::Left, palette.accent));
-  menu.inGameClientPlayerName = world.MakeRef(nameLabel("inGameClientPlayerName", 0.74F, engine::HorizontalAlignment::Right, palette.blue));
+  menu.inGameHostPlayerName = world.MakeRef(nameLabel("inGameHostPlayerName", 0.0F));
+  menu.inGameClientPlayerName = world.MakeRef(nameLabel("inGameClientPlayerName", 1.0F));
 }
 
 NotificationPopUp_Network& BuildPopUp(engine::World& world, GameObject& canvas, MenuManager_Network& menu) {
@@ -281,7 +286,7 @@ NotificationPopUp_Network& BuildPopUp(engine::World& world, GameObject& canvas, 
   GameObject& content = Child(root, "popUpCanvasGroup");
   Fill(content);
   auto& contentGroup = content.AddComponent<engine::CanvasGroup>();
-  engine::Label& message = Line(content, "popUpMessage", "", {0.5F, 0.55F}, {760.0F, 420.0F}, theme.type.subtitle, palette.text);
+  engine::Label& message = Line(content, "popUpMessage", "", {0.5F, 0.56F}, {720.0F, 380.0F}, theme.type.subtitle, palette.text);
   engine::Button& close = theme.Button(content, "closeNotificationButton", "Close", SmallPrimary(), {0.5F, 0.39F});
   engine::Button& home = theme.Button(content, "homeButton", "Home", SmallPrimary(), {0.5F, 0.39F});
 

@@ -219,7 +219,9 @@ HoopManager_Network& AddHoopManager(engine::World& world) {
   GameObject& object = world.CreateObject("HoopManager_Network");
   object.SetActive(false);
   object.AddComponent<netcode::NetworkObject>().SetSceneObjectId(kHoopManagerSceneId);
-  GameObject& anchor = Object(world, "hoopController", &object, {0.0F, 1.0F, 0.0F});
+  // At the origin, where the host spawns the backboard: the joint hangs the model from where the
+  // anchor's body is, and a body follows its moved transform only at the next physics step.
+  GameObject& anchor = Object(world, "hoopController", &object);
   auto& anchorBody = anchor.AddComponent<engine::RigidBody>(engine::RigidBodySettings{.isKinematic = true, .useGravity = false});
   // The post hangs from under the ring, behind the backboard and the net; its y scale is animated.
   GameObject& leg = Object(world, "hoopLeg", &anchor, {0.0F, -0.4F, -1.1F});

@@ -11,6 +11,7 @@
 #include <regex>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -64,8 +65,8 @@ int UnusedPort() {
 
 class Game {
  public:
-  Game(const fs::path& dataDir, const std::string& relayAddress)
-      : process_({SWISHVALE_BINARY, "--headless", "--console", "--relay", relayAddress, "--data-dir", dataDir.string()}) {}
+  Game(const fs::path& dataDir, const std::string& relayAddress, const std::vector<std::string>& extra = {})
+      : process_(Arguments(dataDir, relayAddress, extra)) {}
 
   // Past the splash into the menu scene and its privacy form, as a player gets there, then into the
   // two-player scene.
@@ -115,6 +116,11 @@ class Game {
   void Kill() { process_.Kill(); }
 
  private:
+  static std::vector<std::string> Arguments(const fs::path& dataDir, const std::string& relayAddress, const std::vector<std::string>& extra) {
+    std::vector<std::string> argv{SWISHVALE_BINARY, "--headless", "--console", "--relay", relayAddress, "--data-dir", dataDir.string()};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    return argv;
+  }
   testsupport::ChildProcess process_;
 };
 
@@ -292,6 +298,31 @@ TEST_F(NetworkLobby, BothDevicesGoFromTheGateToTheMatchWithBothNames) {
   state = client_.Ask("state");
   EXPECT_EQ(state["MenuManager_Network"]["page"], "choice");
   EXPECT_EQ(state["MenuManager_Network"]["connecting"], false);
+}
+
+TEST(NetworkMatch, TheGateStaysWhenItsAdFailsOrIsClosedEarlyAndItsControlWorksAgain) {
+  const testsupport::TempDir dir;
+  Game game(dir.path() / "game", "127.0.0.1:" + std::to_string(UnusedPort()), {"--ads", "rewardedFill=0,loadError=Offline"});
+  ASSERT_TRUE(game.EnterNetworkScene());
+  EXPECT_EQ(game.Ask("press continueButton")["ok"], true);
+  Json lobby = game.StepUntil([](const Json& s) { return s["MenuManager_Network"]["continueButton"] == true; })["MenuManager_Network"];
+  EXPECT_EQ(lobby["page"], "gate");
+  EXPECT_EQ(lobby["adStatus"], "Ad Status: Reward ad failed to load. Check your internet! Offline");
+  EXPECT_NE(game.Ask("host")["error"].get<std::string>().find("the gate's ad did not pay"), std::string::npos);
+
+  // An ad left early with the back key pays nothing; the back key closes the ad, not the lobby.
+  game.Ask("ad settings rewardedFill=1");
+  game.Ask("ad load rewarded");
+  game.Ask("advance 1");
+  EXPECT_EQ(game.Ask("press continueButton")["ok"], true);
+  EXPECT_EQ(game.Ask("state")["GoogleAdsManager"]["adOnScreen"], "rewarded");
+  EXPECT_EQ(game.Ask("key Escape")["ok"], true);
+  game.Ask("step 2");
+  const Json state = game.Ask("state");
+  EXPECT_EQ(state["scene"], "Game_Network");
+  EXPECT_EQ(state["GoogleAdsManager"]["adOnScreen"], "none");
+  EXPECT_EQ(state["MenuManager_Network"]["page"], "gate");
+  EXPECT_EQ(state["MenuManager_Network"]["continueButton"], true);
 }
 
 TEST(NetworkMatch, WithNoServiceTheLobbyStaysOnItsConnectingIndicator) {

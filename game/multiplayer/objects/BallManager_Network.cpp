@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
+#include "game/multiplayer/connection/MenuManager_Network.hpp"
 #include "game/multiplayer/objects/BallController_Network.hpp"
 #include "game/save/SaveManager.hpp"
 #include "netcode/manager/NetworkManager.hpp"
@@ -213,7 +214,10 @@ BallController_Network* BallManager_Network::OpponentBall() const {
 }
 
 void BallManager_Network::WriteState(nlohmann::ordered_json& state) const {
-  const auto describe = [this](engine::ObjectHandle handle) {
+  // The names the lobby shows over the two scores.
+  const MenuManager_Network* lobby = world().FindFirst<MenuManager_Network>();
+  const auto shownName = [](const engine::Ref<engine::Label>& label) { return label ? label->text : std::string(); };
+  const auto describe = [this](engine::ObjectHandle handle, const std::string& playerName) {
     nlohmann::ordered_json ball;
     const engine::GameObject* object = world().Resolve(handle);
     const auto* controller = object != nullptr ? object->GetComponent<BallController_Network>() : nullptr;
@@ -221,6 +225,7 @@ void BallManager_Network::WriteState(nlohmann::ordered_json& state) const {
     const glm::vec3 position = object->transform().WorldPosition();
     ball["owner"] = controller->OwnerClientId();
     ball["isLocalPlayer"] = controller->IsOwner();
+    ball["playerName"] = playerName;
     ball["name"] = controller->ballName;
     ball["ballTypeID"] = controller->ballTypeID.Value();
     ball["greyed"] = controller->isGreyed;
@@ -228,8 +233,8 @@ void BallManager_Network::WriteState(nlohmann::ordered_json& state) const {
     ball["position"] = {position.x, position.y, position.z};
     return ball;
   };
-  state["hostPlayerBall"] = describe(hostPlayerBall);
-  state["clientPlayerBall"] = describe(clientPlayerBall);
+  state["hostPlayerBall"] = describe(hostPlayerBall, lobby != nullptr ? shownName(lobby->inGameHostPlayerName) : std::string());
+  state["clientPlayerBall"] = describe(clientPlayerBall, lobby != nullptr ? shownName(lobby->inGameClientPlayerName) : std::string());
   state["lastConnectedClient"] = lastConnectedClient;
 }
 

@@ -143,7 +143,9 @@ void HoopManager_Network::OnSetActiveHoop(const netcode::NetworkObjectRef& activ
 void HoopManager_Network::ConnectJoint() const {
   engine::GameObject* model = Model();
   auto* joint = model != nullptr ? model->GetComponent<engine::ConfigurableJoint>() : nullptr;
-  if (joint != nullptr && hoopController) joint->SetConnectedBody(hoopController.Get());
+  // Connecting again would take the model's present swing as its rest pose, so a joint already
+  // hanging from the anchor is left as it is.
+  if (joint != nullptr && hoopController && !joint->IsConnected()) joint->SetConnectedBody(hoopController.Get());
 }
 
 void HoopManager_Network::EnableHoop() {

@@ -50,6 +50,31 @@ TEST(AppOptions, ScreenSizeAndFullscreen) {
   }
 }
 
+TEST(AppOptions, WindowPosition) {
+  struct Case {
+    std::vector<std::string> args;
+    std::optional<glm::ivec2> position;
+    bool ok;
+  };
+  const std::vector<Case> cases{
+      {{}, std::nullopt, true},
+      {{"--window-at", "0,0"}, glm::ivec2(0, 0), true},
+      {{"--window-at", "560,-20"}, glm::ivec2(560, -20), true},
+      {{"--window-at", "560"}, std::nullopt, false},
+      {{"--window-at", "560,"}, std::nullopt, false},
+      {{"--window-at", "1,2,3"}, std::nullopt, false},
+      {{"--window-at", "99999,0"}, std::nullopt, false},
+      {{"--window-at"}, std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    const app::ParseResult parsed = app::ParseOptions(c.args);
+    const std::string label = c.args.empty() ? "(none)" : c.args.back();
+    EXPECT_EQ(parsed.error.empty(), c.ok) << label << ": " << parsed.error;
+    if (!c.ok) continue;
+    EXPECT_EQ(parsed.options.windowPosition, c.position) << label;
+  }
+}
+
 // The width and height from a PNG's header, or zero.
 glm::ivec2 PngSize(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -95,6 +120,25 @@ TEST(WindowedConsole, ScreenshotsOfTheDrawnFrame) {
   EXPECT_TRUE(Ask(game, "screenshot " + (native / "x.png").string()).contains("error")) << "a file stands where the folder would be";
   EXPECT_EQ(Ask(game, "quit")["ok"], true);
   EXPECT_EQ(game.Wait(), 0);
+}
+
+// Closing the window (SDL reports a termination signal as the same quit event) ends the game with exit
+// code 0 and the last change in the save file.
+TEST(WindowedConsole, ClosingTheWindowEndsTheGameWithTheSaveWritten) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const testsupport::TempDir dir;
+  auto game = StartGame(dir.path(), {"--size", "180x320"});
+  ASSERT_TRUE(game.Started());
+  ASSERT_EQ(Ask(game, "step 240")["ok"], true);
+  ASSERT_EQ(Ask(game, "press closePrivacyButton")["ok"], true);
+  ASSERT_EQ(Ask(game, "press openSettingsButton")["ok"], true);
+  ASSERT_EQ(Ask(game, "step 30")["ok"], true);
+  ASSERT_EQ(Ask(game, "press inputButton")["ok"], true);
+  game.Kill(SIGTERM);
+  EXPECT_EQ(game.Wait(), 0);
+  std::ifstream file(dir.path() / "Swishvale_PlayerData.json");
+  EXPECT_EQ(Json::parse(file, nullptr, false)["isInputNormal"], false);
 }
 
 TEST(WindowedConsole, HeadlessHasNothingToScreenshot) {

@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <glm/geometric.hpp>
+
 #include "engine/core/World.hpp"
 #include "engine/physics/ParticleCollisionListener.hpp"
 #include "engine/render/GlRenderBackend.hpp"
+#include "engine/render/MeshRenderer.hpp"
 #include "engine/render/OffscreenGl.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "engine/render/RenderSystem.hpp"
@@ -16,6 +23,7 @@
 #include "game/gameplay/Hoop.hpp"
 #include "game/gameplay/HoopManager.hpp"
 #include "game/save/SaveManager.hpp"
+#include "game/scenes/AsteroidLook.hpp"
 #include "game/scenes/Scenes.hpp"
 #include "game/ui/MenuManager.hpp"
 #include "support/TempDir.hpp"
@@ -108,6 +116,45 @@ TEST_F(AsteroidShowerLook, ARockOfAShowerInForceThatReachesTheBallEndsTheLevel) 
   BurstConfettiOnTheBall();
   ASSERT_TRUE(UntilARockReachesTheBall());
   EXPECT_TRUE(game::GameManager::instance->isGameOver);
+}
+
+// What is seen of a rock is a lit stone mesh at its particle (the flat sprite is clear) with an unlit
+// trail behind it; once the last rock is gone, nothing of the pool is drawn.
+TEST_F(AsteroidShowerLook, EachRockInFlightIsALitStoneWithATrail) {
+  game::HazardManager::instance->DebugHazardFunction();
+  Step(30);
+  ASSERT_GT(shower_->particleCount(), 0);
+  const auto* look = shower_->gameObject().GetComponent<game::scenes::AsteroidLook>();
+  ASSERT_NE(look, nullptr);
+  EXPECT_EQ(look->shownRocks(), shower_->particleCount());
+  EXPECT_EQ(shower_->settings().startColor.a, 0.0F);
+  const engine::GameObject* pool = world_.Find("AsteroidRocks");
+  ASSERT_NE(pool, nullptr);
+  const auto drawn = [pool](const std::string& name) {
+    std::vector<const engine::MeshRenderer*> found;
+    for (const engine::Transform* child : pool->transform().children()) {
+      const auto* renderer = child->gameObject().GetComponent<engine::MeshRenderer>();
+      if (child->gameObject().name() == name && renderer != nullptr && renderer->mesh) found.push_back(renderer);
+    }
+    return found;
+  };
+  const auto rocks = drawn("AsteroidRock");
+  ASSERT_EQ(static_cast<int>(rocks.size()), shower_->particleCount());
+  EXPECT_EQ(static_cast<int>(drawn("AsteroidTrail").size()), shower_->particleCount());
+  for (const engine::MeshRenderer* rock : rocks) {
+    EXPECT_TRUE(rock->sharedMaterial->lit);
+    const glm::vec3 at = rock->transform().WorldPosition();
+    float nearest = 1e9F;
+    for (const engine::Particle& particle : shower_->particles()) nearest = std::min(nearest, glm::length(particle.position - at));
+    EXPECT_LT(nearest, 0.2F) << "a rock flies where its particle is";
+  }
+
+  game::HazardManager::instance->DeactivateHazard();
+  shower_->Clear();
+  Step(2);
+  EXPECT_EQ(look->shownRocks(), 0);
+  EXPECT_TRUE(drawn("AsteroidRock").empty());
+  EXPECT_TRUE(drawn("AsteroidTrail").empty());
 }
 
 }  // namespace

@@ -144,9 +144,18 @@ TEST_F(NetworkHazards, AnAsteroidTouchingABallBurnsItOnBothPhonesThenGoesBackToR
   ASSERT_FALSE(pool.asteroidPool.empty());
   auto* asteroid = host_.world->Resolve(pool.asteroidPool.front())->GetComponent<Asteroid_Network>();
   const glm::vec3 rest = asteroid->startPosition;
+  const glm::quat upright(1.0F, 0.0F, 0.0F, 0.0F);
+  netcode::NetworkTransform& sync = *asteroid->gameObject().GetComponent<netcode::NetworkTransform>();
+  // A resting asteroid is hidden: put right on the ball, it burns nothing.
   {
     const engine::World::Scope scope(*host_.world);
-    asteroid->gameObject().GetComponent<netcode::NetworkTransform>()->Teleport(target + glm::vec3(0.0F, 2.0F, 0.0F), glm::quat(1.0F, 0.0F, 0.0F, 0.0F));
+    sync.Teleport(target, upright);
+  }
+  Seconds(0.5);
+  EXPECT_FALSE(BallOf(client_, false).isBallBurning) << "a hidden asteroid touches nothing";
+  {
+    const engine::World::Scope scope(*host_.world);
+    sync.Teleport(target + glm::vec3(0.0F, 2.0F, 0.0F), upright);
     asteroid->ActivateAsteroidClientRPC();
   }
   EXPECT_TRUE(asteroid->isAsteroidActive);
@@ -191,6 +200,26 @@ TEST_F(NetworkHazards, TheBackboardsOwnHazardComesOnline) {
   const int others = started[static_cast<std::size_t>(HazardTypes::Gravity)] + started[static_cast<std::size_t>(HazardTypes::Asteroid)];
   EXPECT_GT(started[static_cast<std::size_t>(HazardTypes::Wind)], others) << "gravity and asteroids: " << others;
   EXPECT_EQ(started[static_cast<std::size_t>(HazardTypes::None)], 0) << "drawing None starts nothing";
+}
+
+TEST_F(NetworkHazards, APlayerLeavingDuringAHazardEndsItOnEachPhone) {
+  Connect();
+  const glm::vec3 normal = host_.Gravity();
+  StartOnHost(HazardTypes::Gravity);
+  Seconds(0.5);
+  ASSERT_EQ(client_.Hazards().activeHazardType, HazardTypes::Gravity);
+  ASSERT_NE(host_.Gravity(), normal);
+  {
+    const engine::World::Scope scope(*client_.world);
+    client_.net->Shutdown();
+  }
+  ASSERT_TRUE(StepUntil([&] { return host_.Hazards().activeHazardType == HazardTypes::None; }, 15.0))
+      << "the host never heard that the friend left";
+  EXPECT_FALSE(host_.Hazards().isHazardActive);
+  EXPECT_EQ(host_.Gravity(), normal);
+  EXPECT_TRUE(host_.Cheered("Gravity Stable"));
+  EXPECT_EQ(client_.Hazards().activeHazardType, HazardTypes::None) << "the phone that left ends it too";
+  EXPECT_EQ(client_.Gravity(), normal);
 }
 
 class NetworkHazardsOnABadLink : public NetworkMatchFixture {

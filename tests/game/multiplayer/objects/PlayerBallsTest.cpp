@@ -120,5 +120,31 @@ TEST_F(BallFlight, BothPlayersTapAndEachBallMovesOnItsOwnerAndSmoothlyOnTheOther
   EXPECT_TRUE(StepUntil(agree, 20.0));
 }
 
+using BallBurn = PlayfieldFixture;
+
+TEST_F(BallBurn, AnAsteroidHitBurnsTheBallOnBothPhonesFor4Point5SecondsAndASecondHitDoesNotExtendIt) {
+  Connect();
+  BallController_Network& onHost = *host.Balls().OpponentBall();
+  BallController_Network& onClient = *client.Balls().LocalBall();
+  {
+    const engine::World::Scope entered(host.world);
+    onHost.AsteroidHitServerRPC();
+  }
+  ASSERT_TRUE(StepUntil([&] { return onHost.isBallBurning && onClient.isBallBurning; }, 1.0));
+  Seconds(2.0);
+  {
+    const engine::World::Scope entered(client.world);
+    onClient.AsteroidHitServerRPC();
+  }
+  // A burning ball ignores its owner's taps.
+  const float restingY = onClient.transform().WorldPosition().y;
+  client.input->InjectTap({480.0F, 500.0F});
+  Seconds(0.5);
+  EXPECT_NEAR(onClient.transform().WorldPosition().y, restingY, 0.05F);
+  Seconds(2.3);
+  EXPECT_FALSE(onClient.isBallBurning) << "the cool-down ran from the first hit";
+  EXPECT_FALSE(onHost.isBallBurning);
+}
+
 }  // namespace
 }  // namespace game::test::playfield

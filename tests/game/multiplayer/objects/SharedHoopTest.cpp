@@ -107,6 +107,8 @@ TEST_F(SharedHoop, AGoalByEitherPlayerMovesTheHoopOnBothPhonesToOnePlaceAndCount
   ASSERT_TRUE(ScoreGoal(host)) << "the host's ball never scored";
   ASSERT_TRUE(HoopsAgree());
   ExpectInsideSmallerStage(AnchorOf(client));
+  // The ball falls on and bounces about; one drop is one goal.
+  Seconds(4.0);
   ExpectScores(1, 1);
 }
 
