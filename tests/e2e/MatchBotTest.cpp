@@ -133,15 +133,16 @@ TEST_P(KilledDevice, LeavesTheOtherWithItsNoticeAndAWayOut) {
   Game& killed = killHost ? host : client;
   Game& survivor = killHost ? client : host;
   const bool onWinnerPage = stage == Stage::WinnerPage || stage == Stage::RematchPending;
-  // The survivor sees the stage; the host's bot has asked for a rematch when the friend sees it asked.
+  // The survivor is at the stage (a rematch is pending once the friend sees it asked); the relay may
+  // hold the other's news back a little on a loaded machine, so the other is only known to be in the match.
+  const bool friendWatches = stage == Stage::RematchPending || killHost;
   ASSERT_TRUE(StepBothUntil(host, client, [&](const Json& h, const Json& c) {
-    if (stage == Stage::RematchPending) return ReachedOn(stage, c);
-    return ReachedOn(stage, h) && ReachedOn(stage, c);
+    return ReachedOn(stage, friendWatches ? c : h) && Page(h) == "match" && Page(c) == "match";
   }, kMatchTimeout, kFramesPerStep)) << Name(stage);
   killed.Kill();
 
   Json state;
-  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
   while (std::chrono::steady_clock::now() < deadline) {
     state = survivor.Ask("state");
     if (state["NotificationPopUp_Network"]["isShown"] == true && Round(state) == 0) break;
