@@ -18,7 +18,7 @@ bool WinnerPageShown(const Json& state) { return state["WinnerPageManager_Networ
 bool SheetShown(const Json& state) { return state["ScoreSheetManager_Network"]["isShown"] == true; }
 int Round(const Json& state) { return state["ChallengeManager_Network"]["currentRound"].get<int>(); }
 
-// A match takes about a minute of game time (round two lasts half of one); a loaded machine runs it slower.
+// A match takes half a minute of game time or so; a loaded machine runs it slower.
 constexpr auto kMatchTimeout = 180s;
 // Frames between looks at both games: a page stays 1.5 s (90 frames) before a bot goes on.
 constexpr int kFramesPerStep = 30;
