@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "RelayProcess.hpp"
 #include "support/ChildProcess.hpp"
 #include "support/TempDir.hpp"
 
@@ -27,28 +28,7 @@ using namespace std::chrono_literals;
 // Long enough for a lost peer to time out (10 s) and be reported, with room for a loaded machine.
 constexpr auto kLossWait = 30s;
 
-// swishvale-relay in the foreground on a free loopback port, read from its "listening on" line.
-class Relay {
- public:
-  explicit Relay(const fs::path& dataDir)
-      : process_({SWISHVALE_RELAY_BINARY, "--port", "0", "--http-port", "0", "--foreground", "--data-dir", dataDir.string()}) {
-    const std::regex listening(R"(listening on 127\.0\.0\.1:(\d+))");
-    while (const auto line = process_.ReadLine(5s)) {
-      std::smatch match;
-      if (std::regex_search(*line, match, listening)) {
-        port_ = std::stoi(match[1]);
-        return;
-      }
-    }
-  }
-  [[nodiscard]] std::string Address() const { return "127.0.0.1:" + std::to_string(port_); }
-  [[nodiscard]] int Port() const { return port_; }
-  void Kill() { process_.Kill(); }
-
- private:
-  testsupport::ChildProcess process_;
-  int port_ = 0;
-};
+using e2e::Relay;
 
 // A loopback UDP port that nothing listens on.
 int UnusedPort() {

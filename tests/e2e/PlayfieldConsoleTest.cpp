@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "RelayProcess.hpp"
 #include "support/ChildProcess.hpp"
 #include "support/TempDir.hpp"
 
@@ -21,25 +22,7 @@ using Json = nlohmann::ordered_json;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-class Relay {
- public:
-  explicit Relay(const fs::path& dataDir)
-      : process_({SWISHVALE_RELAY_BINARY, "--port", "0", "--http-port", "0", "--foreground", "--data-dir", dataDir.string()}) {
-    const std::regex listening(R"(listening on 127\.0\.0\.1:(\d+))");
-    while (const auto line = process_.ReadLine(5s)) {
-      std::smatch match;
-      if (std::regex_search(*line, match, listening)) {
-        port_ = std::stoi(match[1]);
-        return;
-      }
-    }
-  }
-  [[nodiscard]] std::string Address() const { return "127.0.0.1:" + std::to_string(port_); }
-
- private:
-  testsupport::ChildProcess process_;
-  int port_ = 0;
-};
+using e2e::Relay;
 
 class Game {
  public:

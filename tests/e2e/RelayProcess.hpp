@@ -1,0 +1,39 @@
+#pragma once
+// The relay for end-to-end tests: swishvale-relay in the foreground, its relay and services on free
+// loopback ports (tests of several checkouts run at once), each with its own data folder.
+#include <chrono>
+#include <filesystem>
+#include <regex>
+#include <string>
+
+#include "support/ChildProcess.hpp"
+
+namespace e2e {
+
+using namespace std::chrono_literals;
+
+// swishvale-relay in the foreground on a free loopback port, read from its "listening on" line.
+class Relay {
+ public:
+  explicit Relay(const std::filesystem::path& dataDir)
+      : process_({SWISHVALE_RELAY_BINARY, "--port", "0", "--http-port", "0", "--foreground", "--data-dir", dataDir.string()}) {
+    const std::regex listening(R"(listening on 127\.0\.0\.1:(\d+))");
+    while (const auto line = process_.ReadLine(5s)) {
+      std::smatch match;
+      if (std::regex_search(*line, match, listening)) {
+        port_ = std::stoi(match[1]);
+        return;
+      }
+    }
+  }
+  [[nodiscard]] std::string Address() const { return "127.0.0.1:" + std::to_string(port_); }
+  [[nodiscard]] int Port() const { return port_; }
+  // Ends the relay at once, as a service that goes down.
+  void Kill() { process_.Kill(); }
+
+ private:
+  testsupport::ChildProcess process_;
+  int port_ = 0;
+};
+
+}  // namespace e2e
