@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "RelayProcess.hpp"
+#include "e2e/RelayProcess.hpp"
 #include "support/ChildProcess.hpp"
 
 namespace e2e {
