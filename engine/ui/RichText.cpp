@@ -171,4 +171,9 @@ std::string StripRichText(std::string_view text) {
   return out;
 }
 
+std::size_t CountUtf8Characters(std::string_view text) {
+  return static_cast<std::size_t>(
+      std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0U) != 0x80U; }));
+}
+
 }  // namespace engine

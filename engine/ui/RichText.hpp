@@ -29,5 +29,7 @@ struct StyledChar {
 // Decodes one UTF-8 character at `at`, advancing it.
 [[nodiscard]] char32_t DecodeUtf8(std::string_view text, std::size_t& at);
 void AppendUtf8(std::string& out, char32_t codepoint);
+// Characters as a reader counts them: UTF-8 continuation bytes are not characters of their own.
+[[nodiscard]] std::size_t CountUtf8Characters(std::string_view text);
 
 }  // namespace engine

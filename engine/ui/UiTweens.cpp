@@ -41,4 +41,14 @@ TweenHandle Fill(Image& image, float toFill, TweenSettings settings) {
       image, toFill, std::move(settings), [](const Image& i) { return i.fillAmount; }, [](Image& i, float v) { i.fillAmount = v; });
 }
 
+TweenHandle FadeLabel(Label& label, float toAlpha, TweenSettings settings) {
+  return TweenProperty(
+      label, toAlpha, std::move(settings), [](const Label& l) { return l.color.a; }, [](Label& l, float v) { l.color.a = v; });
+}
+
+TweenHandle Resize(RectTransform& rect, glm::vec2 toSize, TweenSettings settings) {
+  return TweenProperty(
+      rect, toSize, std::move(settings), [](const RectTransform& r) { return r.sizeDelta; }, [](RectTransform& r, glm::vec2 v) { r.sizeDelta = v; });
+}
+
 }  // namespace engine::ui

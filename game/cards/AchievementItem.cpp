@@ -124,16 +124,13 @@ void AchievementItem::OnDisable() {
 
 engine::Sequence AchievementItem::RemovalSequence() {
   co_await engine::Seconds(0.5);
-  engine::TweenManager& tweens = engine::TweenManager::For(world());
   if (auto* image = img.Get()) {
     image->fillMethod = engine::FillMethod::Horizontal;
     engine::ui::Fill(*image, 0.0F, {.duration = 0.25F, .ease = engine::Ease::OutSine, .guard = gameObject().handle()});
   }
   co_await engine::Seconds(0.25);
   if (auto* rect = gameObject().GetComponent<engine::RectTransform>()) {
-    const glm::vec2 from = rect->sizeDelta;
-    const glm::vec2 to{0.0F, -20.0F};
-    tweens.Number(0.0F, 1.0F, {.duration = 0.25F, .guard = gameObject().handle()}, [rect, from, to](float t) { rect->sizeDelta = from + (to - from) * t; });
+    engine::ui::Resize(*rect, {0.0F, -20.0F}, {.duration = 0.25F});
   }
   co_await engine::Seconds(1.0);
   world().Destroy(gameObject());

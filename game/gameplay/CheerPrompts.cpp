@@ -1,7 +1,5 @@
 #include "game/gameplay/CheerPrompts.hpp"
 
-#include <algorithm>
-#include <memory>
 #include <string>
 
 #include <glm/vec3.hpp>
@@ -9,6 +7,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/World.hpp"
 #include "engine/tween/TweenManager.hpp"
+#include "engine/ui/RichText.hpp"
 #include "engine/ui/UiTweens.hpp"
 
 namespace game {
@@ -18,11 +17,6 @@ constexpr float kTransitionSeconds = 0.25F;
 constexpr float kHoldSeconds = 1.0F;
 constexpr float kGapSeconds = 0.3F;
 constexpr float kWordsFadeSeconds = 0.1F;
-
-// Characters as a reader counts them: UTF-8 continuation bytes are not characters of their own.
-std::size_t CharacterCount(const std::string& text) {
-  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0U) != 0x80U; }));
-}
 
 }  // namespace
 
@@ -58,12 +52,7 @@ void CheerPrompts::Update() {
 }
 
 void CheerPrompts::ResizeBanner(glm::vec2 size, float duration) {
-  if (!promptRect) return;
-  auto* rect = promptRect.Get();
-  auto from = std::make_shared<glm::vec2>();
-  engine::TweenManager::For(world()).Start(
-      {.duration = duration, .guard = rect->gameObject().handle()}, [rect, from] { *from = rect->sizeDelta; },
-      [rect, from, size](float progress) { rect->sizeDelta = glm::mix(*from, size, progress); });
+  if (promptRect) engine::ui::Resize(*promptRect, size, {.duration = duration});
 }
 
 void CheerPrompts::FadeWords(float alpha, float duration, float delay) {
@@ -76,9 +65,7 @@ void CheerPrompts::FadeWords(float alpha, float duration, float delay) {
     label->color.a = alpha;
     return;
   }
-  auto from = std::make_shared<float>();
-  tweens.Start({.duration = duration, .delay = delay, .id = id, .guard = label->gameObject().handle()}, [label, from] { *from = label->color.a; },
-               [label, from, alpha](float progress) { label->color.a = *from + (alpha - *from) * progress; });
+  engine::ui::FadeLabel(*label, alpha, {.duration = duration, .delay = delay, .id = id});
 }
 
 void CheerPrompts::DressForStreak(std::int32_t streak) {
@@ -102,7 +89,7 @@ engine::Sequence CheerPrompts::ShowSequence(std::string cheerWords, std::int32_t
   if (cheerWordsLabel) cheerWordsLabel->text = cheerWords;
   DressForStreak(streak);
   if (cg) engine::ui::FadeGroup(*cg, 1.0F, {.duration = kTransitionSeconds});
-  ResizeBanner({static_cast<float>(CharacterCount(cheerWords)) * kUnitsPerCharacter, kBannerHeight}, kTransitionSeconds);
+  ResizeBanner({static_cast<float>(engine::CountUtf8Characters(cheerWords)) * kUnitsPerCharacter, kBannerHeight}, kTransitionSeconds);
   FadeWords(0.0F, 0.0F, 0.0F);
   FadeWords(1.0F, kWordsFadeSeconds, kTransitionSeconds);
   if (cheerPromptsMusic) cheerPromptsMusic->PlayMusic();

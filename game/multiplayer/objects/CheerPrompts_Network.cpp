@@ -1,11 +1,8 @@
 #include "game/multiplayer/objects/CheerPrompts_Network.hpp"
 
-#include <algorithm>
-#include <memory>
-
 #include "engine/core/GameObject.hpp"
 #include "engine/core/World.hpp"
-#include "engine/tween/TweenManager.hpp"
+#include "engine/ui/RichText.hpp"
 #include "engine/ui/UiTweens.hpp"
 
 namespace game {
@@ -14,12 +11,6 @@ namespace {
 constexpr float kTransitionSeconds = 0.25F;
 constexpr float kHoldSeconds = 1.0F;
 constexpr float kGapSeconds = 0.3F;
-
-// Characters as a reader counts them: UTF-8 continuation bytes are not characters of their own.
-std::size_t CharacterCount(const std::string& text) {
-  return static_cast<std::size_t>(
-      std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0U) != 0x80U; }));
-}
 
 }  // namespace
 
@@ -52,12 +43,7 @@ void CheerPrompts_Network::Update() {
 }
 
 void CheerPrompts_Network::ResizeBanner(glm::vec2 size, float duration) {
-  if (!promptRect) return;
-  auto* rect = promptRect.Get();
-  auto from = std::make_shared<glm::vec2>();
-  engine::TweenManager::For(world()).Start(
-      {.duration = duration, .guard = rect->gameObject().handle()}, [rect, from] { *from = rect->sizeDelta; },
-      [rect, from, size](float progress) { rect->sizeDelta = glm::mix(*from, size, progress); });
+  if (promptRect) engine::ui::Resize(*promptRect, size, {.duration = duration});
 }
 
 engine::Sequence CheerPrompts_Network::ShowSequence(std::string cheerWords) {
@@ -65,7 +51,7 @@ engine::Sequence CheerPrompts_Network::ShowSequence(std::string cheerWords) {
   if (shownPrompts.size() > kShownHistory) shownPrompts.pop_front();
   if (cheerWordsLabel) cheerWordsLabel->text = cheerWords;
   if (cg_cheerPrompt) engine::ui::FadeGroup(*cg_cheerPrompt, 1.0F, {.duration = kTransitionSeconds});
-  ResizeBanner({static_cast<float>(CharacterCount(cheerWords)) * kUnitsPerCharacter, kBannerHeight}, kTransitionSeconds);
+  ResizeBanner({static_cast<float>(engine::CountUtf8Characters(cheerWords)) * kUnitsPerCharacter, kBannerHeight}, kTransitionSeconds);
   co_await engine::Seconds(kHoldSeconds);
   ResizeBanner({0.0F, kBannerHeight}, kTransitionSeconds);
   if (cg_cheerPrompt) engine::ui::FadeGroup(*cg_cheerPrompt, 0.0F, {.duration = kTransitionSeconds});
