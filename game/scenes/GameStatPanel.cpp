@@ -32,6 +32,7 @@ namespace {
 using engine::GameObject;
 using engine::RectTransform;
 using layout::Child;
+using layout::Centred;
 using layout::Fill;
 using layout::Place;
 
@@ -95,12 +96,6 @@ engine::Label& PanelText(GameObject& parent, const char* name, glm::vec2 anchor,
   GameObject& object = Child(parent, name);
   Place(object, anchor, size, offset);
   return theme.Text(object, "", textSize, color);
-}
-
-// Side by side buttons centre on their anchors (a theme button's pivot is its anchor).
-engine::Button& Centred(engine::Button& button) {
-  if (auto* rect = button.gameObject().GetComponent<RectTransform>()) rect->pivot = glm::vec2(0.5F);
-  return button;
 }
 
 GameObject& Page(GameObject& patch, const char* name) {

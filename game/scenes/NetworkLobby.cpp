@@ -33,6 +33,7 @@ namespace {
 using engine::GameObject;
 using layout::Child;
 using layout::Fill;
+using layout::HiddenGroup;
 using layout::Place;
 
 const Theme& theme = Theme::Game();
@@ -67,13 +68,6 @@ ButtonStyle SmallPrimary() {
   style.surface.cornerRadius = 70.0F;
   style.labelSize = theme.type.cardTitle;
   return style;
-}
-
-engine::CanvasGroup& HiddenGroup(GameObject& object) {
-  auto& group = object.AddComponent<engine::CanvasGroup>();
-  group.alpha = 0.0F;
-  group.interactable = group.blocksRaycasts = false;
-  return group;
 }
 
 GameObject& MakeCanvas(engine::World& world, const char* name, int sortingOrder) {

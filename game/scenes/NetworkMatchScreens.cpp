@@ -28,7 +28,9 @@ namespace {
 
 using engine::GameObject;
 using layout::Child;
+using layout::Centred;
 using layout::Fill;
+using layout::HiddenGroup;
 using layout::Place;
 
 const Theme& theme = Theme::Game();
@@ -47,23 +49,11 @@ constexpr float kNameWidth = 420.0F;
 constexpr float kGoalsX = 650.0F;
 constexpr float kGoalsWidth = 140.0F;
 
-engine::CanvasGroup& HiddenGroup(GameObject& object) {
-  auto& group = object.AddComponent<engine::CanvasGroup>();
-  group.alpha = 0.0F;
-  group.interactable = group.blocksRaycasts = false;
-  return group;
-}
-
 ButtonStyle Sized(ButtonStyle style, glm::vec2 size, float labelSize) {
   style.size = size;
   style.surface.cornerRadius = size.y * 0.5F;
   style.labelSize = labelSize;
   return style;
-}
-
-engine::Button& Centred(engine::Button& button) {
-  if (auto* rect = button.gameObject().GetComponent<engine::RectTransform>()) rect->pivot = glm::vec2(0.5F);
-  return button;
 }
 
 engine::Label& CellText(GameObject& row, const char* name, float x, float width, const std::string& text, float size, engine::Color color,

@@ -12,9 +12,7 @@
 #include <memory>
 
 #include "engine/core/GameObject.hpp"
-#include "engine/physics/ConstantForce.hpp"
 #include "engine/physics/RigidBody.hpp"
-#include "engine/physics/SphereCollider.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "engine/ui/Canvas.hpp"
@@ -91,15 +89,7 @@ engine::Prefab TapEffect() {
 // A match ball of a catalogue entry: the single-player ball's body and feel, simulated by its owner,
 // with its pose sent to the other phone, in the entry's own look.
 GameObject& CreateNetworkBall(engine::World& world, const BallsDatabase& entry) {
-  GameObject& ball = world.CreateObject("Ball");
-  ball.SetActive(false);
-  ball.tag = "Ball";
-  ball.transform().localPosition = {0.0F, T::kBallStartY, 0.0F};
-  auto& body = ball.AddComponent<engine::RigidBody>(engine::RigidBodySettings{.mass = entry.mass, .angularDamping = 0.3F, .continuousCollision = true});
-  body.KeepInPlaneZ();
-  auto& sphere = ball.AddComponent<engine::SphereCollider>(T::kBallRadius);
-  sphere.material = {.bounciness = 0.55F, .friction = 0.4F};
-  ball.AddComponent<engine::ConstantForce>();
+  GameObject& ball = CreateBallBody(world, entry);
   ball.AddComponent<netcode::NetworkObject>();
   ball.AddComponent<netcode::NetworkTransform>(netcode::NetworkTransformSettings{.authority = netcode::TransformAuthority::Owner});
   AddBallFeedback(ball);

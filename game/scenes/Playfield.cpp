@@ -158,7 +158,7 @@ PlayfieldStage BuildStage(engine::World& world) {
           roof.handle()};
 }
 
-GameObject& CreatePlayingBall(engine::World& world, const BallsDatabase& entry) {
+GameObject& CreateBallBody(engine::World& world, const BallsDatabase& entry) {
   GameObject& ball = world.CreateObject("Ball");
   ball.SetActive(false);
   ball.tag = "Ball";
@@ -170,6 +170,11 @@ GameObject& CreatePlayingBall(engine::World& world, const BallsDatabase& entry) 
   sphere.material = {.bounciness = 0.55F, .friction = 0.4F};
   // The wind hazard pushes through this; it starts at rest.
   ball.AddComponent<engine::ConstantForce>();
+  return ball;
+}
+
+GameObject& CreatePlayingBall(engine::World& world, const BallsDatabase& entry) {
+  GameObject& ball = CreateBallBody(world, entry);
   auto& controller = ball.AddComponent<BallController>();
   controller.forceAmount = entry.forceAmount;
   controller.bounceAmount = entry.bounceAmount;

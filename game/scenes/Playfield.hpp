@@ -38,7 +38,10 @@ struct PlayfieldStage {
 };
 PlayfieldStage BuildStage(engine::World& world);
 
-// The playing ball of a catalogue entry: "Ball", tagged "Ball", at the start point.
+// A catalogue entry's ball as physics sees it, inactive: "Ball", tagged "Ball", at the start point,
+// its body kept in the play plane, its collider and the wind's constant force.
+engine::GameObject& CreateBallBody(engine::World& world, const BallsDatabase& entry);
+// The playing ball of a catalogue entry: the body with its controller, goal ray and feedback.
 engine::GameObject& CreatePlayingBall(engine::World& world, const BallsDatabase& entry);
 // The playing backboard of a catalogue entry: "Hoop" with its ring, blocker, triggers and post mount.
 engine::GameObject& CreatePlayingBackboard(engine::World& world, const BackboardDatabase& entry);

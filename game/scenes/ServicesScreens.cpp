@@ -27,17 +27,11 @@ using engine::Color;
 using engine::GameObject;
 using layout::Child;
 using layout::Fill;
+using layout::HiddenGroup;
 using layout::Place;
 
 const Theme& theme = Theme::Game();
 const Palette& palette = theme.palette;
-
-engine::CanvasGroup& HiddenGroup(GameObject& object) {
-  auto& group = object.AddComponent<engine::CanvasGroup>();
-  group.alpha = 0.0F;
-  group.interactable = group.blocksRaycasts = false;
-  return group;
-}
 
 ButtonStyle Sized(ButtonStyle style, glm::vec2 size) {
   style.size = size;

@@ -21,7 +21,9 @@ namespace {
 
 using engine::GameObject;
 using layout::Child;
+using layout::Centred;
 using layout::Fill;
+using layout::HiddenGroup;
 using layout::Place;
 
 const Theme& theme = Theme::Game();
@@ -36,19 +38,6 @@ ButtonStyle Toggle() {
   style.surface.cornerRadius = 70.0F;
   style.labelSize = theme.type.cardTitle;
   return style;
-}
-
-engine::CanvasGroup& HiddenGroup(GameObject& object) {
-  auto& group = object.AddComponent<engine::CanvasGroup>();
-  group.alpha = 0.0F;
-  group.interactable = group.blocksRaycasts = false;
-  return group;
-}
-
-// Side by side buttons centre on their anchors (a theme button's pivot is its anchor).
-engine::Button& Centred(engine::Button& button) {
-  if (auto* rect = button.gameObject().GetComponent<engine::RectTransform>()) rect->pivot = glm::vec2(0.5F);
-  return button;
 }
 
 // A glass card under a page, in the safe area, that slides in from the left.

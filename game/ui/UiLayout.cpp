@@ -20,4 +20,16 @@ engine::RectTransform& Fill(engine::GameObject& object, glm::vec2 insetMin, glm:
   return rect;
 }
 
+engine::CanvasGroup& HiddenGroup(engine::GameObject& object) {
+  auto& group = object.AddComponent<engine::CanvasGroup>();
+  group.alpha = 0.0F;
+  group.interactable = group.blocksRaycasts = false;
+  return group;
+}
+
+engine::Button& Centred(engine::Button& button) {
+  if (auto* rect = button.gameObject().GetComponent<engine::RectTransform>()) rect->pivot = glm::vec2(0.5F);
+  return button;
+}
+
 }  // namespace game::layout

@@ -6,6 +6,8 @@
 #include <glm/vec2.hpp>
 
 #include "engine/core/GameObject.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/RectTransform.hpp"
 
 namespace game::layout {
@@ -15,5 +17,9 @@ engine::GameObject& Child(engine::GameObject& parent, const std::string& name);
 engine::RectTransform& Place(engine::GameObject& object, glm::vec2 anchor, glm::vec2 size, glm::vec2 offset = glm::vec2(0.0F));
 // A rectangle covering its parent, less the insets.
 engine::RectTransform& Fill(engine::GameObject& object, glm::vec2 insetMin = glm::vec2(0.0F), glm::vec2 insetMax = glm::vec2(0.0F));
+// A page's panel group, hidden and letting input through until the page opens.
+engine::CanvasGroup& HiddenGroup(engine::GameObject& object);
+// Side by side buttons centre on their anchors (a theme button's pivot is its anchor).
+engine::Button& Centred(engine::Button& button);
 
 }  // namespace game::layout
