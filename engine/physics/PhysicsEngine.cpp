@@ -384,7 +384,10 @@ void PhysicsEngine::RebuildSingle(PhysicsActor& actor) {
   if (actor.kind == PhysicsActor::Kind::Trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
   actor.object->setCollisionFlags(flags);
   actor.object->setWorldTransform(slot.pose);
-  actor.object->forceActivationState(ISLAND_SLEEPING);
+  // Bullet looks closer only at pairs with an awake side: a trigger that rides a body must stay awake,
+  // or it would never hear the static colliders it is moved into.
+  const bool ridesABody = actor.kind == PhysicsActor::Kind::Trigger && actor.owner != nullptr;
+  actor.object->forceActivationState(ridesABody ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
   UpdateLayers(actor);
   Insert(actor);
 }

@@ -164,7 +164,9 @@ void HazardManager_Network::ActivateAsteroids() {
 }
 
 void HazardManager_Network::SetLaunching(bool launching) const {
-  if (!IsServer()) return;
+  // Only the host launches; but a host whose session has just ended is no server any more and must
+  // still stop, so stopping is never refused.
+  if (launching && !IsServer()) return;
   if (!asteroidManager_Network) {
     engine::log::Warn("HazardManager_Network: no asteroid manager to launch the shower");
     return;

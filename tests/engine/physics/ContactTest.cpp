@@ -45,6 +45,26 @@ TEST_F(PhysicsTest, TriggerHearsKinematicBodiesButNotItsOwnBody) {
   for (const auto& event : sensorEvents.events) EXPECT_NE(event.other, "Mover");
 }
 
+// A falling rock: a kinematic body whose own collider is a trigger, moved by its transform under a
+// parent, must notice a static floor it sinks into.
+TEST_F(PhysicsTest, AKinematicTriggerMovedByItsTransformHearsAStaticFloor) {
+  Floor();
+  GameObject& spawn = world.CreateObject("Spawn");
+  spawn.transform().localPosition = {1.0F, 4.0F, 0.0F};
+  GameObject& rock = world.CreateObject("Rock");
+  rock.AddComponent<RigidBody>(RigidBodySettings{.isKinematic = true, .useGravity = false});
+  rock.AddComponent<SphereCollider>(0.4F).isTrigger = true;
+  auto& events = rock.AddComponent<ContactRecorder>();
+  Step();
+  rock.transform().SetParent(&spawn.transform(), false);
+  for (int i = 0; i < 240 && events.Count("triggerEnter") == 0; ++i) {
+    rock.transform().SetWorldPosition(rock.transform().WorldPosition() - glm::vec3(0.0F, 0.03F, 0.0F));
+    Step();
+  }
+  ASSERT_EQ(events.Count("triggerEnter"), 1) << "the rock is at " << Position(rock).y;
+  EXPECT_EQ(events.events.front().other, "Floor");
+}
+
 TEST_F(PhysicsTest, ContactEnterCarriesAnImpulseThatGrowsWithSpeed) {
   Floor();
   float previous = 0.0F;

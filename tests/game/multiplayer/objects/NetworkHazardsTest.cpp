@@ -1,7 +1,9 @@
 // The networked hazards between two phones: the host rolls and times them, both phones run and end
 // them; an asteroid that touches a ball burns it on both phones; the backboard's own hazard comes
 // online; on a slow, lossy link the phones still agree; late or stray messages are dropped, never a crash.
+#include <algorithm>
 #include <array>
+#include <vector>
 #include <cmath>
 #include <string>
 
@@ -177,6 +179,29 @@ TEST_F(NetworkHazards, AnAsteroidTouchingABallBurnsItOnBothPhonesThenGoesBackToR
   ASSERT_TRUE(StepUntil([&] { return copy->transform().WorldPosition() == rest; }, 1.0)) << "back at rest on the client too";
 }
 
+// Every asteroid launched ends its fall on whatever it meets, the ground at the latest, and rests
+// again: one that fell on unseen would stream its position to the friend for the rest of the match.
+TEST_F(NetworkHazards, EveryLaunchedAsteroidMeetsTheGroundAtTheLatestAndRestsAgain) {
+  Connect();
+  AsteroidManager_Network& pool = host_.Asteroids();
+  ASSERT_FALSE(pool.asteroidPool.empty());
+  std::vector<Asteroid_Network*> launched;
+  for (const engine::ObjectHandle handle : pool.asteroidPool) {
+    auto* asteroid = host_.world->Resolve(handle)->GetComponent<Asteroid_Network>();
+    const engine::World::Scope scope(*host_.world);
+    asteroid->ActivateAsteroidClientRPC();
+    launched.push_back(asteroid);
+  }
+  const auto allResting = [&] {
+    return std::ranges::none_of(launched, [](const Asteroid_Network* a) { return a->isAsteroidActive; });
+  };
+  // The slowest fall from above the view to the ground, and the blast.
+  EXPECT_TRUE(StepUntil(allResting, 20.0));
+  for (const Asteroid_Network* asteroid : launched) {
+    EXPECT_EQ(asteroid->transform().WorldPosition(), asteroid->startPosition) << "back at its spawn point";
+  }
+}
+
 TEST_F(NetworkHazards, TheBackboardsOwnHazardComesOnline) {
   Connect();
   {
@@ -220,6 +245,25 @@ TEST_F(NetworkHazards, APlayerLeavingDuringAHazardEndsItOnEachPhone) {
   EXPECT_TRUE(host_.Cheered("Gravity Stable"));
   EXPECT_EQ(client_.Hazards().activeHazardType, HazardTypes::None) << "the phone that left ends it too";
   EXPECT_EQ(client_.Gravity(), normal);
+}
+
+// The host's session ending in a shower (its relay lost, say) takes its pool with it: the shower must
+// stop rather than look for asteroids every launch for as long as the game runs.
+TEST_F(NetworkHazards, TheHostsSessionEndingInAShowerStopsTheLaunches) {
+  Connect();
+  StartOnHost(HazardTypes::Asteroid);
+  Seconds(2.0);
+  ASSERT_TRUE(host_.Asteroids().isLaunching);
+  {
+    const engine::World::Scope scope(*host_.world);
+    host_.net->Shutdown();
+  }
+  Seconds(1.0);
+  engine::log::ClearRecent();
+  Seconds(8.0);
+  EXPECT_FALSE(host_.Asteroids().isLaunching);
+  EXPECT_EQ(host_.Hazards().activeHazardType, HazardTypes::None);
+  EXPECT_FALSE(LogHas("no asteroid in the pool"));
 }
 
 class NetworkHazardsOnABadLink : public NetworkMatchFixture {
