@@ -20,14 +20,7 @@ namespace relay {
 
 using ConnectionId = std::uint32_t;
 
-// Why the relay closes a connection (ENet's disconnect data).
-enum class CloseReason : std::uint32_t {
-  HostLeft = 1,           // the allocation ended with its host
-  AllocationExpired = 2,  // never used in time
-  Kicked = 3,             // the host disconnected this client
-  Abuse = 4,              // too many malformed messages
-  Shutdown = 5,           // the relay is stopping
-};
+using CloseReason = netcode::RelayCloseReason;
 
 // Where the service's output goes.
 class RelayOutbox {

@@ -219,6 +219,17 @@ std::string_view ToString(RelayStatus status) {
   return "unknown status";
 }
 
+std::string_view DescribeRelayClose(std::uint32_t reason) {
+  switch (static_cast<RelayCloseReason>(reason)) {
+    case RelayCloseReason::HostLeft: return "the host left";
+    case RelayCloseReason::AllocationExpired: return "the allocation expired";
+    case RelayCloseReason::Kicked: return "the host removed this player";
+    case RelayCloseReason::Abuse: return "closed for abuse (malformed or too much traffic)";
+    case RelayCloseReason::Shutdown: return "the relay is stopping";
+  }
+  return reason == 0 ? "no reason given" : "unknown reason";
+}
+
 bool EncodeRelayMessage(const RelayMessage& message, ByteWriter& writer) {
   return WriteFramed(writer, KindOf(message), message, [&](const auto& m) { WriteBody(writer, m); });
 }

@@ -38,6 +38,18 @@ enum class RelayStatus : std::uint8_t {
 
 std::string_view ToString(RelayStatus status);
 
+// Why the relay closes a connection (ENet's disconnect data).
+enum class RelayCloseReason : std::uint32_t {
+  HostLeft = 1,           // the allocation ended with its host
+  AllocationExpired = 2,  // never used in time
+  Kicked = 3,             // the host disconnected this client
+  Abuse = 4,              // too many malformed messages, or reliable traffic over the rate limit
+  Shutdown = 5,           // the relay is stopping
+};
+
+// For logs; 0 (a peer's own plain disconnect) and unknown values have words too.
+std::string_view DescribeRelayClose(std::uint32_t reason);
+
 // The fields used depend on the type: SignIn has only the padding; CreateAllocation the token,
 // maxConnections and region; GetJoinCode the token and allocationId; JoinAllocation the token and joinCode.
 struct RelayRequest {

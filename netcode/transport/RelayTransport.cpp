@@ -95,10 +95,11 @@ void RelayTransport::Pump() {
         if (state_ == TransportState::Connecting) {
           Fail("could not reach the relay at " + data_.relayHost + ":" + std::to_string(data_.relayPort));
         } else if (state_ == TransportState::Running) {
+          const std::string why(DescribeRelayClose(event.data));
           if (isServer_) {
-            Fail("lost the connection to the relay");
+            Fail("lost the connection to the relay: " + why);
           } else {
-            events_.push_back({TransportEventType::Disconnected, kServerPeerId, 0, {}, "the host or the relay is gone"});
+            events_.push_back({TransportEventType::Disconnected, kServerPeerId, 0, {}, "the host or the relay is gone: " + why});
             Close();
           }
         } else {
