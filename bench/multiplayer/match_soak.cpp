@@ -3,9 +3,11 @@
 // datagrams lost. After every match it checks that both devices show the same score sheet and winner,
 // and it prints what each player sent per second over the matches.
 //   match_soak [matches=20] [delayMs=100] [jitterMs=30] [lossPercent=5]
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -34,11 +36,24 @@ int main(int argc, char** argv) {
   Device host(1, folder / "host");
   Device friendly(2, folder / "friend");
   long frames = 0;
+  // Messages each device sent over the last second of game time, and the most seen: the relay holds
+  // every connection to a rate of packets, one message being one packet.
+  std::deque<std::uint64_t> hostSent;
+  std::deque<std::uint64_t> friendSent;
+  std::uint64_t hostPeak = 0;
+  std::uint64_t friendPeak = 0;
+  const auto track = [](std::deque<std::uint64_t>& window, std::uint64_t sent, std::uint64_t& peak) {
+    window.push_back(sent);
+    if (window.size() > 61) window.pop_front();
+    peak = std::max(peak, window.back() - window.front());
+  };
   const auto frame = [&] {
     clock.Advance(std::chrono::nanoseconds(static_cast<long long>(kFrame * 1e9)));
     host.Frame();
     friendly.Frame();
     ++frames;
+    track(hostSent, host.net().Stats().messagesSent, hostPeak);
+    track(friendSent, friendly.net().Stats().messagesSent, friendPeak);
   };
   const auto until = [&](const auto& done, double seconds) {
     for (long i = 0; i < static_cast<long>(seconds * 60.0) && !done(); ++i) frame();
@@ -58,6 +73,8 @@ int main(int argc, char** argv) {
   long matchFrames = 0;
   const std::uint64_t hostBytes0 = host.net().Stats().bytesSent;
   const std::uint64_t friendBytes0 = friendly.net().Stats().bytesSent;
+  const std::uint64_t hostMessages0 = host.net().Stats().messagesSent;
+  const std::uint64_t friendMessages0 = friendly.net().Stats().messagesSent;
   const auto wall0 = std::chrono::steady_clock::now();
   for (int match = 1; match <= matches; ++match) {
     const long start = frames;
@@ -87,6 +104,10 @@ int main(int argc, char** argv) {
   std::printf("traffic per player over %.0f s of game time (messages handed to the transport, before its headers): host %.0f B/s, friend %.0f B/s\n",
               played, static_cast<double>(host.net().Stats().bytesSent - hostBytes0) / played,
               static_cast<double>(friendly.net().Stats().bytesSent - friendBytes0) / played);
+  std::printf("messages per player: host %.1f/s on average, at most %llu in one second; friend %.1f/s, at most %llu\n",
+              static_cast<double>(host.net().Stats().messagesSent - hostMessages0) / played, static_cast<unsigned long long>(hostPeak),
+              static_cast<double>(friendly.net().Stats().messagesSent - friendMessages0) / played,
+              static_cast<unsigned long long>(friendPeak));
   std::printf("network: %llu datagrams, %llu lost, %llu bytes; %.1f s of wall time\n", static_cast<unsigned long long>(network.Stats().sent),
               static_cast<unsigned long long>(network.Stats().dropped), static_cast<unsigned long long>(network.Stats().bytesSent),
               std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count());

@@ -35,6 +35,7 @@ namespace {
 using engine::GameObject;
 
 constexpr float kAsteroidRadius = 0.45F;
+constexpr float kAsteroidPosesPerSecond = 10.0F;
 // Under the lobby's pages, over the play field.
 constexpr int kCanvasSortingOrder = 5;
 // The spawn points sit a little above the top of the view, spread across the stage.
@@ -90,7 +91,12 @@ GameObject& BuildAsteroid(engine::World& world) {
   GameObject& asteroid = world.CreateObject("Asteroid");
   asteroid.SetActive(false);
   asteroid.AddComponent<netcode::NetworkObject>();
-  asteroid.AddComponent<netcode::NetworkTransform>(netcode::NetworkTransformSettings{.authority = netcode::TransformAuthority::Server});
+  // A shower has up to six rocks falling at once, each a straight, steady fall: ten poses a second keep
+  // it smooth on the friend's phone and keep the host well under the relay's packet rate.
+  asteroid.AddComponent<netcode::NetworkTransform>(netcode::NetworkTransformSettings{
+      .authority = netcode::TransformAuthority::Server,
+      .sendRate = kAsteroidPosesPerSecond,
+      .interpolation = {.delay = 0.2, .restGap = 1.0 / kAsteroidPosesPerSecond}});
   asteroid.AddComponent<engine::RigidBody>(engine::RigidBodySettings{.isKinematic = true, .useGravity = false});
   asteroid.AddComponent<engine::SphereCollider>(kAsteroidRadius).isTrigger = true;
 

@@ -24,6 +24,8 @@ void NetworkStatus::WriteState(nlohmann::ordered_json& state) const {
   state["isConnectedClient"] = net->IsConnectedClient();
   state["localClientId"] = net->LocalClientId();
   state["connectedClients"] = net->ConnectedClientsIds();
+  state["messagesSent"] = net->Stats().messagesSent;
+  state["bytesSent"] = net->Stats().bytesSent;
   // A relay host can be told to listen before the relay has bound it; joiners are refused until then.
   const netcode::Transport* transport = net->GetTransport();
   state["transportRunning"] = transport != nullptr && transport->State() == netcode::TransportState::Running;
