@@ -46,6 +46,13 @@ class MatchBots : public ::testing::Test {
     ASSERT_EQ(host.Ask("press startGameButton")["ok"], true);
   }
 
+  // Where a game stands, for a failure's message: its round, its score and any notice it shows.
+  static std::string Where(Game& game) {
+    const Json state = game.Ask("state");
+    return state["ChallengeManager_Network"].dump() + " " + state["ScoreManager_Network"].dump() + " " +
+           state["NotificationPopUp_Network"].dump();
+  }
+
   static std::string Page(const Json& state) { return state["MenuManager_Network"]["page"]; }
 
   static Json StepUntil(Game& game, const std::function<bool(const Json&)>& condition) {
@@ -82,7 +89,7 @@ class MatchBots : public ::testing::Test {
 };
 
 TEST_F(MatchBots, PlayAMatchToTheWinnerPageOnBothDevicesAndARematch) {
-  ASSERT_TRUE(UntilBoth(SheetShown)) << host.Ask("state")["ChallengeManager_Network"].dump() << host.Ask("state")["ScoreManager_Network"].dump();
+  ASSERT_TRUE(UntilBoth(SheetShown)) << "host: " << Where(host) << "\nfriend: " << Where(client);
   const Json hostSheet = host.Ask("state")["ScoreSheetManager_Network"];
   EXPECT_EQ(hostSheet, client.Ask("state")["ScoreSheetManager_Network"]);
   // Round one is a race to three goals: one of the players has them.

@@ -42,17 +42,25 @@ class Game {
   testsupport::ChildProcess process_;
 };
 
-// Steps both games, with real time between frames for the relay, until the condition holds on both
-// states; the last states are left in the arguments.
+// Game time runs no faster than the wall clock, as on real phones. The relay holds every connection to
+// a packet rate and closes one that sends reliable traffic beyond it, as it would a flooding phone; a
+// match stepped as fast as the machine allows would send several times a real phone's rate.
+inline constexpr double kMaxTimeScale = 1.0;
+
+// Steps both games until the condition holds on both states.
 inline bool StepBothUntil(Game& a, Game& b, const std::function<bool(const Json&, const Json&)>& condition,
                           std::chrono::milliseconds timeout = 20s, int framesPerStep = 6) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  const auto start = std::chrono::steady_clock::now();
+  const auto deadline = start + timeout;
   const std::string step = "step " + std::to_string(framesPerStep);
+  long frames = 0;
   while (std::chrono::steady_clock::now() < deadline) {
     if (condition(a.Ask("state"), b.Ask("state"))) return true;
     a.Ask(step);
     b.Ask(step);
-    std::this_thread::sleep_for(2ms);
+    frames += framesPerStep;
+    const auto gameTime = std::chrono::duration<double>(static_cast<double>(frames) / 60.0 / kMaxTimeScale);
+    std::this_thread::sleep_until(start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(gameTime));
   }
   return condition(a.Ask("state"), b.Ask("state"));
 }
