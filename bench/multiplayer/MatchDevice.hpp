@@ -25,6 +25,7 @@
 #include "game/scenes/Scenes.hpp"
 #include "netcode/manager/NetworkManager.hpp"
 #include "netcode/transport/MemoryTransport.hpp"
+#include "TracingTransport.hpp"
 
 namespace bench {
 
@@ -58,10 +59,14 @@ class Device {
     lobby.cg_watchAdToContinue->interactable = lobby.cg_watchAdToContinue->blocksRaycasts = false;
   }
 
-  void Start(netcode::MemoryNetwork& network, bool asHost) {
+  // With a trace, every message this device sends is written to it under the device's name.
+  void Start(netcode::MemoryNetwork& network, bool asHost, TrafficTrace* trace = nullptr) {
     PassGate();
-    net().SetTransport(std::make_unique<netcode::MemoryTransport>(
-        network, netcode::MemoryTransportSettings{.address = asHost ? "host" : "friend", .serverAddress = asHost ? "" : "host"}));
+    const std::string name = asHost ? "host" : "friend";
+    std::unique_ptr<netcode::Transport> transport = std::make_unique<netcode::MemoryTransport>(
+        network, netcode::MemoryTransportSettings{.address = name, .serverAddress = asHost ? "" : "host"});
+    if (trace) transport = std::make_unique<TracingTransport>(std::move(transport), *trace, name);
+    net().SetTransport(std::move(transport));
     if (asHost ? net().StartHost() : net().StartClient()) return;
     std::fprintf(stderr, "the %s could not start\n", asHost ? "host" : "friend");
     std::exit(1);

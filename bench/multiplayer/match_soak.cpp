@@ -1,8 +1,10 @@
 // Bots play match after match against each other, each device its own world with the whole scene
 // "Game_Network", over the in-memory network with a one-way delay of 100 ms ± 30 ms and 5% of the
 // datagrams lost. After every match it checks that both devices show the same score sheet and winner,
-// and it prints what each player sent per second over the matches.
-//   match_soak [matches=20] [delayMs=100] [jitterMs=30] [lossPercent=5]
+// and it prints what each player sent per second over the matches. With --trace, every message either
+// device hands to its transport from the first match's start on is written to FILE (see
+// TracingTransport.hpp), for relay_soak to replay.
+//   match_soak [--trace FILE] [matches=20] [delayMs=100] [jitterMs=30] [lossPercent=5]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -11,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -24,14 +27,42 @@ using bench::Json;
 using bench::kFrame;
 
 int main(int argc, char** argv) {
-  const int matches = argc > 1 ? std::atoi(argv[1]) : 20;
-  const int delayMs = argc > 2 ? std::atoi(argv[2]) : 100;
-  const int jitterMs = argc > 3 ? std::atoi(argv[3]) : 30;
-  const double loss = (argc > 4 ? std::atof(argv[4]) : 5.0) / 100.0;
+  std::string tracePath;
+  std::vector<std::string> positional;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg != "--trace") {
+      positional.push_back(arg);
+    } else if (i + 1 < argc) {
+      tracePath = argv[++i];
+    } else {
+      std::fprintf(stderr, "--trace needs a file\n");
+      return 1;
+    }
+  }
+  const auto number = [&](std::size_t index, double fallback) {
+    return index < positional.size() ? std::atof(positional[index].c_str()) : fallback;
+  };
+  const int matches = static_cast<int>(number(0, 20));
+  const int delayMs = static_cast<int>(number(1, 100));
+  const int jitterMs = static_cast<int>(number(2, 30));
+  const double loss = number(3, 5.0) / 100.0;
   engine::log::SetLevel(engine::log::Level::Error);
   const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("swish-match-soak-" + std::to_string(::getpid()));
 
   netcode::ManualClock clock;
+  bench::TrafficTrace trace;
+  trace.clock = &clock;
+  if (!tracePath.empty()) {
+    trace.out.open(tracePath);
+    if (!trace.out) {
+      std::fprintf(stderr, "cannot write %s\n", tracePath.c_str());
+      return 1;
+    }
+    trace.out << "# seconds sender channel delivery bytes: " << matches << " matches over " << delayMs << " ms +- " << jitterMs
+              << " ms and " << loss * 100.0 << "% loss\n";
+  }
+  bench::TrafficTrace* const tracing = tracePath.empty() ? nullptr : &trace;
   netcode::MemoryNetwork network(clock, 7, {.lossRate = loss, .delay = std::chrono::milliseconds(delayMs), .jitter = std::chrono::milliseconds(jitterMs)});
   Device host(1, folder / "host");
   Device friendly(2, folder / "friend");
@@ -60,14 +91,15 @@ int main(int argc, char** argv) {
     return done();
   };
 
-  host.Start(network, true);
-  friendly.Start(network, false);
+  host.Start(network, true, tracing);
+  friendly.Start(network, false, tracing);
   auto& lobby = host.Find<game::MenuManager_Network>();
   if (!until([&] { return lobby.startGameButton && lobby.startGameButton->interactable; }, 20.0)) {
     std::fprintf(stderr, "the friend never got ready to play\n");
     return 1;
   }
   lobby.StartGameByServer();
+  trace.since = clock.Now();
 
   int agreed = 0;
   long matchFrames = 0;
