@@ -3,8 +3,12 @@
 // loopback source addresses (127.1.x.y), ten per address, as players would from many phones, so the
 // relay's per-address limits stay as shipped. Each player has its own socket and passes the relay's
 // address check before ENet connects, as the game's client does. Prints messages lost and out of order, delivery latency,
-// and the relay's CPU and memory. Run by hand; not a test.
-//   relay_soak [--allocations 1000] [--seconds 30] [--rate 30] [--threads 4] [--relay HOST:PORT --relay-pid PID]
+// the relay's CPU and memory, the load generator's CPU, the connections the relay closed and, from the
+// stats line the relay logs every minute, what it forwarded and dropped. Run by hand; not a test.
+// With --trace, each allocation replays a recorded match instead (match_soak --trace): host to friend
+// and friend to host with the recorded sizes, channels and deliveries at the recorded pace, from a
+// random offset into the trace, looping.
+//   relay_soak [--allocations 1000] [--seconds 30] [--rate 30 | --trace FILE] [--threads 4] [--relay HOST:PORT --relay-pid PID]
 
 #include <enet/enet.h>
 #include <signal.h>
@@ -31,6 +35,7 @@
 
 #include "netcode/codec/RelayMessages.hpp"
 #include "netcode/transport/RelayConnector.hpp"
+#include "netcode/transport/RelayTransport.hpp"
 
 using namespace netcode;
 using SteadyTime = std::chrono::steady_clock;
@@ -39,15 +44,34 @@ namespace {
 
 constexpr int kPlayersPerAddress = 10;
 constexpr std::size_t kPayloadBytes = 32;
+// Every payload starts with its delivery, its sequence number on its stream and when it was sent.
+constexpr std::size_t kHeaderBytes = 1 + 4 + 8;
+constexpr int kStreams = 2 * kRelayMaxDataChannels;  // a stream a data channel and delivery
 
 struct Options {
   int allocations = 1000;
   double seconds = 30;
   double rate = 30;
+  std::string trace;
   int threads = 4;
   std::string relayHost = "127.0.0.1";
   int relayPort = 0;
   int relayPid = 0;
+};
+
+// One message of a sender's part of the trace, at its time into the trace.
+struct ScriptedMessage {
+  SteadyTime::duration at{};
+  std::uint8_t channel = 0;
+  bool reliable = true;
+  std::size_t bytes = 0;
+};
+
+// What host and friend send over one lap, which then starts again.
+struct Script {
+  std::vector<ScriptedMessage> host, friendly;
+  SteadyTime::duration length{};
+  std::string description;
 };
 
 enum class Step { Connecting, SigningIn, Creating, GettingCode, WaitingForCode, Joining, Binding, WaitingForPeer, Ready, Failed };
@@ -63,9 +87,14 @@ struct Player {
   std::uint32_t peerOnHost = 0;  // the client's id, known to the host through PeerJoined
   Player* partner = nullptr;
   std::string* code = nullptr;   // shared by the pair
-  std::uint32_t nextSeq = 0, expectedSeq = 0;
-  std::uint64_t sent = 0, received = 0, outOfOrder = 0;
-  SteadyTime::time_point nextSend{};
+  const std::vector<ScriptedMessage>* script = nullptr;
+  SteadyTime::duration offset{};  // into the script, the same for both of a pair
+  SteadyTime::time_point lapStart{};
+  std::size_t cursor = 0;
+  std::uint32_t nextSeq[kStreams] = {}, expectedSeq[kStreams] = {};
+  std::uint64_t sent[2] = {}, received[2] = {};  // unreliable, reliable
+  std::uint64_t outOfOrder = 0;
+  std::uint32_t closeReason = 0;  // the relay's, when it closed this player's connection
 };
 
 struct Group {
@@ -75,13 +104,14 @@ struct Group {
 
 std::atomic<bool> sending{false};
 std::atomic<bool> running{true};
-// Totals the workers keep as they go, so the drain can watch them.
+SteadyTime::time_point sendingSince{};  // written before sending is set
+// Reliable totals the workers keep as they go, so the drain can watch them.
 std::atomic<std::uint64_t> totalSent{0}, totalReceived{0};
 std::mutex latencyMutex;
 std::vector<double> latencies;
 
-void SendBytes(ENetPeer* peer, std::uint8_t channel, const std::vector<std::uint8_t>& bytes) {
-  ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
+void SendBytes(ENetPeer* peer, std::uint8_t channel, const std::vector<std::uint8_t>& bytes, bool reliable = true) {
+  ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
   if (enet_peer_send(peer, channel, packet) != 0) enet_packet_destroy(packet);
 }
 
@@ -140,17 +170,20 @@ void OnControl(Player& p, std::span<const std::uint8_t> bytes) {
   }
 }
 
-void OnData(Player& p, std::span<const std::uint8_t> bytes) {
+void OnData(Player& p, std::uint8_t enetChannel, std::span<const std::uint8_t> bytes) {
   auto view = ReadRelayData(bytes);
-  if (!view || view.Value().payload.size() < 12) return;
+  if (!view || view.Value().payload.size() < kHeaderBytes || enetChannel > kRelayMaxDataChannels) return;
   ByteReader r(view.Value().payload);
+  const bool reliable = r.ReadU8() != 0;
   const std::uint32_t seq = r.ReadU32();
   const std::uint64_t sentAt = r.ReadU64();
-  if (seq != p.expectedSeq) ++p.outOfOrder;
-  p.expectedSeq = seq + 1;
-  ++p.received;
-  totalReceived.fetch_add(1, std::memory_order_relaxed);
-  if ((seq & 63) == 0) {
+  const int stream = 2 * (enetChannel - 1) + (reliable ? 1 : 0);
+  // Reliable streams must arrive whole and in order; unreliable ones may skip but never go back.
+  std::uint32_t& expected = p.expectedSeq[stream];
+  if (reliable ? seq != expected : seq < expected) ++p.outOfOrder;
+  expected = seq + 1;
+  if (reliable) totalReceived.fetch_add(1, std::memory_order_relaxed);
+  if (++p.received[reliable ? 1 : 0] % 64 == 1) {
     const auto now = static_cast<std::uint64_t>(SteadyTime::now().time_since_epoch().count());
     std::lock_guard lock(latencyMutex);
     latencies.push_back(static_cast<double>(now - sentAt) / 1000.0);
@@ -172,16 +205,51 @@ void Service(Player& player) {
       Advance(*p);
     } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
       const std::span<const std::uint8_t> bytes(event.packet->data, event.packet->dataLength);
-      if (event.channelID == 0) OnControl(*p, bytes); else OnData(*p, bytes);
+      if (event.channelID == 0) OnControl(*p, bytes); else OnData(*p, event.channelID, bytes);
       enet_packet_destroy(event.packet);
     } else if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
       p->step = Step::Failed;
+      p->closeReason = event.data;
     }
   }
 }
 
-void Work(std::vector<Group*> groups, double rate) {
-  const auto interval = std::chrono::duration_cast<SteadyTime::duration>(std::chrono::duration<double>(1.0 / rate));
+void SendScripted(Player& p, const ScriptedMessage& m) {
+  const int stream = 2 * m.channel + (m.reliable ? 1 : 0);
+  ByteWriter w;
+  w.WriteU8(m.reliable ? 1 : 0);
+  w.WriteU32(p.nextSeq[stream]++);
+  w.WriteU64(static_cast<std::uint64_t>(SteadyTime::now().time_since_epoch().count()));
+  std::vector<std::uint8_t> payload = w.Take();
+  payload.resize(std::max(m.bytes, kHeaderBytes), 0);
+  ByteWriter message;
+  WriteRelayData(message, p.isHost ? p.peerOnHost : 0, payload);
+  SendBytes(p.peer, static_cast<std::uint8_t>(m.channel + 1), message.Bytes(), m.reliable);
+  ++p.sent[m.reliable ? 1 : 0];
+  if (m.reliable) totalSent.fetch_add(1, std::memory_order_relaxed);
+}
+
+// Sends what the player's script holds up to now, starting a new lap at its end.
+void SendDue(Player& p, SteadyTime::time_point now, SteadyTime::duration length) {
+  const std::vector<ScriptedMessage>& script = *p.script;
+  if (script.empty()) return;
+  if (p.lapStart == SteadyTime::time_point{}) {
+    p.lapStart = sendingSince - p.offset;
+    p.cursor = static_cast<std::size_t>(
+        std::lower_bound(script.begin(), script.end(), p.offset, [](const ScriptedMessage& m, SteadyTime::duration at) { return m.at < at; }) -
+        script.begin());
+  }
+  while (true) {
+    if (p.cursor == script.size()) {
+      p.cursor = 0;
+      p.lapStart += length;
+    }
+    if (p.lapStart + script[p.cursor].at > now) return;
+    SendScripted(p, script[p.cursor++]);
+  }
+}
+
+void Work(std::vector<Group*> groups, SteadyTime::duration length) {
   while (running.load(std::memory_order_relaxed)) {
     const auto now = SteadyTime::now();
     for (Group* g : groups) {
@@ -191,21 +259,7 @@ void Work(std::vector<Group*> groups, double rate) {
           p.step = Step::Joining;
           Advance(p);
         }
-        if (!sending.load(std::memory_order_relaxed) || p.step != Step::Ready) continue;
-        if (p.nextSend == SteadyTime::time_point{}) p.nextSend = now + interval * (std::rand() % 100) / 100;
-        while (p.nextSend <= now) {
-          p.nextSend += interval;
-          ByteWriter w;
-          w.WriteU32(p.nextSeq++);
-          w.WriteU64(static_cast<std::uint64_t>(SteadyTime::now().time_since_epoch().count()));
-          std::vector<std::uint8_t> payload = w.Take();
-          payload.resize(kPayloadBytes, 0);
-          ByteWriter message;
-          WriteRelayData(message, p.isHost ? p.peerOnHost : 0, payload);
-          SendBytes(p.peer, 1, message.Bytes());
-          ++p.sent;
-          totalSent.fetch_add(1, std::memory_order_relaxed);
-        }
+        if (sending.load(std::memory_order_acquire) && p.step == Step::Ready) SendDue(p, now, length);
       }
       for (Player& p : g->players) {
         if (p.peer) enet_host_flush(p.host);
@@ -215,7 +269,86 @@ void Work(std::vector<Group*> groups, double rate) {
   }
 }
 
-pid_t SpawnRelay(int& port, std::string& dataDir) {
+// One message every 1/rate seconds each way, reliable, on data channel 0.
+Script FixedRate(double rate) {
+  const auto interval = std::chrono::duration_cast<SteadyTime::duration>(std::chrono::duration<double>(1.0 / rate));
+  Script script;
+  script.host = script.friendly = {ScriptedMessage{{}, 0, true, kPayloadBytes}};
+  script.length = interval;
+  char description[96];
+  std::snprintf(description, sizeof description, "2 peers x %.0f msg/s (%zu-byte reliable payloads)", rate, kPayloadBytes);
+  script.description = description;
+  return script;
+}
+
+// A trace written by match_soak --trace; false with a message on stderr when it cannot be used.
+bool LoadTrace(const std::string& path, Script& script) {
+  std::ifstream in(path);
+  if (!in) {
+    std::fprintf(stderr, "cannot read %s\n", path.c_str());
+    return false;
+  }
+  std::string line;
+  int number = 0;
+  double last = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    double seconds = 0;
+    std::string sender, delivery;
+    unsigned channel = 0;
+    std::size_t bytes = 0;
+    if (!(fields >> seconds >> sender >> channel >> delivery >> bytes) || (sender != "host" && sender != "friend") ||
+        (delivery != "reliable" && delivery != "unreliable") || channel >= kRelayMaxDataChannels || seconds < last) {
+      std::fprintf(stderr, "%s:%d: not a trace line (seconds host|friend channel reliable|unreliable bytes, in time order): %s\n",
+                   path.c_str(), number, line.c_str());
+      return false;
+    }
+    last = seconds;
+    const ScriptedMessage message{std::chrono::duration_cast<SteadyTime::duration>(std::chrono::duration<double>(seconds)),
+                                  static_cast<std::uint8_t>(channel), delivery == "reliable", bytes};
+    (sender == "host" ? script.host : script.friendly).push_back(message);
+  }
+  if (script.host.empty() && script.friendly.empty()) {
+    std::fprintf(stderr, "%s holds no messages\n", path.c_str());
+    return false;
+  }
+  // One frame after the last message the trace starts again.
+  script.length = std::chrono::duration_cast<SteadyTime::duration>(std::chrono::duration<double>(last + 1.0 / 60.0));
+  char description[160];
+  std::snprintf(description, sizeof description, "the match traffic of %s (%.0f s, host %zu and friend %zu messages a lap)",
+                path.c_str(), last, script.host.size(), script.friendly.size());
+  script.description = description;
+  return true;
+}
+
+// The relay's stats line, which it logs once a minute: what it forwarded and dropped since it started.
+struct RelayLog {
+  std::mutex mutex;
+  std::string lastStats;
+  SteadyTime::time_point lastStatsAt{};
+};
+
+void ReadRelayLog(int fd, RelayLog& log) {
+  std::string pending;
+  char buffer[512];
+  ssize_t n = 0;
+  while ((n = read(fd, buffer, sizeof buffer)) > 0) {
+    pending.append(buffer, static_cast<std::size_t>(n));
+    for (auto end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
+      const std::string line = pending.substr(0, end);
+      pending.erase(0, end + 1);
+      if (line.find(" forwarded ") == std::string::npos) continue;
+      std::lock_guard lock(log.mutex);
+      log.lastStats = line;
+      log.lastStatsAt = SteadyTime::now();
+    }
+  }
+  close(fd);
+}
+
+pid_t SpawnRelay(int& port, std::string& dataDir, int& logFd) {
   int fds[2];
   if (pipe(fds) != 0) return -1;
   char dirTemplate[] = "/tmp/swishvale-soak-XXXXXX";
@@ -239,7 +372,7 @@ pid_t SpawnRelay(int& port, std::string& dataDir) {
     output.append(buffer, static_cast<std::size_t>(n));
   }
   port = std::stoi(match[1]);
-  // The relay logs once a minute at most; the pipe holds far more than this run produces.
+  logFd = fds[0];
   return pid;
 }
 
@@ -279,6 +412,7 @@ int main(int argc, char** argv) {
     if (arg == "--allocations") o.allocations = std::stoi(value);
     else if (arg == "--seconds") o.seconds = std::stod(value);
     else if (arg == "--rate") o.rate = std::stod(value);
+    else if (arg == "--trace") o.trace = value;
     else if (arg == "--threads") o.threads = std::stoi(value);
     else if (arg == "--relay-pid") o.relayPid = std::stoi(value);
     else if (arg == "--relay") {
@@ -286,16 +420,31 @@ int main(int argc, char** argv) {
       o.relayPort = std::stoi(value.substr(value.rfind(':') + 1));
     }
   }
+  Script script = FixedRate(o.rate);
+  if (!o.trace.empty() && !LoadTrace(o.trace, script)) return 1;
   std::string dataDir;
   pid_t spawned = -1;
+  RelayLog relayLog;
+  std::thread relayLogReader;
   if (o.relayPort == 0) {
-    spawned = SpawnRelay(o.relayPort, dataDir);
+    int output = -1;
+    spawned = SpawnRelay(o.relayPort, dataDir, output);
     if (spawned <= 0) {
       std::fprintf(stderr, "cannot start %s\n", SWISHVALE_RELAY_PATH);
       return 1;
     }
     o.relayPid = spawned;
+    relayLogReader = std::thread(ReadRelayLog, output, std::ref(relayLog));
   }
+  const auto stopRelay = [&] {
+    if (spawned <= 0) return;
+    kill(spawned, SIGTERM);
+    waitpid(spawned, nullptr, 0);
+    relayLogReader.join();
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir, ec);
+  };
+  std::mt19937 random(7);
   enet_initialize();
   ENetAddress relayAddress{};
   enet_address_set_host(&relayAddress, o.relayHost.c_str());
@@ -316,11 +465,16 @@ int main(int argc, char** argv) {
     for (int i = 0; i < count; ++i) {
       Player& p = group.players[static_cast<std::size_t>(i)];
       p.isHost = i % 2 == 0;
+      p.script = p.isHost ? &script.host : &script.friendly;
+      // A pair plays the same moment of the match; pairs start at moments of their own.
+      p.offset = p.isHost ? std::uniform_int_distribution<SteadyTime::rep>(0, script.length.count() - 1)(random) * SteadyTime::duration(1)
+                          : group.players[static_cast<std::size_t>(i - 1)].offset;
       p.partner = &group.players[static_cast<std::size_t>(i ^ 1)];
       p.code = &group.codes[static_cast<std::size_t>(i / 2)];
       p.host = enet_host_create(&source, 1, 5, 0, 0);
       if (!p.host) {
         std::fprintf(stderr, "cannot bind %s\n", ip.c_str());
+        stopRelay();
         return 1;
       }
       p.connector = std::make_unique<RelayConnector>(SteadyClock::Instance());
@@ -334,7 +488,7 @@ int main(int argc, char** argv) {
     for (Player& p : group.players) p.connector->Begin(p.host, relayAddress, 5);
   }
   std::vector<std::thread> threads;
-  for (auto& list : perThread) threads.emplace_back(Work, list, o.rate);
+  for (auto& list : perThread) threads.emplace_back(Work, list, script.length);
 
   auto countReady = [&] {
     int ready = 0, failed = 0;
@@ -354,12 +508,15 @@ int main(int argc, char** argv) {
   std::printf("setup: %d of %d players bound (%d failed) in %.1f s\n", state.first, players, state.second, setupSeconds);
 
   const double cpuStart = CpuSeconds(o.relayPid);
+  const double generatorCpuStart = CpuSeconds(getpid());
   const auto exchangeStart = SteadyTime::now();
+  sendingSince = exchangeStart;
   sending = true;
   std::this_thread::sleep_for(std::chrono::duration<double>(o.seconds));
   sending = false;
   const double exchangeSeconds = std::chrono::duration<double>(SteadyTime::now() - exchangeStart).count();
   const double cpu = CpuSeconds(o.relayPid) - cpuStart;
+  const double generatorCpu = CpuSeconds(getpid()) - generatorCpuStart;
   const std::string rss = StatusField(o.relayPid, "VmRSS"), peak = StatusField(o.relayPid, "VmHWM");
   // Reliable messages still on their way are late, not lost: wait while they keep arriving.
   const auto drainStart = SteadyTime::now();
@@ -372,34 +529,68 @@ int main(int argc, char** argv) {
       lastProgress = SteadyTime::now();
     }
   }
-  const double drainSeconds = std::chrono::duration<double>(SteadyTime::now() - drainStart).count();
+  const auto drained = SteadyTime::now();
+  const double drainSeconds = std::chrono::duration<double>(drained - drainStart).count();
+  // The relay's totals come in its next stats line; the players stay connected until it is out.
+  std::string relayStats;
+  while (spawned > 0 && SteadyTime::now() - drained < std::chrono::seconds(65)) {
+    {
+      std::lock_guard lock(relayLog.mutex);
+      if (relayLog.lastStatsAt > drained) relayStats = relayLog.lastStats;
+    }
+    if (!relayStats.empty()) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
   running = false;
   for (auto& t : threads) t.join();
   const int disconnected = state.first - countReady().first;
 
-  std::uint64_t sent = 0, received = 0, outOfOrder = 0;
+  std::uint64_t sent[2] = {}, received[2] = {}, outOfOrder = 0;
+  std::map<std::uint32_t, int> closes;  // by the relay's reason
   for (Group& g : groups) {
     for (Player& p : g.players) {
-      sent += p.sent;
-      received += p.partner->received;
+      for (int reliable = 0; reliable < 2; ++reliable) {
+        sent[reliable] += p.sent[reliable];
+        received[reliable] += p.partner->received[reliable];
+      }
       outOfOrder += p.outOfOrder;
+      if (p.closeReason != 0) ++closes[p.closeReason];
     }
   }
-  std::printf("exchange: %d allocations x 2 peers x %.0f msg/s for %.1f s (%zu-byte reliable payloads)\n",
-              o.allocations, o.rate, exchangeSeconds, kPayloadBytes);
-  std::printf("  sent %llu, received %llu, lost %lld, out of order %llu (the last arrived %.1f s after sending stopped)\n",
-              static_cast<unsigned long long>(sent), static_cast<unsigned long long>(received),
-              static_cast<long long>(sent) - static_cast<long long>(received), static_cast<unsigned long long>(outOfOrder),
-              drainSeconds);
-  std::printf("  players disconnected during the exchange: %d (their messages in flight are among the lost)\n", disconnected);
+  const auto lost = [&](int reliable) { return static_cast<long long>(sent[reliable]) - static_cast<long long>(received[reliable]); };
+  std::printf("exchange: %d allocations, %s, for %.1f s\n", o.allocations, script.description.c_str(), exchangeSeconds);
+  std::printf("  reliable: sent %llu, received %llu, lost %lld, out of order %llu (the last arrived %.1f s after sending stopped)\n",
+              static_cast<unsigned long long>(sent[1]), static_cast<unsigned long long>(received[1]), lost(1),
+              static_cast<unsigned long long>(outOfOrder), drainSeconds);
+  std::printf("  unreliable: sent %llu, received %llu, lost %lld\n", static_cast<unsigned long long>(sent[0]),
+              static_cast<unsigned long long>(received[0]), lost(0));
+  std::printf("  delivered %.0f messages/s; players disconnected during the exchange: %d (their messages in flight are among the lost)\n",
+              static_cast<double>(received[0] + received[1]) / exchangeSeconds, disconnected);
+  std::printf("  connections the relay closed: %s", closes.empty() ? "none" : "");
+  for (const auto& [reason, count] : closes) std::printf("%d %s; ", count, std::string(DescribeRelayClose(reason)).c_str());
+  std::printf("\n");
   std::sort(latencies.begin(), latencies.end());
   if (!latencies.empty()) {
     std::printf("  delivery latency: median %.2f ms, p99 %.2f ms, max %.2f ms (1 in 64 sampled)\n",
                 latencies[latencies.size() / 2] / 1000, latencies[latencies.size() * 99 / 100] / 1000,
                 latencies.back() / 1000);
   }
-  std::printf("relay (pid %d): CPU %.0f%% of one core over the exchange, RSS %s, peak %s\n", o.relayPid,
-              100.0 * cpu / exchangeSeconds, rss.c_str(), peak.c_str());
+  std::printf("relay (pid %d): CPU %.0f%% of one core over the exchange (%.3f CPU-seconds per second), RSS %s, peak %s\n",
+              o.relayPid, 100.0 * cpu / exchangeSeconds, cpu / exchangeSeconds, rss.c_str(), peak.c_str());
+  std::smatch counts;
+  if (std::regex_search(relayStats, counts, std::regex(R"(forwarded (\d+) packets \((\d+) bytes\), dropped (\d+) oversized (\d+) rate (\d+) malformed)"))) {
+    std::printf("  its stats line after the exchange: forwarded %s packets (%.0f per second of the exchange), %s bytes; dropped %s oversized, "
+                "%s for rate, %s malformed\n",
+                counts[1].str().c_str(), std::stod(counts[1]) / exchangeSeconds, counts[2].str().c_str(), counts[3].str().c_str(),
+                counts[4].str().c_str(), counts[5].str().c_str());
+  } else if (spawned > 0) {
+    std::printf("  no stats line from the relay after the exchange\n");
+  }
+  std::ifstream loadAverage("/proc/loadavg");
+  double load = 0;
+  loadAverage >> load;
+  std::printf("load generator: CPU %.0f%% of one core over the exchange, %d threads; load average %.1f\n",
+              100.0 * generatorCpu / exchangeSeconds, o.threads, load);
 
   for (Group& g : groups) {
     for (Player& p : g.players) {
@@ -407,11 +598,6 @@ int main(int argc, char** argv) {
       enet_host_destroy(p.host);
     }
   }
-  if (spawned > 0) {
-    kill(spawned, SIGTERM);
-    waitpid(spawned, nullptr, 0);
-    std::error_code ec;
-    std::filesystem::remove_all(dataDir, ec);
-  }
+  stopRelay();
   return 0;
 }
