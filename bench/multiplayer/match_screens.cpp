@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
   if (banner("Round 1")) shoot("round1-banner", 20);
   if (banner("Score 3 to win")) shoot("round1-target", 20);
   if (banner("Round 2")) shoot("round2-banner", 20);
-  if (banner("Score as many in 0.083333336 mins")) shoot("round2-target", 20);
+  if (banner("Score as many in 0.5 mins")) shoot("round2-target", 20);
   if (until([&] { return shown.Sheet()["isShown"] == true; }, 120.0)) shoot("score-sheet", 10);
   if (until([&] { return shown.OnWinnerPage(); }, 30.0)) shoot("winner-page", 10);
   auto& winner = shown.Find<game::WinnerPageManager_Network>();

@@ -38,6 +38,7 @@ const Palette& palette = theme.palette;
 
 // Over the names, under the lobby's pages and pop-up, which cover the match when a connection is lost.
 constexpr int kMatchCanvasOrder = (kNetworkMatchNamesOrder + kNetworkLobbyOrder) / 2;
+constexpr float kRoundTwoSeconds = 30.0F;
 constexpr float kCardWidth = 900.0F;
 constexpr float kRowHeight = 120.0F;
 // The table's columns across a row: the round, the player's name, the goals (right-aligned).
@@ -190,6 +191,8 @@ void BuildNetworkMatchScreens(engine::World& world, const NetworkLobby& lobby, c
   holder.SetActive(false);
   holder.AddComponent<netcode::NetworkObject>().SetSceneObjectId(kMatchSceneIds);
   auto& challenge = holder.AddComponent<ChallengeManager_Network>();
+  // Half a minute of round two: long enough to be a round; its prompt reads "Score as many in 0.5 mins".
+  challenge.roundTwoMaxTimeInSecs = kRoundTwoSeconds;
   auto& listener = holder.AddComponent<RoundOneChallengeListener_Network>();
   auto& winner = holder.AddComponent<WinnerPageManager_Network>();
   ScoreSheetManager_Network& sheet = BuildScoreSheet(world, safe, holder, winner);
