@@ -7,28 +7,25 @@
 
 #include <cctype>
 #include <chrono>
-#include <functional>
 #include <regex>
-#include <set>
-#include <thread>
-#include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "RelayProcess.hpp"
-#include "support/ChildProcess.hpp"
+#include "TwoGames.hpp"
 #include "support/TempDir.hpp"
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+using e2e::Json;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 // Long enough for a lost peer to time out (10 s) and be reported, with room for a loaded machine.
 constexpr auto kLossWait = 30s;
 
+using e2e::Game;
 using e2e::Relay;
+using e2e::StepBothUntil;
 
 // A loopback UDP port that nothing listens on.
 int UnusedPort() {
@@ -41,80 +38,6 @@ int UnusedPort() {
   ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
   ::close(fd);
   return ntohs(address.sin_port);
-}
-
-class Game {
- public:
-  Game(const fs::path& dataDir, const std::string& relayAddress, const std::vector<std::string>& extra = {})
-      : process_(Arguments(dataDir, relayAddress, extra)) {}
-
-  // Past the splash into the menu scene and its privacy form, as a player gets there, then into the
-  // two-player scene.
-  bool EnterNetworkScene() {
-    Ask("step 120");
-    Ask("privacy nonPersonalised");
-    return Ask("load Game_Network")["scene"] == "Game_Network";
-  }
-
-  Json Ask(const std::string& command) {
-    const auto line = process_.Ask(command);
-    if (!line) return Json{{"error", "no answer to " + command}};
-    return Json::parse(*line);
-  }
-  Json Lobby() { return Ask("state")["MenuManager_Network"]; }
-  // Runs frames, with real time between them for the relay's answers, until the state satisfies the
-  // condition; returns the last state.
-  Json StepUntil(const std::function<bool(const Json&)>& condition, std::chrono::milliseconds timeout = 10s) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    Json state = Ask("state");
-    while (!condition(state) && std::chrono::steady_clock::now() < deadline) {
-      Ask("step 2");
-      std::this_thread::sleep_for(10ms);
-      state = Ask("state");
-    }
-    return state;
-  }
-  Json PopUpShown(std::chrono::milliseconds timeout = 10s) {
-    return StepUntil([](const Json& s) { return s["NotificationPopUp_Network"]["isShown"] == true; }, timeout);
-  }
-  Json PopUpSays(const std::set<std::string>& messages, std::chrono::milliseconds timeout) {
-    return StepUntil(
-        [&messages](const Json& s) {
-          return s["NotificationPopUp_Network"]["isShown"] == true && messages.contains(s["NotificationPopUp_Network"]["popUpMessage"].get<std::string>());
-        },
-        timeout);
-  }
-  // Hosts through the lobby and waits for the code, with the relay holding the host's place.
-  std::string HostAndAwaitCode() {
-    const Json hosting = Ask("host");
-    if (hosting["ok"] != true) return "";
-    const Json state = StepUntil([](const Json& s) {
-      return s["MenuManager_Network"]["hostCodeField"] != "" && s["NetworkStatus"]["transportRunning"] == true;
-    });
-    return state["MenuManager_Network"]["hostCodeField"];
-  }
-  void Kill() { process_.Kill(); }
-
- private:
-  static std::vector<std::string> Arguments(const fs::path& dataDir, const std::string& relayAddress, const std::vector<std::string>& extra) {
-    std::vector<std::string> argv{SWISHVALE_BINARY, "--headless", "--console", "--relay", relayAddress, "--data-dir", dataDir.string()};
-    argv.insert(argv.end(), extra.begin(), extra.end());
-    return argv;
-  }
-  testsupport::ChildProcess process_;
-};
-
-// Steps both games, with real time between frames, until the condition holds on both states.
-bool StepBothUntil(Game& a, Game& b, const std::function<bool(const Json&, const Json&)>& condition,
-                   std::chrono::milliseconds timeout = 10s) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (condition(a.Ask("state"), b.Ask("state"))) return true;
-    a.Ask("step 2");
-    b.Ask("step 2");
-    std::this_thread::sleep_for(10ms);
-  }
-  return false;
 }
 
 bool Connected(const Json& host, const Json& client) {

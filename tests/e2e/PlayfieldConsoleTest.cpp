@@ -6,66 +6,21 @@
 
 #include <chrono>
 #include <cmath>
-#include <functional>
-#include <regex>
-#include <thread>
 
 #include <nlohmann/json.hpp>
 
-#include "RelayProcess.hpp"
-#include "support/ChildProcess.hpp"
+#include "TwoGames.hpp"
 #include "support/TempDir.hpp"
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+using e2e::Json;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
+using e2e::Game;
 using e2e::Relay;
-
-class Game {
- public:
-  Game(const fs::path& dataDir, const std::string& relayAddress, const std::string& size)
-      : process_({SWISHVALE_BINARY, "--headless", "--console", "--relay", relayAddress, "--data-dir", dataDir.string(), "--size", size}) {}
-
-  bool EnterNetworkScene() {
-    Ask("step 120");
-    Ask("privacy nonPersonalised");
-    return Ask("load Game_Network")["scene"] == "Game_Network";
-  }
-  Json Ask(const std::string& command) {
-    const auto line = process_.Ask(command);
-    if (!line) return Json{{"error", "no answer to " + command}};
-    return Json::parse(*line);
-  }
-  std::string HostAndAwaitCode() {
-    if (Ask("host")["ok"] != true) return "";
-    for (int i = 0; i < 500; ++i) {
-      const Json state = Ask("state");
-      if (state["MenuManager_Network"]["hostCodeField"] != "" && state["NetworkStatus"]["transportRunning"] == true) {
-        return state["MenuManager_Network"]["hostCodeField"];
-      }
-      Ask("step 2");
-      std::this_thread::sleep_for(10ms);
-    }
-    return "";
-  }
-
- private:
-  testsupport::ChildProcess process_;
-};
-
-bool StepBothUntil(Game& a, Game& b, const std::function<bool(const Json&, const Json&)>& condition, std::chrono::seconds timeout = 20s) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (condition(a.Ask("state"), b.Ask("state"))) return true;
-    a.Ask("step 2");
-    b.Ask("step 2");
-    std::this_thread::sleep_for(5ms);
-  }
-  return false;
-}
+using e2e::StepBothUntil;
 
 double Distance(const Json& a, const Json& b) {
   double sum = 0;
@@ -91,8 +46,8 @@ class PlayfieldConsole : public ::testing::Test {
 
   testsupport::TempDir dir_;
   Relay relay_{dir_.path() / "relay"};
-  Game host_{dir_.path() / "host", relay_.Address(), "720x960"};
-  Game client_{dir_.path() / "client", relay_.Address(), "540x1200"};
+  Game host_{dir_.path() / "host", relay_.Address(), {"--size", "720x960"}};
+  Game client_{dir_.path() / "client", relay_.Address(), {"--size", "540x1200"}};
 };
 
 TEST_F(PlayfieldConsole, BothDevicesShowBothBallsAndTheHoopMovesTogetherAfterEachGoal) {

@@ -4,7 +4,7 @@
 #include <tuple>
 #include <thread>
 
-#include "TwoGames.hpp"
+#include "e2e/TwoGames.hpp"
 #include "support/TempDir.hpp"
 
 namespace {
@@ -20,6 +20,8 @@ int Round(const Json& state) { return state["ChallengeManager_Network"]["current
 
 // A match takes half a minute of game time or so; a loaded machine runs it slower.
 constexpr auto kMatchTimeout = 180s;
+// A lobby step on one game, the relay answering on a loaded machine.
+constexpr auto kLobbyTimeout = 20s;
 // Frames between looks at both games: a page stays 1.5 s (90 frames) before a bot goes on.
 constexpr int kFramesPerStep = 30;
 
@@ -36,7 +38,7 @@ class MatchBots : public ::testing::Test {
       PayTheGate(*game);
     }
     ASSERT_EQ(host.Ask("press hostButton")["ok"], true);
-    const Json hosting = StepUntil(host, [](const Json& s) { return Page(s) == "hostCode" && s["NetworkStatus"]["transportRunning"] == true; });
+    const Json hosting = host.StepUntil([](const Json& s) { return Page(s) == "hostCode" && s["NetworkStatus"]["transportRunning"] == true; }, kLobbyTimeout);
     const std::string code = hosting["MenuManager_Network"]["hostCodeField"];
     ASSERT_EQ(client.Ask("press joinButton")["ok"], true);
     ASSERT_EQ(client.Ask("type clientCodeInputField " + code)["ok"], true);
@@ -55,26 +57,15 @@ class MatchBots : public ::testing::Test {
 
   static std::string Page(const Json& state) { return state["MenuManager_Network"]["page"]; }
 
-  static Json StepUntil(Game& game, const std::function<bool(const Json&)>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    Json state = game.Ask("state");
-    while (!condition(state) && std::chrono::steady_clock::now() < deadline) {
-      game.Ask("step 6");
-      std::this_thread::sleep_for(2ms);
-      state = game.Ask("state");
-    }
-    return state;
-  }
-
   // The lobby's gate as a player passes it: the control, the rewarded ad to its end, its close; then
   // the choice to host or join once signed in.
   static void PayTheGate(Game& game) {
     ASSERT_EQ(game.Ask("press continueButton")["ok"], true);
-    ASSERT_EQ(StepUntil(game, [](const Json& s) { return s["GoogleAdsManager"]["adOnScreen"] == "rewarded"; })["GoogleAdsManager"]["adOnScreen"],
+    ASSERT_EQ(game.StepUntil([](const Json& s) { return s["GoogleAdsManager"]["adOnScreen"] == "rewarded"; }, kLobbyTimeout)["GoogleAdsManager"]["adOnScreen"],
               "rewarded");
     game.Ask("advance 5.2");
     game.Ask("ad close");
-    ASSERT_EQ(Page(StepUntil(game, [](const Json& s) { return Page(s) == "choice"; })), "choice");
+    ASSERT_EQ(Page(game.StepUntil([](const Json& s) { return Page(s) == "choice"; }, kLobbyTimeout)), "choice");
   }
 
   // Both games at a stage of the match.

@@ -1,10 +1,10 @@
 #pragma once
-// Two headless games and a relay for end-to-end tests of the two-player match: the relay in the
-// foreground on a free loopback port, each game a console-driven process with its own data folder.
+// Headless games driven through their consoles for end-to-end tests of two players: each game a
+// console-driven process with its own data folder, on a relay the test starts (e2e::Relay).
 #include <chrono>
 #include <filesystem>
 #include <functional>
-#include <regex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,6 +29,50 @@ class Game {
     if (!line) return Json{{"error", "no answer to " + command}};
     return Json::parse(*line);
   }
+
+  // Past the splash into the menu scene and its privacy form, as a player gets there, then into the
+  // two-player scene.
+  bool EnterNetworkScene() {
+    Ask("step 120");
+    Ask("privacy nonPersonalised");
+    return Ask("load Game_Network")["scene"] == "Game_Network";
+  }
+
+  Json Lobby() { return Ask("state")["MenuManager_Network"]; }
+
+  // Runs frames, with real time between them for the relay's answers, until the state satisfies the
+  // condition; returns the last state.
+  Json StepUntil(const std::function<bool(const Json&)>& condition, std::chrono::milliseconds timeout = 10s) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    Json state = Ask("state");
+    while (!condition(state) && std::chrono::steady_clock::now() < deadline) {
+      Ask("step 2");
+      std::this_thread::sleep_for(10ms);
+      state = Ask("state");
+    }
+    return state;
+  }
+  Json PopUpShown(std::chrono::milliseconds timeout = 10s) {
+    return StepUntil([](const Json& s) { return s["NotificationPopUp_Network"]["isShown"] == true; }, timeout);
+  }
+  Json PopUpSays(const std::set<std::string>& messages, std::chrono::milliseconds timeout) {
+    return StepUntil(
+        [&messages](const Json& s) {
+          return s["NotificationPopUp_Network"]["isShown"] == true && messages.contains(s["NotificationPopUp_Network"]["popUpMessage"].get<std::string>());
+        },
+        timeout);
+  }
+
+  // Hosts through the lobby and waits for the code, with the relay holding the host's place.
+  std::string HostAndAwaitCode() {
+    const Json hosting = Ask("host");
+    if (hosting["ok"] != true) return "";
+    const Json state = StepUntil([](const Json& s) {
+      return s["MenuManager_Network"]["hostCodeField"] != "" && s["NetworkStatus"]["transportRunning"] == true;
+    });
+    return state["MenuManager_Network"]["hostCodeField"];
+  }
+
   // Ends the program at once, as a phone that is switched off.
   void Kill() { process_.Kill(); }
 
