@@ -132,6 +132,14 @@ TEST_F(TutorialConsole, EscapeOnTheCardOfferedAsTheTutorialEndsRefusesItAndStart
   ASSERT_EQ(panel["page"], "newChallenge") << "the deck holds an open Challenge card for the first ball";
   ASSERT_EQ(Ask("state")["GameManager"]["isGameOver"], false) << "the tutorial's level runs behind the offer";
 
+  // The app sent to the background pauses a level, but this panel holds no level to pause or resume.
+  Ask("focus lost");
+  Ask("focus gained");
+  Ask("advance 1.5");
+  panel = Ask("state")["GameStatUIController"];
+  EXPECT_EQ(panel["page"], "newChallenge") << "the offer stays";
+  EXPECT_EQ(panel["header"], "<size=100>Beat this!!");
+
   Ask("key Escape");
   Ask("advance 1.5");
   Json state = Ask("state");
