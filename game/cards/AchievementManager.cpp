@@ -276,6 +276,8 @@ void AchievementManager::RewardAdFailed() {
   if (auto* button = adButton.Get()) button->interactable = true;
   watchingAds = false;
   StopSequence(kRefillSequence);
+  // A load-and-show left waiting would pop up the next ad anyone loads, for a refill no longer asked for.
+  StopSequence(kRewardAdSequence);
 }
 
 void AchievementManager::OnInterstitalClosed() {

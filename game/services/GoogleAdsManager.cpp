@@ -83,7 +83,8 @@ void GoogleAdsManager::DestroyInterstitialAd() {
 }
 
 void GoogleAdsManager::LoadRewardedAd() {
-  DestroyRewardedAd();
+  // The ad on screen stays until it closes: destroying it would take it away with no reward and no close.
+  if (onScreen_ != OnScreen::Rewarded) DestroyRewardedAd();
   SetStatus(kRequestingStatus);
   if (mobileAds == nullptr) {
     OnRewardedLoaded(nullptr, sdk::ads::AdError{.message = "No ads SDK is in place."});
@@ -96,6 +97,14 @@ void GoogleAdsManager::LoadRewardedAd() {
 }
 
 void GoogleAdsManager::OnRewardedLoaded(std::unique_ptr<sdk::ads::RewardedAd> ad, const std::optional<sdk::ads::AdError>& error) {
+  if (onScreen_ == OnScreen::Rewarded) {
+    // Whoever waits is waiting on the ad on screen, and its close starts a fresh load: this one is
+    // dropped, whatever it brought, so that it neither replaces that ad nor reads as its failure.
+    engine::log::Info("A rewarded load finished while a rewarded ad is on screen; it is dropped ({})",
+                      error ? error->GetMessage() : std::string(ad ? "an ad" : "no ad was returned"));
+    if (ad) ad->Destroy();
+    return;
+  }
   if (error || !ad) {
     SetStatus(kLoadFailedStatus + (error ? error->GetMessage() : std::string("no ad was returned")));
     isRewardAdLoadedAndReadyToShow = false;

@@ -55,6 +55,7 @@ void GameStatUIController::OnEnable() {
   Bind(GameManager::CoinCollectedBroadcast, [this](std::int32_t total) { OnCoinBalance(total); });
   Bind(BallListScroller::NewBallPurchasedBroadcast, [this](const std::string& name, std::int32_t left) { OnNewBallPurchased(name, left); });
   Bind(GoogleAdsManager::AdRewardedBroadcast, [this] { OnRewardAdRewarded(); });
+  Bind(GoogleAdsManager::RewardAdFailedBroadcast, [this] { OnRewardAdFailed(); });
   Bind(BackboardListScroller::NewBackboardPurchasedBroadcast, [this](const std::string& name, std::int32_t left) { OnNewBallPurchased(name, left); });
 }
 
@@ -88,10 +89,18 @@ void GameStatUIController::Update() {
   const auto* input = world().FindSystem<engine::Input>();
   if (input == nullptr) return;
   if (!input->GetKeyDown(engine::Key::Escape) && !input->GetKeyDown(engine::Key::Home)) return;
-  // Back from the score summary is the way home; during a level it is the pause.
-  if (isGameStatPanelActive && isPanelToggled && ShownPage() == "gameOver") {
-    GoHome();
-    return;
+  // Back from the score summary is the way home, back from a card's offer its refusal; during a
+  // level it is the pause.
+  if (isGameStatPanelActive && isPanelToggled) {
+    const std::string page = ShownPage();
+    if (page == "gameOver") {
+      GoHome();
+      return;
+    }
+    if (page == "newChallenge") {
+      DenyNewChallenge();
+      return;
+    }
   }
   TogglePause();
 }
@@ -185,12 +194,16 @@ engine::Sequence GameStatUIController::ClosePanel() {
   co_await engine::RealSeconds(2.0F * gameOverPanelSpeed);
   isGameStatPanelActive = false;
   HideAllPages();
+  showRewardAdToContinue = false;
   isPanelToggled = true;
 }
 
 void GameStatUIController::TogglePause() {
   GameManager* game = GameManager::instance;
   if (game == nullptr || game->isGameOver) return;
+  // The panel open or moving over a running level without a pause (the card offered as the tutorial
+  // ends, a closing end screen) shows no pause to end and takes no pause page over it.
+  if (!game->isGamePaused && (isGameStatPanelActive || !isPanelToggled)) return;
   SetPage(gamePausedPanel, true);
   if (!isPanelToggled) return;
   isGameStatPanelActive = !isGameStatPanelActive;
@@ -377,13 +390,32 @@ void GameStatUIController::WatchAdToContinueGame() {
   if (GoogleAdsManager::instance != nullptr) GoogleAdsManager::instance->ShowRewardedAd();
 }
 
-void GameStatUIController::WatchAdToContinueRejected() { ShowFailedChallengeScreen(); }
+void GameStatUIController::WatchAdToContinueRejected() {
+  showRewardAdToContinue = false;
+  ShowFailedChallengeScreen();
+}
+
+bool GameStatUIController::IsContinueOfferOpen() const {
+  const GameManager* game = GameManager::instance;
+  const engine::Button* watchAd = watchAdToContinueButton.Get();
+  return game != nullptr && game->isGameOver && isGameStatPanelActive && ActiveCard() != nullptr && ShownPage() == "challengeResult" &&
+         watchAd != nullptr && watchAd->gameObject().activeSelf();
+}
 
 void GameStatUIController::OnRewardAdRewarded() {
   if (!showRewardAdToContinue) return;
   showRewardAdToContinue = false;
+  // Any later advertisement that pays, whatever it was shown for, must not bring back a level the
+  // player has left: the reward continues only the level whose offer is still open.
+  if (!IsContinueOfferOpen()) {
+    engine::log::Info("A reward came after the continue offer was left; the level stays ended");
+    return;
+  }
   StartSequence(ContinueSequence(), kActionSequence);
 }
+
+// The offer stays on screen with its watch-ad button spent; the reward no longer waits for an ad.
+void GameStatUIController::OnRewardAdFailed() { showRewardAdToContinue = false; }
 
 engine::Sequence GameStatUIController::ContinueSequence() {
   engine::log::Info("challenge continues");

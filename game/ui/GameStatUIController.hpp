@@ -104,6 +104,7 @@ class GameStatUIController : public engine::Component {
   void WatchAdToContinueGame();
   void WatchAdToContinueRejected();
   void OnRewardAdRewarded();
+  void OnRewardAdFailed();
   void GoToAchievementScreen();
 
   void TogglePause();
@@ -143,6 +144,8 @@ class GameStatUIController : public engine::Component {
   void ShowWatchAdToContinue();
   void ShowFailedChallengeScreen();
   engine::Sequence ContinueSequence();
+  // The failure page of the played card is open with its continue offer.
+  [[nodiscard]] bool IsContinueOfferOpen() const;
   engine::Sequence DenySequence();
   [[nodiscard]] AchievementItem* ActiveCard() const;
   void ShowButton(const engine::Ref<engine::Button>& button, bool shown, bool pressable = true);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -17,8 +19,9 @@ using Json = nlohmann::ordered_json;
 
 class CardsConsole : public ::testing::Test {
  protected:
-  void Launch(const std::vector<std::string>& extra = {}) {
-    std::vector<std::string> args{SWISHVALE_BINARY, "--headless", "--console", "--data-dir", dir_.path().string(), "--seed", "5"};
+  void Launch(const std::vector<std::string>& extra = {}, const std::filesystem::path& dataDir = {}) {
+    const std::string data = (dataDir.empty() ? dir_.path() : dataDir).string();
+    std::vector<std::string> args{SWISHVALE_BINARY, "--headless", "--console", "--data-dir", data, "--seed", "5"};
     args.insert(args.end(), extra.begin(), extra.end());
     game_ = std::make_unique<testsupport::ChildProcess>(args);
     ASSERT_TRUE(game_->Started());
@@ -36,6 +39,40 @@ class CardsConsole : public ::testing::Test {
     return line ? Json::parse(*line) : Json{{"error", "no answer to " + command}};
   }
   Json Deck() { return Ask("state")["AchievementManager"]; }
+  Json Panel() { return Ask("state")["GameStatUIController"]; }
+
+  // A player past the tutorial with `cards` open Challenge cards for the ball every player owns.
+  static void SaveChallengeDeck(const std::filesystem::path& dataDir, int cards) {
+    const Json card = {{"desc", "Get 3 goals"}, {"goalTarget", 3}, {"goalType", 0}, {"gameMode", 0}, {"ballName", "Hardwood Classic"},
+                       {"hazardType", 0}, {"rewardValue", 2}, {"isUnlocked", false}};
+    const Json save = {{"isTutorialComplete", true}, {"isAdConsentShown", true}, {"savedAchievements", Json(static_cast<std::size_t>(cards), card)},
+                       {"timeSinceLastAchievement", engine::platform::LocalTicksNow()}};
+    std::filesystem::create_directories(dataDir);
+    std::ofstream(dataDir / "Swishvale_PlayerData.json") << save.dump();
+  }
+  // Plays card `number` from the card panel and spends its ten taps without a goal, up to its
+  // failure page.
+  void FailCard(int number) {
+    Ask("cards open");
+    ASSERT_EQ(Ask("card " + std::to_string(number) + " play")["ok"], true);
+    Ask("advance 3.5");
+    for (int tap = 0; tap < 12; ++tap) {
+      Ask("tap 100 300");
+      Ask("advance 0.4");
+    }
+    for (int wait = 0; wait < 40 && Ask("state")["GameManager"]["isGameOver"] != true; ++wait) Ask("advance 0.5");
+    Ask("advance 1.5");
+    ASSERT_EQ(Panel()["header"], "<size=100>Failed!!");
+  }
+  // Holds card `number` for its discard; its rewarded ad plays to the reward and is closed.
+  void DiscardCardByAd(int number) {
+    ASSERT_EQ(Ask("card " + std::to_string(number) + " hold 2.2")["ok"], true);
+    Ask("step 2");
+    ASSERT_EQ(Ask("state")["GoogleAdsManager"]["adOnScreen"], "rewarded");
+    Ask("advance 5.5");
+    ASSERT_EQ(Ask("ad close")["adOnScreen"], "none");
+  }
+  std::vector<std::string> Prompts() { return Ask("state")["CheerPrompts"]["shownPrompts"].get<std::vector<std::string>>(); }
 
   testsupport::TempDir dir_;
   std::unique_ptr<testsupport::ChildProcess> game_;
@@ -96,6 +133,122 @@ TEST_F(CardsConsole, ClockOffsetAndTheClockCommandMoveTheRefillClock) {
   EXPECT_TRUE(Ask("clock -86400").contains("ok"));
   Ask("step 2");
   EXPECT_EQ(Deck()["countdownLabel"], "Next challenge in 15:00") << "a clock set back a day waits one interval, no more";
+}
+
+// A continue offer whose ad did not pay is spent: the next ad that pays, shown for something else
+// after the player has left the level, must not bring the level back behind the menu.
+TEST_F(CardsConsole, AContinueWhoseAdDidNotPayIsForgottenOnceTheFailedPageIsLeft) {
+  struct Case {
+    const char* name;
+    const char* settings;  // before the ad is asked for
+    std::vector<std::string> whileShown;
+  };
+  const std::vector<Case> cases = {
+      {"closed before its reward", "openFailure=0", {"advance 1", "ad close"}},
+      {"failed to open", "openFailure=1", {"advance 0.5", "ad settings openFailure=0", "advance 1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path data = dir_.path() / c.name;
+    SaveChallengeDeck(data, 3);
+    Launch({}, data);
+    FailCard(1);
+    ASSERT_EQ(Panel()["line"], "Watch ad to continue");
+    Ask(std::string("ad settings ") + c.settings);
+    ASSERT_EQ(Ask("press watchAdToContinueButton")["ok"], true);
+    for (const std::string& command : c.whileShown) Ask(command);
+    Json panel = Panel();
+    EXPECT_EQ(panel["line"], "Watch ad to continue") << "the offer stays";
+    EXPECT_EQ(panel["buttons"]["watchAdToContinueButton"]["pressable"], false);
+    EXPECT_EQ(panel["buttons"]["noThanksButton"]["shown"], true);
+
+    ASSERT_EQ(Ask("press noThanksButton")["ok"], true);
+    ASSERT_EQ(Ask("press nextChallengeButton")["ok"], true);
+    Ask("advance 3");
+    ASSERT_EQ(Ask("state")["MenuManager"]["isMenuShowing"], true);
+    DiscardCardByAd(2);
+    Ask("advance 2");
+
+    const Json state = Ask("state");
+    EXPECT_EQ(state["AchievementManager"]["deck"].size(), 2U) << "the ad paid for its discard";
+    EXPECT_EQ(state["GameManager"]["isGameOver"], true) << "the old level stays ended";
+    EXPECT_EQ(state["BallController"]["isBallInputActive"], false);
+    EXPECT_EQ(state["MenuManager"]["isMenuShowing"], true);
+    EXPECT_EQ(state["CanvasGroup[StatPanelCanvas/SafeArea/pauseButtonHolder]"]["alpha"], 0.0) << "no pause button over the menu";
+    const std::vector<std::string> prompts = Prompts();
+    EXPECT_EQ(std::find(prompts.begin(), prompts.end(), "Game Continues"), prompts.end());
+    Ask("key Escape");
+    Ask("advance 1");
+    EXPECT_EQ(Panel()["page"], "none") << "Escape on the menu opens no pause page";
+    Quit();
+    game_.reset();
+  }
+}
+
+// A refill whose ad never came is over: the ad that the next load brings (here the failure page of a
+// card) is nobody's to show.
+TEST_F(CardsConsole, ARefillWhoseAdFailedToLoadLeavesNoAdWaitingForTheNextLoad) {
+  SaveChallengeDeck(dir_.path(), 3);
+  Launch({"--ads", "rewardedFill=0"});
+  Ask("cards open");
+  ASSERT_EQ(Ask("press adButton")["ok"], true);
+  Ask("advance 1.5");
+  Json deck = Deck();
+  EXPECT_EQ(deck["watchingAds"], false);
+  EXPECT_EQ(deck["adButtonInteractable"], true);
+  EXPECT_EQ(deck["adStatusLabel"], "Ad Status: Reward ad failed to load. Check your internet! No fill.");
+
+  Ask("ad settings rewardedFill=1");
+  FailCard(1);
+  EXPECT_EQ(Panel()["line"], "Try a different challenge?") << "no ad was ready, so one is loading";
+  Ask("advance 1.5");
+  const Json ads = Ask("state")["GoogleAdsManager"];
+  EXPECT_EQ(ads["isRewardAdLoadedAndReadyToShow"], true);
+  EXPECT_EQ(ads["adOnScreen"], "none") << "the loaded ad waits to be asked for";
+  EXPECT_EQ(Deck()["deck"].size(), 3U);
+}
+
+// The next ad still loads when Refill is pressed, so two loads run: the one that finishes while the
+// first is on screen must leave it there to pay for the refill.
+TEST_F(CardsConsole, ARefillPressedWhileTheNextAdLoadsIsPaidByTheAdItShows) {
+  SaveChallengeDeck(dir_.path(), 3);
+  Launch();
+  Ask("cards open");
+  DiscardCardByAd(2);
+  ASSERT_EQ(Deck()["deck"].size(), 2U);
+  ASSERT_EQ(Ask("press adButton")["ok"], true) << "at once, while the next ad loads";
+  Ask("advance 1.5");
+  Json ads = Ask("state")["GoogleAdsManager"];
+  ASSERT_EQ(ads["adOnScreen"], "rewarded");
+  ASSERT_FALSE(ads["sdk"]["adOnScreen"].is_null()) << "the ad is still on screen after both loads finished";
+  Ask("advance 5");
+  ASSERT_EQ(Ask("ad close")["adOnScreen"], "none");
+  Ask("step 2");
+  const Json deck = Deck();
+  EXPECT_EQ(deck["deck"].size(), 10U) << "the refill paid";
+  EXPECT_EQ(deck["watchingAds"], false);
+  EXPECT_EQ(deck["adButtonLabel"], "Stack full");
+}
+
+// Escape on a card's offer is its refusal, as its deny button.
+TEST_F(CardsConsole, EscapeOnACardOfferRefusesIt) {
+  SaveChallengeDeck(dir_.path(), 3);
+  Launch();
+  ASSERT_EQ(Ask("press singlePlayerButton")["ok"], true);
+  Ask("advance 0.5");
+  ASSERT_EQ(Ask("press challengeButton")["ok"], true);
+  Ask("advance 2.5");
+  ASSERT_EQ(Panel()["page"], "newChallenge");
+  Ask("key Escape");
+  Ask("advance 1.5");
+  const std::vector<std::string> prompts = Prompts();
+  EXPECT_NE(std::find(prompts.begin(), prompts.end(), "Challenge denied"), prompts.end());
+  Ask("advance 2.5");
+  const Json state = Ask("state");
+  EXPECT_EQ(state["GameManager"]["isGameOver"], false) << "a free game of the chosen mode";
+  EXPECT_EQ(state["GameManager"]["gameModes"], "Challenge");
+  EXPECT_EQ(state["GameManager"]["isGamePaused"], false);
+  EXPECT_EQ(state["GameModeManager"]["tapCountLeft"], 10);
 }
 
 }  // namespace

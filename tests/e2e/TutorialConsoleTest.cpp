@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -108,6 +109,50 @@ TEST_F(TutorialConsole, AFirstStartIsTaughtBothSidesAndEndsAtTheFirstGoal) {
   Ask("advance 0.5");
   EXPECT_EQ(Tutorial()["tutorialObjShown"], false);
   EXPECT_EQ(Ask("state")["HoopManager"]["hoopShown"], false) << "the hoop hides when the tutorial ends";
+}
+
+// The mode chosen before the tutorial follows it with a card's offer, while the tutorial's Practice
+// level still runs behind it: Escape there refuses the offer, and resumes nothing, as nothing was
+// paused.
+TEST_F(TutorialConsole, EscapeOnTheCardOfferedAsTheTutorialEndsRefusesItAndStartsTheChosenMode) {
+  ASSERT_EQ(Ask("press singlePlayerButton")["ok"], true);
+  Ask("advance 0.5");
+  ASSERT_EQ(Ask("press challengeButton")["ok"], true);
+  Ask("advance 2.5");
+  Taps(3, 100);
+  Ask("advance 0.6");
+  Taps(3, 440);
+  Ask("advance 4");
+  ASSERT_EQ(Ask("autoplay 120")["goals"], 1);
+  Json panel;
+  for (int wait = 0; wait < 20 && !(panel["page"] == "newChallenge" && panel["isGameStatPanelActive"] == true); ++wait) {
+    Ask("advance 0.5");
+    panel = Ask("state")["GameStatUIController"];
+  }
+  ASSERT_EQ(panel["page"], "newChallenge") << "the deck holds an open Challenge card for the first ball";
+  ASSERT_EQ(Ask("state")["GameManager"]["isGameOver"], false) << "the tutorial's level runs behind the offer";
+
+  // The app sent to the background pauses a level, but this panel holds no level to pause or resume.
+  Ask("focus lost");
+  Ask("focus gained");
+  Ask("advance 1.5");
+  panel = Ask("state")["GameStatUIController"];
+  EXPECT_EQ(panel["page"], "newChallenge") << "the offer stays";
+  EXPECT_EQ(panel["header"], "<size=100>Beat this!!");
+
+  Ask("key Escape");
+  Ask("advance 1.5");
+  Json state = Ask("state");
+  EXPECT_NE(state["GameStatUIController"]["header"], "<size=100>Game resumed");
+  EXPECT_EQ(state["GameManager"]["isGamePaused"], false);
+  const std::vector<std::string> prompts = Prompts();
+  EXPECT_NE(std::find(prompts.begin(), prompts.end(), "Challenge denied"), prompts.end());
+  Ask("advance 2.5");
+  state = Ask("state");
+  EXPECT_EQ(state["GameManager"]["isGameOver"], false);
+  EXPECT_EQ(state["GameManager"]["gameModes"], "Challenge");
+  EXPECT_EQ(state["GameModeManager"]["tapCountLeft"], 10) << "a Challenge level of its own, counting taps";
+  EXPECT_EQ(state["GameStatUIController"]["page"], "none");
 }
 
 }  // namespace

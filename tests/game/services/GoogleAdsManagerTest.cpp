@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -153,6 +154,31 @@ TEST_F(AdsManager, AListenerThatShowsTheAdAsSoonAsItIsReportedLoadedFindsIt) {
   GoogleAdsManager::AdStatusUpdateBroadcast.Unsubscribe(token);
   EXPECT_STREQ(Ads().adOnScreen(), "rewarded");
   EXPECT_TRUE(House().AdOnScreen());
+}
+
+// Someone loads while a rewarded ad is on screen (a refill pressed as the last ad's reload runs):
+// whatever that load brings, the ad on screen stays, pays and closes, and nobody hears a failure.
+TEST_F(AdsManager, ALoadThatFinishesWhileARewardedAdIsOnScreenLeavesItToPayAndClose) {
+  for (const char* fill : {"rewardedFill=1", "rewardedFill=0"}) {
+    SCOPED_TRACE(fill);
+    BootWithAds();
+    Ads().ShowRewardedAd();
+    Frames(1);
+    ASSERT_STREQ(Ads().adOnScreen(), "rewarded");
+    Settings(fill);
+    Ads().LoadRewardedAd();
+    Seconds(1.0F);
+    EXPECT_STREQ(Ads().adOnScreen(), "rewarded");
+    EXPECT_TRUE(House().AdOnScreen()) << "the ad is still on screen";
+    Seconds(4.2F);
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "rewarded"), 1);
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "failed"), 0);
+    heard.clear();
+    ASSERT_TRUE(Press("closeAdButton"));
+    EXPECT_EQ(heard, (std::vector<std::string>{Status(GoogleAdsManager::kRequestingStatus), Status(GoogleAdsManager::kClosedStatus)}));
+    TearDown();
+    SetUp();
+  }
 }
 
 }  // namespace
