@@ -1,7 +1,8 @@
 // swishvale-relay: the relay and sign-in service, and beside it the services HTTP API (leaderboards,
 // analytics, update manifest) on its own port. In the foreground (--foreground, for a service
 // manager or a terminal) it logs to standard output; otherwise it detaches and logs to relay.log in its
-// data folder. SIGINT or SIGTERM stops it cleanly.
+// data folder. SIGINT or SIGTERM stops it cleanly. GET /healthz and /metrics on the services port are
+// for whoever watches it.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -16,13 +17,17 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include "relay/ConfigFile.hpp"
+#include "relay/JsonLogFormatter.hpp"
 #include "relay/RelaySecret.hpp"
 #include "relay/RelayServer.hpp"
+#include "relay/api/NodeMetrics.hpp"
 #include "relay/api/ServicesNode.hpp"
 
 namespace {
@@ -32,8 +37,11 @@ std::atomic<bool> stopRequested{false};
 void OnSignal(int) { stopRequested.store(true); }
 
 constexpr const char* kUsage =
-    "usage: swishvale-relay [--port P] [--bind ADDRESS] [--secret-file F] [--data-dir D] [--foreground]\n"
-    "                       [--spin-us N] [--log-level debug|info|warn|error] [--version] [--help]\n"
+    "Usage: swishvale-relay [--config FILE] [--port P] [--bind ADDRESS] [--secret-file F] [--data-dir D]\n"
+    "                       [--foreground] [--spin-us N] [--log-level debug|info|warn|error]\n"
+    "                       [--log-format text|json] [--version] [--help]\n"
+    "  --config FILE     read options from FILE first, one \"name = value\" a line (\"port = 7778\",\n"
+    "                    \"foreground = yes\"); the command line's options win\n"
     "  --port P          UDP port to listen on (default 7778; 0 picks a free one)\n"
     "  --bind ADDRESS    IPv4 address to listen on (default 127.0.0.1)\n"
     "  --secret-file F   token-signing secret (else $SWISHVALE_RELAY_SECRET, else a generated\n"
@@ -42,6 +50,8 @@ constexpr const char* kUsage =
     "  --foreground      stay attached and log to standard output\n"
     "  --spin-us N       after traffic, poll without sleeping for N microseconds (lower latency, more CPU;\n"
     "                    default 0)\n"
+    "  --log-level L     debug, info, warn or error (default info)\n"
+    "  --log-format F    text (default) or json: one JSON object a line, for log collectors\n"
     "  (--bind also applies to the services API)\n";
 
 struct Options {
@@ -51,13 +61,15 @@ struct Options {
   std::optional<std::filesystem::path> dataDir;
   bool foreground = false;
   spdlog::level::level_enum level = spdlog::level::info;
+  bool jsonLogs = false;
   unsigned spinMicros = 0;
   relay::api::ServicesOptions services;
 };
 
-bool ParseOptions(int argc, char** argv, Options& options, int& exitCode) {
+bool ParseOptions(const std::vector<std::string>& argv, Options& options, int& exitCode) {
   exitCode = 2;
-  for (int i = 1; i < argc; ++i) {
+  const int argc = static_cast<int>(argv.size());
+  for (int i = 0; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       std::cout << kUsage << relay::api::kServicesUsage;
@@ -65,14 +77,14 @@ bool ParseOptions(int argc, char** argv, Options& options, int& exitCode) {
       return false;
     }
     if (arg == "--version") {
-      std::cout << "swishvale-relay 0.1.0\n";
+      std::cout << "swishvale-relay " << SWISH_VERSION << "\n";
       exitCode = 0;
       return false;
     }
     if (relay::api::IsServicesOption(arg)) {
       std::string error;
       if (i + 1 >= argc) error = std::string(arg) + " needs a value";
-      if (error.empty()) relay::api::ApplyServicesOption(arg, argv[++i], options.services, error);
+      if (error.empty()) relay::api::ApplyServicesOption(arg, argv[static_cast<std::size_t>(++i)], options.services, error);
       if (!error.empty()) {
         std::cerr << "swishvale-relay: " << error << "\n";
         return false;
@@ -84,7 +96,8 @@ bool ParseOptions(int argc, char** argv, Options& options, int& exitCode) {
       continue;
     }
     const bool takesValue =
-        arg == "--port" || arg == "--bind" || arg == "--secret-file" || arg == "--data-dir" || arg == "--log-level" || arg == "--spin-us";
+        arg == "--port" || arg == "--bind" || arg == "--secret-file" || arg == "--data-dir" || arg == "--log-level" ||
+        arg == "--spin-us" || arg == "--log-format";
     if (!takesValue) {
       std::cerr << "swishvale-relay: unknown option " << arg << "\n" << kUsage;
       return false;
@@ -93,7 +106,7 @@ bool ParseOptions(int argc, char** argv, Options& options, int& exitCode) {
       std::cerr << "swishvale-relay: " << arg << " needs a value\n";
       return false;
     }
-    const std::string value = argv[++i];
+    const std::string value = argv[static_cast<std::size_t>(++i)];
     if (arg == "--port") {
       unsigned port = 0;
       const auto parsed = std::from_chars(value.data(), value.data() + value.size(), port);
@@ -114,6 +127,12 @@ bool ParseOptions(int argc, char** argv, Options& options, int& exitCode) {
       options.secretFile = std::filesystem::path(value);
     } else if (arg == "--data-dir") {
       options.dataDir = std::filesystem::path(value);
+    } else if (arg == "--log-format") {
+      if (value != "text" && value != "json") {
+        std::cerr << "swishvale-relay: --log-format needs text or json\n";
+        return false;
+      }
+      options.jsonLogs = value == "json";
     } else {
       options.level = spdlog::level::from_str(value);
       if (options.level == spdlog::level::off && value != "off") {
@@ -124,6 +143,33 @@ bool ParseOptions(int argc, char** argv, Options& options, int& exitCode) {
   }
   exitCode = 0;
   return true;
+}
+
+// The options of the configuration file named by --config, then the command line's other options.
+bool GatherArguments(int argc, char** argv, std::vector<std::string>& arguments) {
+  std::vector<std::string> given(argv + 1, argv + argc);
+  for (std::size_t i = 0; i < given.size(); ++i) {
+    if (given[i] != "--config") continue;
+    if (i + 1 >= given.size()) {
+      std::cerr << "swishvale-relay: --config needs a value\n";
+      return false;
+    }
+    std::string error;
+    const auto fromFile = relay::ReadConfigArguments(given[i + 1], error);
+    if (!fromFile) {
+      std::cerr << "swishvale-relay: " << error << "\n";
+      return false;
+    }
+    arguments.insert(arguments.end(), fromFile->begin(), fromFile->end());
+    given.erase(given.begin() + static_cast<std::ptrdiff_t>(i), given.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+    --i;
+  }
+  arguments.insert(arguments.end(), given.begin(), given.end());
+  return true;
+}
+
+relay::api::RelayFigures FiguresOf(const relay::RelayServer& server) {
+  return {server.Service().AllocationCount(), server.Service().ConnectionCount(), server.Stats()};
 }
 
 // Detaches from the terminal: the parent returns false and exits, the child carries on.
@@ -150,7 +196,9 @@ bool Daemonize() {
 int main(int argc, char** argv) {
   Options options;
   int exitCode = 0;
-  if (!ParseOptions(argc, argv, options, exitCode)) return exitCode;
+  std::vector<std::string> arguments;
+  if (!GatherArguments(argc, argv, arguments)) return 2;
+  if (!ParseOptions(arguments, options, exitCode)) return exitCode;
   const std::filesystem::path dataDir = options.dataDir.value_or(relay::DefaultRelayDataDirectory());
 
   if (!options.foreground) {
@@ -165,6 +213,7 @@ int main(int argc, char** argv) {
     logger = std::make_shared<spdlog::logger>(
         "relay", std::make_shared<spdlog::sinks::rotating_file_sink_mt>((dataDir / "relay.log").string(), 1 << 20, 3));
   }
+  if (options.jsonLogs) logger->set_formatter(std::make_unique<relay::JsonLogFormatter>());
   logger->set_level(options.level);
   logger->flush_on(spdlog::level::info);
   spdlog::set_default_logger(logger);
@@ -203,7 +252,9 @@ int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
 
   options.services.http.bindAddress = options.bind;
-  const auto services = relay::api::ServicesNode::Start(options.services, dataDir, secret->key, error);
+  relay::api::NodeMetrics metrics;
+  metrics.PublishRelay(FiguresOf(server));
+  const auto services = relay::api::ServicesNode::Start(options.services, dataDir, secret->key, metrics, error);
   if (!services && options.services.portGiven) {
     spdlog::error("{}", error);
     return 1;
@@ -213,11 +264,16 @@ int main(int argc, char** argv) {
   if (services) spdlog::info("services API on {}://{}:{}", services->Secure() ? "https" : "http", options.bind, services->Port());
   spdlog::info("listening on {}:{}", options.bind, server.Port());
   auto lastReport = std::chrono::steady_clock::now();
+  auto lastPublish = lastReport;
   auto lastTraffic = lastReport - std::chrono::hours(1);
   while (!stopRequested.load()) {
     const auto now = std::chrono::steady_clock::now();
     const bool spinning = now - lastTraffic < settings.spinAfterTraffic;
     if (server.ServiceOnce(std::chrono::milliseconds(spinning ? 0 : 5))) lastTraffic = now;
+    if (now - lastPublish >= std::chrono::milliseconds(250)) {
+      lastPublish = now;
+      metrics.PublishRelay(FiguresOf(server), now);
+    }
     if (std::chrono::steady_clock::now() - lastReport >= std::chrono::seconds(60)) {
       lastReport = std::chrono::steady_clock::now();
       const auto& stats = server.Stats();

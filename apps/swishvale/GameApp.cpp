@@ -16,6 +16,7 @@
 #include "apps/swishvale/ModeCommands.hpp"
 #include "apps/swishvale/NetworkCommands.hpp"
 #include "apps/swishvale/ServicesCommands.hpp"
+#include "apps/swishvale/Version.hpp"
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/platform/DataDirectory.hpp"
@@ -55,13 +56,13 @@ bool GameApp::Boot() {
     return false;
   }
   engine::log::LogToFolder(*folder);
-  engine::log::Info("Swishvale {} starting, data in {}, seed {}", SWISH_VERSION, folder->string(), options_.seed);
+  engine::log::Info("Swishvale {} starting, data in {}, seed {}", GameVersion(), folder->string(), options_.seed);
 
   auto& settings = world_.AddSystem<game::GameSettings>();
   settings.dataDirectory = *folder;
   settings.relayAddress = options_.relayAddress;
   settings.servicesAddress = options_.servicesAddress;
-  settings.gameVersion = SWISH_VERSION;
+  settings.gameVersion = std::string(GameVersion());
   settings.headless = options_.headless;
   settings.clockOffset = options_.clockOffsetSeconds * engine::platform::kTicksPerSecond;
   settings.adsSettings = options_.adsSettings;

@@ -11,6 +11,7 @@
 
 #include <fmt/format.h>
 
+#include "apps/swishvale/AppIcon.hpp"
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/input/Input.hpp"
@@ -64,6 +65,7 @@ bool WindowLoop::Open(const AppOptions& options) {
   settings.fullscreen = options.fullscreen;
   settings.position = options.windowPosition;
   window_ = engine::Window::Create(settings);
+  if (window_) window_->SetIcon(DrawAppIcon(64));
   if (!window_) {
     const char* driver = SDL_GetCurrentVideoDriver();
     engine::log::Error("No window could be opened (video driver {}). Run with --headless, or set SDL_VIDEODRIVER=offscreen "

@@ -4,6 +4,7 @@
 
 #include "apps/swishvale/AppOptions.hpp"
 #include "apps/swishvale/GameApp.hpp"
+#include "apps/swishvale/Version.hpp"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
@@ -17,7 +18,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (parsed.options.showVersion) {
-    std::cout << "swishvale " << SWISH_VERSION << '\n';
+    std::cout << "swishvale " << app::GameVersion() << '\n';
     return 0;
   }
   app::GameApp game(parsed.options);

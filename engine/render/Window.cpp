@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <string_view>
+#include <vector>
 
 #include <dlfcn.h>
 #include <link.h>
@@ -164,6 +166,25 @@ void Window::SetFullscreen(bool fullscreen) {
   if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     log::Warn("window: fullscreen {} failed: {}", fullscreen ? "on" : "off", SDL_GetError());
   }
+}
+
+void Window::SetIcon(const Texture& icon) {
+  if (icon.format() != TextureFormat::Rgba8 || icon.size().x <= 0 || icon.size().y <= 0) return;
+  // SDL wants rows top to bottom.
+  const int pitch = icon.size().x * 4;
+  std::vector<std::uint8_t> rows(icon.pixels().size());
+  for (int row = 0; row < icon.size().y; ++row) {
+    std::copy_n(icon.pixels().begin() + static_cast<std::ptrdiff_t>(row) * pitch, pitch,
+                rows.begin() + static_cast<std::ptrdiff_t>(icon.size().y - 1 - row) * pitch);
+  }
+  const std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> surface(
+      SDL_CreateRGBSurfaceWithFormatFrom(rows.data(), icon.size().x, icon.size().y, 32, pitch, SDL_PIXELFORMAT_RGBA32),
+      &SDL_FreeSurface);
+  if (!surface) {
+    log::Warn("window: the icon could not be set: {}", SDL_GetError());
+    return;
+  }
+  SDL_SetWindowIcon(window_, surface.get());
 }
 
 void Window::MakeCurrent() const {

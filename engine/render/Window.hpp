@@ -10,6 +10,7 @@
 
 #include "engine/core/Broadcast.hpp"
 #include "engine/render/ShaderProgram.hpp"
+#include "engine/render/Texture.hpp"
 
 namespace engine {
 
@@ -45,6 +46,9 @@ class Window {
   [[nodiscard]] bool fullscreen() const;
   void SetFullscreen(bool fullscreen);
   void ToggleFullscreen() { SetFullscreen(!fullscreen()); }
+
+  // The picture the desktop shows for the window (task bar, switcher); an RGBA8 image, rows bottom to top.
+  void SetIcon(const Texture& icon);
 
   void MakeCurrent() const;
   void SwapBuffers() const { SDL_GL_SwapWindow(window_); }

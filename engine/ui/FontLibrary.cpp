@@ -15,6 +15,14 @@ FontLibrary& FontLibrary::For(World& world) {
 
 std::filesystem::path FontLibrary::DefaultDirectory() {
   if (const char* overridden = std::getenv("SWISH_FONT_DIR"); overridden != nullptr && *overridden != '\0') return overridden;
+  // An installed game finds its fonts beside itself (PREFIX/bin and PREFIX/share/swishvale/fonts),
+  // wherever the prefix is.
+  std::error_code error;
+  const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (!error) {
+    const std::filesystem::path installed = executable.parent_path().parent_path() / "share" / "swishvale" / "fonts";
+    if (std::filesystem::exists(installed / kBoldFile, error)) return installed;
+  }
   return SWISH_FONT_DIR;
 }
 

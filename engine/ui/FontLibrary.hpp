@@ -1,6 +1,6 @@
 #pragma once
-// The UI's fonts, read on first use from the font folder: the build's bundled copies by default,
-// another folder through SWISH_FONT_DIR or SetDirectory. A face that cannot be read is reported
+// The UI's fonts, read on first use from the font folder: an installed game's own, else the build's
+// bundled copies, or another folder through SWISH_FONT_DIR or SetDirectory. A face that cannot be read is reported
 // once and its text is left out.
 #include <filesystem>
 #include <memory>
@@ -20,7 +20,7 @@ class FontLibrary final : public System {
   FontLibrary();
   // The world's library, added on first use.
   static FontLibrary& For(World& world);
-  // The folder built in, unless SWISH_FONT_DIR names another.
+  // SWISH_FONT_DIR when set, else PREFIX/share/swishvale/fonts beside an installed game, else the build's.
   [[nodiscard]] static std::filesystem::path DefaultDirectory();
 
   // Forgets faces already read, so the next use reads from the new folder.

@@ -1,6 +1,7 @@
 #include "relay/api/ServicesApi.hpp"
 
 #include <charconv>
+#include <chrono>
 #include <string_view>
 
 #include <SQLiteCpp/Exception.h>
@@ -23,7 +24,7 @@ constexpr std::size_t kDefaultTopEntries = 10;
 // Idle buckets are forgotten after this many requests, so a stream of new addresses cannot grow them.
 constexpr std::uint64_t kPruneEvery = 4096;
 
-ApiResponse Answer(int status, const Json& body) { return {status, body.dump()}; }
+ApiResponse Answer(int status, const Json& body) { return {status, body.dump(), "application/json"}; }
 ApiResponse Refuse(int status, std::string_view why) { return Answer(status, Json{{"error", why}}); }
 
 std::optional<Json> ParseObject(const std::string& body) {
@@ -64,6 +65,10 @@ std::string CheckEvent(const Json& event, std::size_t maxEventBytes, AnalyticsEv
   return {};
 }
 
+bool IsLoopbackAddress(std::string_view address) {
+  return address.substr(0, 4) == "127." || address == "::1" || address.substr(0, 11) == "::ffff:127.";
+}
+
 Json EntryJson(const BoardEntry& entry) {
   return Json{{"rank", entry.rank}, {"player", entry.playerId}, {"score", entry.score}};
 }
@@ -71,8 +76,13 @@ Json EntryJson(const BoardEntry& entry) {
 }  // namespace
 
 ServicesApi::ServicesApi(ServicesSettings settings, SigningKey key, ServicesStore& store, const netcode::Clock& clock,
-                         std::function<std::int64_t()> wallSeconds)
-    : settings_(std::move(settings)), key_(key), store_(store), clock_(clock), wallSeconds_(std::move(wallSeconds)) {}
+                         std::function<std::int64_t()> wallSeconds, NodeMetrics* metrics)
+    : settings_(std::move(settings)),
+      key_(key),
+      store_(store),
+      clock_(clock),
+      wallSeconds_(std::move(wallSeconds)),
+      metrics_(metrics) {}
 
 ApiStats ServicesApi::Stats() const {
   const std::lock_guard lock(mutex_);
@@ -84,6 +94,7 @@ ApiResponse ServicesApi::Handle(const ApiRequest& request) {
     const std::lock_guard lock(mutex_);
     ++stats_.requests;
   }
+  const auto started = std::chrono::steady_clock::now();
   ApiResponse response;
   try {
     response = Route(request);
@@ -95,6 +106,10 @@ ApiResponse ServicesApi::Handle(const ApiRequest& request) {
     const std::lock_guard lock(mutex_);
     ++stats_.refused;
     if (response.status == 429) ++stats_.rateLimited;
+  }
+  if (metrics_ != nullptr) {
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+    metrics_->CountRequest(RouteOf(request.path), response.status, took.count());
   }
   return response;
 }
@@ -122,6 +137,9 @@ std::optional<std::string> ServicesApi::BearerToken(const ApiRequest& request) c
 
 ApiResponse ServicesApi::Route(const ApiRequest& request) {
   const ServicesLimits& limits = settings_.limits;
+  // Watchers are answered ahead of the callers' limits, so a flood cannot make a node look dead.
+  if (request.path == "/healthz") return request.method == "GET" ? Health() : Refuse(405, "use GET");
+  if (request.path == "/metrics") return request.method == "GET" ? Metrics(request) : Refuse(405, "use GET");
   if (!TakeToken(addressBuckets_, request.remoteAddress, limits.addressBurst, limits.addressPerSecond)) {
     return Refuse(429, "too many requests from this address");
   }
@@ -159,6 +177,23 @@ ApiResponse ServicesApi::Route(const ApiRequest& request) {
 
 ApiResponse ServicesApi::Manifest() const {
   return Answer(200, Json{{"latestVersion", settings_.latestVersion}, {"downloadUrl", settings_.downloadUrl}});
+}
+
+ApiResponse ServicesApi::Health() const {
+  const bool storeReachable = store_.Reachable();
+  const bool loopRunning = metrics_ == nullptr || metrics_->RelayLoopRunning();
+  const bool healthy = storeReachable && loopRunning;
+  return Answer(healthy ? 200 : 503, Json{{"status", healthy ? "ok" : "unavailable"},
+                                          {"store", storeReachable ? "ok" : "unreachable"},
+                                          {"relayLoop", loopRunning ? "ok" : "stopped"}});
+}
+
+ApiResponse ServicesApi::Metrics(const ApiRequest& request) const {
+  if (metrics_ == nullptr) return Refuse(404, "no such endpoint");
+  if (!settings_.metricsFromAnyAddress && !IsLoopbackAddress(request.remoteAddress)) {
+    return Refuse(403, "metrics are readable from this machine only");
+  }
+  return {200, metrics_->PrometheusText(), "text/plain; version=0.0.4; charset=utf-8"};
 }
 
 ApiResponse ServicesApi::RefreshSession(const ApiRequest& request) {

@@ -8,8 +8,11 @@
 //   POST /v1/leaderboards/{board}/scores         {"score": N}: keeps the player's best
 //   GET  /v1/leaderboards/{board}?limit=N        the top N and the caller's own entry
 //   POST /v1/analytics                           {"events": [{"time","session","event","params"}, ...]}
+//   GET  /healthz                                200 while the store answers and the relay's loop runs, else 503
+//   GET  /metrics                                the node's figures, Prometheus text (loopback callers only
+//                                                unless the settings open it)
 //
-// Every call but the manifest carries "Authorization: Bearer <session token>". Answers are JSON; a
+// Every call but the manifest, the health check and the metrics carries "Authorization: Bearer <session token>". Answers are JSON; a
 // refusal is a 4xx with {"error": "<why>"} and changes nothing.
 
 #include <cstdint>
@@ -23,6 +26,7 @@
 #include "netcode/codec/Clock.hpp"
 #include "relay/RelayConfig.hpp"
 #include "relay/TokenBucket.hpp"
+#include "relay/api/NodeMetrics.hpp"
 #include "relay/api/ServicesSettings.hpp"
 #include "relay/api/ServicesStore.hpp"
 
@@ -39,7 +43,8 @@ struct ApiRequest {
 
 struct ApiResponse {
   int status = 200;
-  std::string body;  // JSON
+  std::string body;
+  std::string contentType = "application/json";
 };
 
 struct ApiStats {
@@ -52,8 +57,9 @@ struct ApiStats {
 
 class ServicesApi {
  public:
+  // metrics, when given, counts every request and serves /metrics; it must outlive the API.
   ServicesApi(ServicesSettings settings, SigningKey key, ServicesStore& store, const netcode::Clock& clock,
-              std::function<std::int64_t()> wallSeconds);
+              std::function<std::int64_t()> wallSeconds, NodeMetrics* metrics = nullptr);
 
   // Safe to call from several threads at once.
   ApiResponse Handle(const ApiRequest& request);
@@ -64,6 +70,8 @@ class ServicesApi {
  private:
   ApiResponse Route(const ApiRequest& request);
   ApiResponse Manifest() const;
+  ApiResponse Health() const;
+  ApiResponse Metrics(const ApiRequest& request) const;
   ApiResponse RefreshSession(const ApiRequest& request);
   ApiResponse SubmitScore(const std::string& player, const std::string& board, const ApiRequest& request);
   ApiResponse ReadBoard(const std::string& player, const std::string& board, const ApiRequest& request);
@@ -77,6 +85,7 @@ class ServicesApi {
   ServicesStore& store_;
   const netcode::Clock& clock_;
   std::function<std::int64_t()> wallSeconds_;
+  NodeMetrics* metrics_;
 
   mutable std::mutex mutex_;  // the buckets and the figures
   std::unordered_map<std::string, TokenBucket> addressBuckets_;

@@ -19,7 +19,7 @@ void Serve(ServicesApi& api, const httplib::Request& request, httplib::Response&
   call.body = request.body;
   const ApiResponse answer = api.Handle(call);
   response.status = answer.status;
-  response.set_content(answer.body, "application/json");
+  response.set_content(answer.body, answer.contentType);
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ bool IsBoardId(const std::string& id) {
 
 bool IsServicesOption(std::string_view option) {
   return option == "--http-port" || option == "--boards" || option == "--latest-version" ||
-         option == "--download-url" || option == "--tls-cert" || option == "--tls-key";
+         option == "--download-url" || option == "--tls-cert" || option == "--tls-key" || option == "--metrics-access";
 }
 
 bool ApplyServicesOption(std::string_view option, const std::string& value, ServicesOptions& options,
@@ -76,17 +76,24 @@ bool ApplyServicesOption(std::string_view option, const std::string& value, Serv
     options.http.certificateFile = value;
   } else if (option == "--tls-key") {
     options.http.privateKeyFile = value;
+  } else if (option == "--metrics-access") {
+    if (value != "loopback" && value != "any") {
+      error = "--metrics-access needs loopback or any";
+      return false;
+    }
+    options.metricsFromAnyAddress = value == "any";
   }
   return true;
 }
 
 std::unique_ptr<ServicesNode> ServicesNode::Start(const ServicesOptions& options, const std::filesystem::path& dataDir,
-                                                  const SigningKey& key, std::string& error) {
+                                                  const SigningKey& key, NodeMetrics& metrics, std::string& error) {
   auto node = std::make_unique<ServicesNode>();
   ServicesSettings settings;
   settings.boards = SplitBoards(options.boards);
   settings.latestVersion = options.latestVersion;
   settings.downloadUrl = options.downloadUrl;
+  settings.metricsFromAnyAddress = options.metricsFromAnyAddress;
   try {
     std::error_code ignored;
     std::filesystem::create_directories(dataDir, ignored);
@@ -95,8 +102,10 @@ std::unique_ptr<ServicesNode> ServicesNode::Start(const ServicesOptions& options
     error = "cannot open the services database " + (dataDir / kDatabaseFileName).string() + ": " + e.what();
     return nullptr;
   }
-  node->api_ = std::make_unique<ServicesApi>(settings, key, *node->store_, netcode::SteadyClock::Instance(),
-                                             [] { return static_cast<std::int64_t>(std::time(nullptr)); });
+  node->timedStore_ = std::make_unique<TimedServicesStore>(*node->store_, metrics);
+  node->api_ = std::make_unique<ServicesApi>(
+      settings, key, *node->timedStore_, netcode::SteadyClock::Instance(),
+      [] { return static_cast<std::int64_t>(std::time(nullptr)); }, &metrics);
   node->server_ = std::make_unique<ServicesHttpServer>(*node->api_, options.http);
   if (!node->server_->Start(error)) return nullptr;
   const std::string& bind = options.http.bindAddress;

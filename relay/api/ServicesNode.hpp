@@ -11,6 +11,7 @@
 #include "relay/RelayConfig.hpp"
 #include "relay/api/ServicesHttpServer.hpp"
 #include "relay/api/SqliteServicesStore.hpp"
+#include "relay/api/TimedServicesStore.hpp"
 
 namespace relay::api {
 
@@ -23,7 +24,8 @@ inline constexpr const char* kServicesUsage =
     "  --latest-version V the update manifest's latest game version (default: none, no update offered)\n"
     "  --download-url U   the update manifest's download address\n"
     "  --tls-cert F       PEM certificate: with --tls-key, the API speaks HTTPS\n"
-    "  --tls-key F        PEM private key of the certificate\n";
+    "  --tls-key F        PEM private key of the certificate\n"
+    "  --metrics-access A who may read GET /metrics: loopback (default) or any\n";
 
 struct ServicesOptions {
   HttpServerSettings http;
@@ -31,6 +33,7 @@ struct ServicesOptions {
   std::string boards = kDefaultBoards;
   std::string latestVersion;
   std::string downloadUrl;
+  bool metricsFromAnyAddress = false;
 };
 
 // Whether the option belongs to the services API (each takes a value).
@@ -42,9 +45,9 @@ bool ApplyServicesOption(std::string_view option, const std::string& value, Serv
 class ServicesNode {
  public:
   // Opens (or creates) services.sqlite3 in the data folder and starts serving; nullptr with the
-  // reason when the database or the port cannot be had.
+  // reason when the database or the port cannot be had. metrics must outlive the node.
   static std::unique_ptr<ServicesNode> Start(const ServicesOptions& options, const std::filesystem::path& dataDir,
-                                             const SigningKey& key, std::string& error);
+                                             const SigningKey& key, NodeMetrics& metrics, std::string& error);
 
   std::uint16_t Port() const { return server_->Port(); }
   bool Secure() const { return server_->Secure(); }
@@ -52,6 +55,7 @@ class ServicesNode {
 
  private:
   std::unique_ptr<SqliteServicesStore> store_;
+  std::unique_ptr<TimedServicesStore> timedStore_;
   std::unique_ptr<ServicesApi> api_;
   std::unique_ptr<ServicesHttpServer> server_;
 };

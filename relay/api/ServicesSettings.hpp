@@ -35,6 +35,8 @@ struct ServicesSettings {
   // keeps the same anonymous id (and its scores).
   std::chrono::seconds refreshWindow{30 * 24 * 3600};
   ServicesLimits limits;
+  // GET /metrics answers loopback callers only unless this is set.
+  bool metricsFromAnyAddress = false;
 };
 
 }  // namespace relay::api

@@ -42,6 +42,8 @@ class ServicesStore {
   virtual void AppendAnalytics(const std::string& playerId, const std::vector<AnalyticsEvent>& events,
                                std::int64_t nowSeconds) = 0;
   virtual std::int64_t AnalyticsCount() = 0;
+  // Whether the store answers at all, for the health check; never throws.
+  virtual bool Reachable() = 0;
 };
 
 }  // namespace relay::api

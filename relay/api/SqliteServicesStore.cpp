@@ -1,6 +1,7 @@
 #include "relay/api/SqliteServicesStore.hpp"
 
 #include <SQLiteCpp/Transaction.h>
+#include <spdlog/spdlog.h>
 
 namespace relay::api {
 
@@ -164,6 +165,16 @@ void SqliteServicesStore::AppendAnalytics(const std::string& playerId, const std
 std::int64_t SqliteServicesStore::AnalyticsCount() {
   const std::lock_guard lock(mutex_);
   return db_.execAndGet("SELECT COUNT(*) FROM analytics").getInt64();
+}
+
+bool SqliteServicesStore::Reachable() {
+  const std::lock_guard lock(mutex_);
+  try {
+    return db_.execAndGet("SELECT COUNT(*) FROM sqlite_master").getInt64() >= 0;
+  } catch (const SQLite::Exception& e) {
+    spdlog::warn("the services database does not answer: {}", e.what());
+    return false;
+  }
 }
 
 }  // namespace relay::api

@@ -27,6 +27,7 @@ class SqliteServicesStore final : public ServicesStore {
   void AppendAnalytics(const std::string& playerId, const std::vector<AnalyticsEvent>& events,
                        std::int64_t nowSeconds) override;
   std::int64_t AnalyticsCount() override;
+  bool Reachable() override;
 
   // Loads many scores in one transaction (benchmarks and seeding).
   void SubmitMany(const std::string& board, const std::vector<std::pair<std::string, std::int64_t>>& scores,

@@ -14,6 +14,8 @@
 #include <string>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "netcode/codec/RelayMessages.hpp"
 #include "netcode/transport/RelayConnector.hpp"
 #include "support/ChildProcess.hpp"
@@ -174,7 +176,43 @@ TEST(SwishvaleRelayProgram, BadOptionsExitWithUsage) {
   // It exits by itself: a signal sent while it is on its way out would decide the exit code.
   EXPECT_EQ(relay.Exited(), 2);
   EXPECT_NE(relay.Output().find("unknown option --bogus"), std::string::npos);
-  EXPECT_NE(relay.Output().find("usage"), std::string::npos);
+  EXPECT_NE(relay.Output().find("Usage: swishvale-relay"), std::string::npos);
+}
+
+TEST(SwishvaleRelayProgram, TakesItsOptionsFromAConfigFileAndLogsJsonLines) {
+  const testsupport::TempDir dir;
+  const auto config = dir.path() / "relay.conf";
+  // The command line's --port 0 wins over the file's port.
+  std::ofstream(config) << "# the relay\nport = 1\nlog-format = json\nhttp-port = 0\n";
+  RelayProcess relay({"--config", config.string(), "--port", "0"});
+  std::string out;
+  std::smatch port;
+  const std::regex listening(R"re("message":"listening on 127\.0\.0\.1:(\d+)")re");
+  for (int i = 0; i < 200 && !std::regex_search(out, port, listening); ++i) {
+    std::this_thread::sleep_for(10ms);
+    out = relay.Output();
+  }
+  ASSERT_TRUE(std::regex_search(out, port, listening)) << out;
+  const auto answer = SignIn(std::stoi(port[1]));
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->status, RelayStatus::Ok);
+  EXPECT_EQ(relay.Terminate(), 0);
+  std::istringstream lines(relay.Output());
+  int events = 0;
+  for (std::string line; std::getline(lines, line); ++events) {
+    const auto event = nlohmann::json::parse(line, nullptr, false);
+    ASSERT_TRUE(event.is_object() && event.contains("message") && event.contains("level")) << line;
+  }
+  EXPECT_GE(events, 4) << "secret, services, listening, stopping, stopped";
+}
+
+TEST(SwishvaleRelayProgram, ABadConfigFileIsNamedWithItsLine) {
+  const testsupport::TempDir dir;
+  const auto config = dir.path() / "relay.conf";
+  std::ofstream(config) << "port = 0\nnot an option\n";
+  RelayProcess relay({"--config", config.string()});
+  EXPECT_EQ(relay.Exited(), 2);
+  EXPECT_NE(relay.Output().find("relay.conf line 2: expected \"name = value\""), std::string::npos) << relay.Output();
 }
 
 }  // namespace
