@@ -15,6 +15,7 @@
 #include "engine/platform/FileIO.hpp"
 #include "engine/platform/TextEncoding.hpp"
 #include "game/save/PlayerDataRepair.hpp"
+#include "netcode/codec/JsonNesting.hpp"
 
 namespace game {
 namespace {
@@ -157,6 +158,9 @@ std::string JsonDataUtility::ToJson(const PlayerData& d) {
 std::optional<PlayerData> JsonDataUtility::FromJson(std::string_view text, std::string* error, std::vector<std::string>* repairs) {
   std::vector<std::string> repaired;
   try {
+    if (!netcode::JsonNestsWithin(text)) {
+      throw std::runtime_error(fmt::format("the text nests deeper than {} levels", netcode::kMaxJsonDepth));
+    }
     const Json j = ParseKeepingFirstKeys(text, repaired);
     if (!j.is_object()) throw std::runtime_error("the top level is not an object");
     PlayerData d;

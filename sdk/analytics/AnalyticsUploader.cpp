@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/platform/FileIO.hpp"
+#include "netcode/codec/JsonNesting.hpp"
 
 namespace sdk::analytics {
 
@@ -68,7 +69,8 @@ void AnalyticsUploader::StartBatch(const std::string& contents) {
     if (!events.empty() && bodyBytes + line.size() > settings_.maxBatchBytes) break;
     consumed = newline + 1;
     if (line.find_first_not_of(" \t\r") == std::string_view::npos) continue;
-    Json event = Json::parse(line, nullptr, false);
+    // A line nested too deep would overflow the stack when the batch is written out.
+    Json event = netcode::ParseJsonWithinDepth<Json>(line);
     if (event.is_discarded() || !event.is_object()) {
       ++invalid;
       continue;
@@ -78,7 +80,9 @@ void AnalyticsUploader::StartBatch(const std::string& contents) {
   }
   if (consumed == 0) return;
   const std::string prefix = contents.substr(0, consumed);
-  if (invalid > 0) engine::log::Warn("analytics log: dropping {} lines that are not JSON objects", invalid);
+  if (invalid > 0) {
+    engine::log::Warn("analytics log: dropping {} lines that are not JSON objects nested at most {} levels deep", invalid, netcode::kMaxJsonDepth);
+  }
   if (events.empty()) {
     if (RemovePrefix(prefix)) stats_.droppedInvalid += invalid;
     return;

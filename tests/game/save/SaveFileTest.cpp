@@ -291,6 +291,22 @@ TEST_F(SaveManagerTest, ACorruptFileIsKeptAsideNamedInTheLogAndReplacedByAFreshR
   EXPECT_EQ(JsonDataUtility::ReadGameData(File()).status, game::LoadStatus::Loaded);
 }
 
+// Nesting thousands deep is refused before the text is parsed, so nothing that walks the record later
+// can overflow the stack on it; the file takes the path of any unreadable one.
+TEST_F(SaveManagerTest, AFileNestedTooDeepIsKeptAsideLikeACorruptOne) {
+  {
+    std::ofstream(File()) << R"({"totalCoinsCollected": 12, "extra": )" << std::string(20'000, '[') << std::string(20'000, ']') << "}";
+  }
+  SaveManager& save = Create();
+  EXPECT_EQ(save.playerData, PlayerData{});
+  EXPECT_TRUE(LogHas("nests deeper than 32 levels"));
+  int keptAside = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+    keptAside += entry.path().filename().string().find(".corrupt-") != std::string::npos ? 1 : 0;
+  }
+  EXPECT_EQ(keptAside, 1);
+}
+
 TEST_F(SaveManagerTest, ARepairedValueIsLoggedAndTheRestOfTheRecordKept) {
   {
     std::ofstream(File()) << R"({"totalCoinsCollected": -5, "isAudioOn": true})";

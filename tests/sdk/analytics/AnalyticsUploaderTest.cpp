@@ -6,6 +6,7 @@
 #include "engine/platform/FileIO.hpp"
 #include "relay/SessionTokens.hpp"
 #include "sdk/analytics/AnalyticsUploader.hpp"
+#include "support/SmallStack.hpp"
 #include "support/TempDir.hpp"
 
 namespace {
@@ -66,6 +67,23 @@ TEST_F(AnalyticsUploaderTest, UploadsCompleteLinesInBatchesAndRemovesOnlyWhatThe
   ASSERT_TRUE(PumpUntil(uploader, client, [&] { return Contents().empty(); })) << Contents();
   EXPECT_EQ(stack.Store().AnalyticsCount(), 5) << "the refused batch stored nothing";
   EXPECT_EQ(uploader.Stats().droppedInvalid, 3U);
+}
+
+// The log is a file anyone can edit: a line nested thousands deep is dropped as unreadable before the
+// batch around it is written out (which recurses once a level), and the lines beside it still go up.
+TEST_F(AnalyticsUploaderTest, ALineNestedTooDeepIsDroppedAndTheRestUploaded) {
+  testsupport::ServicesStack stack(dir_.path() / "server");
+  sdk::services::ServicesClient client({.address = stack.HttpAddress()});
+  const std::string deep = R"({"time":"t","session":"s1","event":"deep","params":{"a":)" + std::string(20'000, '[') +
+                           std::string(20'000, ']') + "}}\n";
+  Write(deep + Event(0) + Event(1));
+  AnalyticsUploader uploader = Make(client);
+  testsupport::RunOnSmallStack([&] {
+    EXPECT_TRUE(PumpUntil(uploader, client, [&] { return Contents().empty(); })) << Contents().substr(0, 200);
+  });
+  EXPECT_EQ(uploader.Stats().uploaded, 2U);
+  EXPECT_EQ(uploader.Stats().droppedInvalid, 1U);
+  EXPECT_EQ(stack.Store().AnalyticsCount(), 2);
 }
 
 TEST_F(AnalyticsUploaderTest, KeepsEveryLineWhileTheServerIsUnreachableOrNobodyIsSignedIn) {
