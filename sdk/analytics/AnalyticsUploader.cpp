@@ -14,8 +14,6 @@ namespace {
 
 using Json = nlohmann::json;
 
-std::size_t CountLines(std::string_view text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
-
 }  // namespace
 
 AnalyticsUploader::AnalyticsUploader(std::filesystem::path dataFolder, services::ServicesClient& client,
@@ -35,26 +33,30 @@ void AnalyticsUploader::Pump() {
   std::error_code ec;
   if (!std::filesystem::exists(File(), ec)) return;
   std::string error;
-  const auto contents = engine::platform::ReadWholeFile(File(), &error);
-  if (!contents) {
+  // One byte more than the cap tells whether the first byte kept starts a line.
+  auto tail = engine::platform::ReadFileTail(File(), settings_.maxFileBytes + 1, &error);
+  if (!tail) {
     engine::log::Warn("cannot read the analytics log: {}", error);
     return;
   }
-  const std::string bounded = EnforceCap(*contents);
+  const std::string bounded = tail->fileSize > settings_.maxFileBytes ? EnforceCap(std::move(*tail)) : std::move(tail->bytes);
   if (sessionToken_().empty()) return;
   StartBatch(bounded);
 }
 
-std::string AnalyticsUploader::EnforceCap(std::string contents) {
-  if (contents.size() <= settings_.maxFileBytes) return contents;
-  const std::size_t excess = contents.size() - settings_.maxFileBytes;
-  const std::size_t newline = contents.find('\n', excess - 1);
-  const std::size_t cut = newline == std::string::npos ? contents.size() : newline + 1;
-  const std::size_t dropped = CountLines(std::string_view(contents).substr(0, cut));
-  if (!RemovePrefix(contents.substr(0, cut))) return contents;
-  stats_.droppedOverCap += dropped;
-  engine::log::Warn("analytics log over {} bytes: dropped the {} oldest events", settings_.maxFileBytes, dropped);
-  return contents.substr(cut);
+std::string AnalyticsUploader::EnforceCap(engine::platform::FileTail tail) {
+  const std::size_t newline = tail.bytes.find('\n');
+  std::string kept = newline == std::string::npos ? std::string() : tail.bytes.substr(newline + 1);
+  const auto written = engine::platform::WriteFileAtomically(File(), kept);
+  if (!written.ok) {
+    // Nothing is sent from a file that could not be cut: its acknowledged lines could not be removed.
+    engine::log::Warn("cannot cut the analytics log to {} bytes: {}", settings_.maxFileBytes, written.error);
+    return {};
+  }
+  const std::uintmax_t dropped = tail.fileSize - kept.size();
+  stats_.droppedOverCapBytes += dropped;
+  engine::log::Warn("analytics log over {} bytes: dropped its oldest {} bytes of events", settings_.maxFileBytes, dropped);
+  return kept;
 }
 
 void AnalyticsUploader::StartBatch(const std::string& contents) {

@@ -117,7 +117,24 @@ TEST_F(AnalyticsUploaderTest, AFileOverItsCapLosesItsOldestEventsFirst) {
   const std::string kept = Contents();
   EXPECT_LE(kept.size(), settings.maxFileBytes);
   EXPECT_EQ(kept, text.substr(text.size() - kept.size())) << "the newest lines, whole";
-  EXPECT_EQ(uploader.Stats().droppedOverCap, 40 - static_cast<std::size_t>(std::count(kept.begin(), kept.end(), '\n')));
+  EXPECT_EQ(uploader.Stats().droppedOverCapBytes, text.size() - kept.size());
+}
+
+// The uploader once read the whole file, which fails beyond the 32 MB any whole read allows, so the file
+// was never cut again and grew without end. A sparse file stands in for one that grew that far.
+TEST_F(AnalyticsUploaderTest, AFileOfAnySizeIsCutToItsCapReadingOnlyItsEnd) {
+  sdk::services::ServicesClient client({.address = "127.0.0.1:9"});
+  const auto file = game_ / kAnalyticsFileName;
+  Write(Event(0));
+  constexpr std::uintmax_t kGrown = std::uintmax_t{64} << 20U;
+  std::filesystem::resize_file(file, kGrown);
+  const std::string newest = "\n" + Event(1) + Event(2);
+  std::ofstream(file, std::ios::binary | std::ios::app) << newest;
+  token_.clear();
+  AnalyticsUploader uploader = Make(client);
+  uploader.Pump();
+  EXPECT_EQ(Contents(), Event(1) + Event(2)) << "the newest lines, whole";
+  EXPECT_EQ(uploader.Stats().droppedOverCapBytes, kGrown + 1);
 }
 
 }  // namespace
