@@ -7,10 +7,9 @@
 // The file is bounded: beyond maxFileBytes the oldest lines are dropped, with a warning, whatever its
 // size: only its newest maxFileBytes are ever read.
 // A line that is not a JSON object (or nests too deep to be sent), and a batch the server refuses as
-// malformed, are dropped too
-// (sending them again could never succeed). Unreachable server, rate limits and server errors keep
-// the lines and retry later, backing off. A last line without its newline is still being written
-// and is left alone.
+// malformed, are dropped too (sending them again could never succeed). Unreachable server, rate limits
+// and server errors keep the lines and retry later, backing off. A last line without its newline is
+// still being written and is left alone.
 //
 // The rewrite replaces the file, so the writer must open the file for each append rather than keep
 // it open.
