@@ -63,6 +63,27 @@ std::string TemporaryPrefix(const std::filesystem::path& target) {
 }
 constexpr std::size_t kTemporarySuffixLength = 6;
 
+// A descriptor of a regular file (or -1 with why set) and its size. Non-blocking, so that opening a
+// FIFO with no writer returns at once instead of waiting for one.
+int OpenRegularFile(const std::filesystem::path& path, std::uintmax_t& size, std::string& why) {
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (fd.get() < 0) {
+    why = Describe("Cannot open", path);
+    return -1;
+  }
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) {
+    why = Describe("Cannot inspect", path);
+    return -1;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    why = fmt::format("Cannot read {}: not a regular file", path.string());
+    return -1;
+  }
+  size = static_cast<std::uintmax_t>(info.st_size);
+  return fd.release();
+}
+
 }  // namespace
 
 WriteResult WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
@@ -90,16 +111,12 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std:
     if (error != nullptr) *error = std::move(why);
     return std::nullopt;
   };
-  // Non-blocking, so that opening a FIFO with no writer returns at once instead of waiting for one.
-  const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (fd.get() < 0) return fail(Describe("Cannot open", path));
-  struct stat info {};
-  if (::fstat(fd.get(), &info) != 0) return fail(Describe("Cannot inspect", path));
-  if (!S_ISREG(info.st_mode)) return fail(fmt::format("Cannot read {}: not a regular file", path.string()));
-  if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
-    return fail(fmt::format("Cannot read {}: {} bytes, more than the {} allowed", path.string(), info.st_size, maxBytes));
-  }
-  std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
+  std::string why;
+  std::uintmax_t size = 0;
+  const FileDescriptor fd(OpenRegularFile(path, size, why));
+  if (fd.get() < 0) return fail(why);
+  if (size > maxBytes) return fail(fmt::format("Cannot read {}: {} bytes, more than the {} allowed", path.string(), size, maxBytes));
+  std::string bytes(static_cast<std::size_t>(size), '\0');
   std::size_t filled = 0;
   // One byte beyond the limit tells a file that grew past it while being read.
   while (true) {
@@ -115,6 +132,31 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std:
   }
   bytes.resize(filled);
   return bytes;
+}
+
+std::optional<FileTail> ReadFileTail(const std::filesystem::path& path, std::size_t maxBytes, std::string* error) {
+  std::string why;
+  FileTail tail;
+  const FileDescriptor fd(OpenRegularFile(path, tail.fileSize, why));
+  if (fd.get() < 0) {
+    if (error != nullptr) *error = std::move(why);
+    return std::nullopt;
+  }
+  const std::uintmax_t start = tail.fileSize > maxBytes ? tail.fileSize - maxBytes : 0;
+  tail.bytes.resize(static_cast<std::size_t>(tail.fileSize - start));
+  std::size_t filled = 0;
+  while (filled < tail.bytes.size()) {
+    const ssize_t got = ::pread(fd.get(), tail.bytes.data() + filled, tail.bytes.size() - filled, static_cast<off_t>(start + filled));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      if (error != nullptr) *error = Describe("Cannot read", path);
+      return std::nullopt;
+    }
+    if (got == 0) break;  // cut short while being read
+    filled += static_cast<std::size_t>(got);
+  }
+  tail.bytes.resize(filled);
+  return tail;
 }
 
 int RemoveStaleTemporaries(const std::filesystem::path& target, std::chrono::seconds minAge) {

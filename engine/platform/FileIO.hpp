@@ -2,6 +2,7 @@
 // Whole-file reads and crash-safe whole-file writes.
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -25,6 +26,15 @@ inline constexpr std::size_t kDefaultMaxReadBytes = std::size_t{32} << 20U;
 // be read (error says why). Devices, FIFOs, sockets and folders are refused without blocking on them.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std::string* error = nullptr,
                                          std::size_t maxBytes = kDefaultMaxReadBytes);
+
+struct FileTail {
+  std::uintmax_t fileSize = 0;  // of the whole file, when it was read
+  std::string bytes;            // its last bytes: all of them when the file is no longer than asked for
+};
+
+// The last maxBytes bytes of a regular file, read without touching what comes before them; the file is
+// checked as ReadWholeFile checks it.
+std::optional<FileTail> ReadFileTail(const std::filesystem::path& path, std::size_t maxBytes, std::string* error = nullptr);
 
 // Removes the temporary files WriteFileAtomically left beside this target when a run died mid-write:
 // only ".<name>.tmp-XXXXXX" regular files not changed for at least minAge (younger ones may belong to a

@@ -2,10 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
-#include <limits>
 #include <stdexcept>
-#include <type_traits>
 #include <system_error>
 
 #include <fmt/chrono.h>
@@ -14,7 +11,9 @@
 #include "engine/core/Log.hpp"
 #include "engine/platform/FileIO.hpp"
 #include "engine/platform/TextEncoding.hpp"
+#include "game/save/PlayerDataReader.hpp"
 #include "game/save/PlayerDataRepair.hpp"
+#include "netcode/codec/JsonNesting.hpp"
 
 namespace game {
 namespace {
@@ -35,67 +34,6 @@ Json ToJson(const SavedAchievements& card) {
   j["rewardValue"] = card.rewardValue;
   j["isUnlocked"] = card.isUnlocked;
   return j;
-}
-
-// Numbers are range-checked: a value the field cannot hold makes the file unreadable rather than
-// silently wrapping (or turning into a float that would not survive the next save).
-template <class T>
-T CheckedNumber(const Json& value, const char* key) {
-  if constexpr (std::is_floating_point_v<T>) {
-    if (!value.is_number()) throw std::runtime_error(std::string(key) + " is not a number");
-    const double wide = value.get<double>();
-    if (!std::isfinite(wide) || std::fabs(wide) > std::numeric_limits<T>::max()) throw std::runtime_error(std::string(key) + " is out of range");
-    return static_cast<T>(wide);
-  } else {
-    if (value.is_number_unsigned()) {
-      const auto raw = value.get<std::uint64_t>();
-      if (raw > static_cast<std::uint64_t>(std::numeric_limits<T>::max())) throw std::runtime_error(std::string(key) + " is out of range");
-      return static_cast<T>(raw);
-    }
-    if (!value.is_number_integer()) throw std::runtime_error(std::string(key) + " is not a whole number");
-    const auto raw = value.get<std::int64_t>();
-    if (raw < std::numeric_limits<T>::min() || raw > std::numeric_limits<T>::max()) throw std::runtime_error(std::string(key) + " is out of range");
-    return static_cast<T>(raw);
-  }
-}
-
-// Reads key into target when present; a present key of the wrong type throws (the file is not a record).
-template <class T>
-void Read(const Json& object, const char* key, T& target) {
-  const auto it = object.find(key);
-  if (it == object.end()) return;
-  if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) {
-    target = CheckedNumber<T>(*it, key);
-  } else {
-    target = it->template get<T>();
-  }
-}
-
-// Text that holds none may appear as null in hand-edited files.
-void Read(const Json& object, const char* key, std::string& target) {
-  const auto it = object.find(key);
-  if (it == object.end()) return;
-  target = it->is_null() ? std::string() : it->get<std::string>();
-}
-
-template <class E>
-void ReadEnum(const Json& object, const char* key, E& target) {
-  std::int32_t raw = static_cast<std::int32_t>(target);
-  Read(object, key, raw);
-  target = static_cast<E>(raw);
-}
-
-SavedAchievements CardFromJson(const Json& j) {
-  SavedAchievements card;
-  Read(j, "desc", card.desc);
-  Read(j, "goalTarget", card.goalTarget);
-  ReadEnum(j, "goalType", card.goalType);
-  ReadEnum(j, "gameMode", card.gameMode);
-  Read(j, "ballName", card.ballName);
-  ReadEnum(j, "hazardType", card.hazardType);
-  Read(j, "rewardValue", card.rewardValue);
-  Read(j, "isUnlocked", card.isUnlocked);
-  return card;
 }
 
 // Parses JSON keeping the first of repeated keys in an object, and names each one dropped.
@@ -157,39 +95,12 @@ std::string JsonDataUtility::ToJson(const PlayerData& d) {
 std::optional<PlayerData> JsonDataUtility::FromJson(std::string_view text, std::string* error, std::vector<std::string>* repairs) {
   std::vector<std::string> repaired;
   try {
+    if (!netcode::JsonNestsWithin(text)) {
+      throw std::runtime_error(fmt::format("the text nests deeper than {} levels", netcode::kMaxJsonDepth));
+    }
     const Json j = ParseKeepingFirstKeys(text, repaired);
     if (!j.is_object()) throw std::runtime_error("the top level is not an object");
-    PlayerData d;
-    Read(j, "userID", d.userID);
-    if (const auto it = j.find("playerLevelXP"); it != j.end()) {
-      if (!it->is_object()) throw std::runtime_error("playerLevelXP is not an object");
-      Read(*it, "x", d.playerLevelXP.x);
-      Read(*it, "y", d.playerLevelXP.y);
-    }
-    Read(j, "totalCoinsCollected", d.totalCoinsCollected);
-    Read(j, "hasCustomSettings", d.hasCustomSettings);
-    Read(j, "isAudioOn", d.isAudioOn);
-    Read(j, "isVibrationOn", d.isVibrationOn);
-    Read(j, "isInputNormal", d.isInputNormal);
-    Read(j, "activeBall", d.activeBall);
-    Read(j, "activeBackboard", d.activeBackboard);
-    Read(j, "purchasedBalls", d.purchasedBalls);
-    Read(j, "purchasedBackboards", d.purchasedBackboards);
-    if (const auto it = j.find("bestScores"); it != j.end()) {
-      if (!it->is_object()) throw std::runtime_error("bestScores is not an object");
-      Read(*it, "challengeMode", d.bestScores.challengeMode);
-      Read(*it, "timeTrail", d.bestScores.timeTrail);
-    }
-    if (const auto it = j.find("savedAchievements"); it != j.end()) {
-      for (const auto& card : it->get_ref<const Json::array_t&>()) {
-        if (!card.is_object()) throw std::runtime_error("a saved card is not an object");
-        d.savedAchievements.push_back(CardFromJson(card));
-      }
-    }
-    Read(j, "timeSinceLastAchievement", d.timeSinceLastAchievement);
-    Read(j, "isTutorialComplete", d.isTutorialComplete);
-    Read(j, "isGameReviewed", d.isGameReviewed);
-    Read(j, "isAdConsentShown", d.isAdConsentShown);
+    PlayerData d = ReadPlayerData(j, repaired);
     for (auto& line : RepairRefusedValues(d)) repaired.push_back(std::move(line));
     if (repairs != nullptr) {
       *repairs = std::move(repaired);

@@ -44,9 +44,10 @@ class JsonDataUtility {
   static constexpr std::size_t maxFileBytes = std::size_t{1} << 20U;
 
   static std::string ToJson(const PlayerData& playerData);
-  // nullopt with the reason in error when the text is not a player record. Values the game refuses and
-  // repeated keys (the first one counts) are repaired field by field; each repair is a line in repairs,
-  // or a logged warning when repairs is null.
+  // nullopt with the reason in error when the text is not a player record: not JSON, nested too deep,
+  // or not an object. Values a field cannot hold or the game refuses, and repeated keys (the first one
+  // counts), are repaired field by field; each repair is a line in repairs, or a logged warning when
+  // repairs is null.
   static std::optional<PlayerData> FromJson(std::string_view text, std::string* error = nullptr,
                                             std::vector<std::string>* repairs = nullptr);
   // The bytes written for a record: JSON text, scrambled when encryptData is set.

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <spdlog/spdlog.h>
 
+#include "netcode/codec/JsonNesting.hpp"
 #include "relay/SessionTokens.hpp"
 
 namespace relay::api {
@@ -27,9 +28,18 @@ constexpr std::uint64_t kPruneEvery = 4096;
 ApiResponse Answer(int status, const Json& body) { return {status, body.dump(), "application/json"}; }
 ApiResponse Refuse(int status, std::string_view why) { return Answer(status, Json{{"error", why}}); }
 
-std::optional<Json> ParseObject(const std::string& body) {
+// The body as an object, or nullopt with the reason it is refused. The depth is checked first: the
+// checks and the store walk what is parsed, recursing once a level.
+std::optional<Json> ParseObject(const std::string& body, std::string& why) {
+  if (!netcode::JsonNestsWithin(body)) {
+    why = "malformed JSON: nested deeper than " + std::to_string(netcode::kMaxJsonDepth) + " levels";
+    return std::nullopt;
+  }
   Json parsed = Json::parse(body, nullptr, false);
-  if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
+  if (parsed.is_discarded() || !parsed.is_object()) {
+    why = "malformed JSON: expected an object";
+    return std::nullopt;
+  }
   return parsed;
 }
 
@@ -207,8 +217,9 @@ ApiResponse ServicesApi::RefreshSession(const ApiRequest& request) {
 }
 
 ApiResponse ServicesApi::SubmitScore(const std::string& player, const std::string& board, const ApiRequest& request) {
-  const std::optional<Json> body = ParseObject(request.body);
-  if (!body) return Refuse(400, "malformed JSON: expected an object");
+  std::string why;
+  const std::optional<Json> body = ParseObject(request.body, why);
+  if (!body) return Refuse(400, why);
   const auto score = body->find("score");
   if (score == body->end() || !score->is_number_integer()) return Refuse(400, "\"score\" must be a whole number");
   const bool inRange = score->is_number_unsigned() ? score->get<std::uint64_t>() <= static_cast<std::uint64_t>(settings_.limits.maxScore)
@@ -244,8 +255,9 @@ ApiResponse ServicesApi::ReadBoard(const std::string& player, const std::string&
 }
 
 ApiResponse ServicesApi::IngestAnalytics(const std::string& player, const ApiRequest& request) {
-  const std::optional<Json> body = ParseObject(request.body);
-  if (!body) return Refuse(400, "malformed JSON: expected an object");
+  std::string why;
+  const std::optional<Json> body = ParseObject(request.body, why);
+  if (!body) return Refuse(400, why);
   const auto events = body->find("events");
   if (events == body->end() || !events->is_array()) return Refuse(400, "\"events\" must be a list");
   if (events->size() > settings_.limits.maxEventsPerBatch) {

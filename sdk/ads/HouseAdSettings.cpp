@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "engine/platform/FileIO.hpp"
+#include "netcode/codec/JsonNesting.hpp"
 
 namespace sdk::ads {
 namespace {
@@ -121,6 +122,9 @@ std::vector<std::string> HouseAdSettings::LoadFile(const std::filesystem::path& 
   std::string readError;
   const auto text = engine::platform::ReadWholeFile(path, &readError);
   if (!text) return {readError};
+  if (!netcode::JsonNestsWithin(*text)) {
+    return {fmt::format("{} nests deeper than {} levels; its ads settings are ignored", path.string(), netcode::kMaxJsonDepth)};
+  }
   const auto json = nlohmann::json::parse(*text, nullptr, false);
   if (json.is_discarded() || !json.is_object()) return {fmt::format("{} is not a JSON object; its ads settings are ignored", path.string())};
   std::vector<std::string> errors;

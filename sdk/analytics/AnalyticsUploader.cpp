@@ -6,14 +6,13 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/platform/FileIO.hpp"
+#include "netcode/codec/JsonNesting.hpp"
 
 namespace sdk::analytics {
 
 namespace {
 
 using Json = nlohmann::json;
-
-std::size_t CountLines(std::string_view text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
 
 }  // namespace
 
@@ -34,26 +33,30 @@ void AnalyticsUploader::Pump() {
   std::error_code ec;
   if (!std::filesystem::exists(File(), ec)) return;
   std::string error;
-  const auto contents = engine::platform::ReadWholeFile(File(), &error);
-  if (!contents) {
+  // One byte more than the cap tells whether the first byte kept starts a line.
+  auto tail = engine::platform::ReadFileTail(File(), settings_.maxFileBytes + 1, &error);
+  if (!tail) {
     engine::log::Warn("cannot read the analytics log: {}", error);
     return;
   }
-  const std::string bounded = EnforceCap(*contents);
+  const std::string bounded = tail->fileSize > settings_.maxFileBytes ? EnforceCap(std::move(*tail)) : std::move(tail->bytes);
   if (sessionToken_().empty()) return;
   StartBatch(bounded);
 }
 
-std::string AnalyticsUploader::EnforceCap(std::string contents) {
-  if (contents.size() <= settings_.maxFileBytes) return contents;
-  const std::size_t excess = contents.size() - settings_.maxFileBytes;
-  const std::size_t newline = contents.find('\n', excess - 1);
-  const std::size_t cut = newline == std::string::npos ? contents.size() : newline + 1;
-  const std::size_t dropped = CountLines(std::string_view(contents).substr(0, cut));
-  if (!RemovePrefix(contents.substr(0, cut))) return contents;
-  stats_.droppedOverCap += dropped;
-  engine::log::Warn("analytics log over {} bytes: dropped the {} oldest events", settings_.maxFileBytes, dropped);
-  return contents.substr(cut);
+std::string AnalyticsUploader::EnforceCap(engine::platform::FileTail tail) {
+  const std::size_t newline = tail.bytes.find('\n');
+  std::string kept = newline == std::string::npos ? std::string() : tail.bytes.substr(newline + 1);
+  const auto written = engine::platform::WriteFileAtomically(File(), kept);
+  if (!written.ok) {
+    // Nothing is sent from a file that could not be cut: its acknowledged lines could not be removed.
+    engine::log::Warn("cannot cut the analytics log to {} bytes: {}", settings_.maxFileBytes, written.error);
+    return {};
+  }
+  const std::uintmax_t dropped = tail.fileSize - kept.size();
+  stats_.droppedOverCapBytes += dropped;
+  engine::log::Warn("analytics log over {} bytes: dropped its oldest {} bytes of events", settings_.maxFileBytes, dropped);
+  return kept;
 }
 
 void AnalyticsUploader::StartBatch(const std::string& contents) {
@@ -68,7 +71,8 @@ void AnalyticsUploader::StartBatch(const std::string& contents) {
     if (!events.empty() && bodyBytes + line.size() > settings_.maxBatchBytes) break;
     consumed = newline + 1;
     if (line.find_first_not_of(" \t\r") == std::string_view::npos) continue;
-    Json event = Json::parse(line, nullptr, false);
+    // A line nested too deep would overflow the stack when the batch is written out.
+    Json event = netcode::ParseJsonWithinDepth<Json>(line);
     if (event.is_discarded() || !event.is_object()) {
       ++invalid;
       continue;
@@ -78,7 +82,9 @@ void AnalyticsUploader::StartBatch(const std::string& contents) {
   }
   if (consumed == 0) return;
   const std::string prefix = contents.substr(0, consumed);
-  if (invalid > 0) engine::log::Warn("analytics log: dropping {} lines that are not JSON objects", invalid);
+  if (invalid > 0) {
+    engine::log::Warn("analytics log: dropping {} lines that are not JSON objects nested at most {} levels deep", invalid, netcode::kMaxJsonDepth);
+  }
   if (events.empty()) {
     if (RemovePrefix(prefix)) stats_.droppedInvalid += invalid;
     return;

@@ -4,22 +4,25 @@
 // them. Pump() runs every frame on the main thread: it does the file work there (read, atomic rewrite)
 // and never waits on the network; the requests go through ServicesClient's worker.
 //
-// The file is bounded: beyond maxFileBytes the oldest complete lines are dropped, with a warning.
-// A line that is not a JSON object, and a batch the server refuses as malformed, are dropped too
-// (sending them again could never succeed). Unreachable server, rate limits and server errors keep
-// the lines and retry later, backing off. A last line without its newline is still being written
-// and is left alone.
+// The file is bounded: beyond maxFileBytes the oldest lines are dropped, with a warning, whatever its
+// size: only its newest maxFileBytes are ever read.
+// A line that is not a JSON object (or nests too deep to be sent), and a batch the server refuses as
+// malformed, are dropped too (sending them again could never succeed). Unreachable server, rate limits
+// and server errors keep the lines and retry later, backing off. A last line without its newline is
+// still being written and is left alone.
 //
 // The rewrite replaces the file, so the writer must open the file for each append rather than keep
 // it open.
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "engine/platform/FileIO.hpp"
 #include "sdk/services/ServicesClient.hpp"
 
 namespace sdk::analytics {
@@ -36,7 +39,7 @@ struct AnalyticsUploaderSettings {
 
 struct AnalyticsUploaderStats {
   std::size_t uploaded = 0;         // events the server acknowledged
-  std::size_t droppedOverCap = 0;   // oldest events dropped to keep the file bounded
+  std::uintmax_t droppedOverCapBytes = 0;  // of the oldest events, dropped to keep the file bounded
   std::size_t droppedInvalid = 0;   // lines or batches the server could never accept
   std::size_t failedAttempts = 0;
 };
@@ -64,7 +67,8 @@ class AnalyticsUploader {
   void Retry();
   // Rewrites the file without `prefix`, if it still starts with it.
   bool RemovePrefix(const std::string& prefix);
-  std::string EnforceCap(std::string contents);
+  // The newest whole lines within the cap, to which the file is cut; tail holds its last maxFileBytes + 1.
+  std::string EnforceCap(engine::platform::FileTail tail);
 
   std::filesystem::path dataFolder_;
   services::ServicesClient& client_;

@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/platform/FileIO.hpp"
+#include "netcode/codec/JsonNesting.hpp"
 
 namespace sdk::consent {
 namespace {
@@ -34,7 +35,7 @@ HouseConsent::HouseConsent(std::filesystem::path dataDirectory, std::shared_ptr<
   if (!std::filesystem::exists(path_, missing)) return;
   std::string error;
   const auto text = engine::platform::ReadWholeFile(path_, &error);
-  const auto json = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+  const auto json = text ? netcode::ParseJsonWithinDepth<nlohmann::json>(*text) : nlohmann::json();
   if (!json.is_object() || !json.contains("adPersonalisation") || !json["adPersonalisation"].is_string()) {
     engine::log::Warn("Consent: {} cannot be read ({}); the player will be asked again", path_.string(), text ? "not a consent record" : error);
     return;

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.hpp"
+#include "netcode/codec/JsonNesting.hpp"
 
 namespace sdk::services {
 
@@ -43,7 +44,7 @@ ServerAppUpdate::ServerAppUpdate(ServicesClient& client, std::string installedVe
 void ServerAppUpdate::RequestAppUpdateInfo(std::function<void(const std::optional<AppUpdateInfo>&)> done) {
   client_.Send("GET", "/v1/update", "", "", [this, alive = std::weak_ptr(alive_), done](const HttpReply& reply) {
     if (alive.expired()) return;
-    const nlohmann::json body = nlohmann::json::parse(reply.body, nullptr, false);
+    const auto body = netcode::ParseJsonWithinDepth<nlohmann::json>(reply.body);
     if (!reply.Ok() || !body.is_object()) {
       engine::log::Debug("no update manifest: {}", reply.Reached() ? reply.body : reply.error);
       done(std::nullopt);

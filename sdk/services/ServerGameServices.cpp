@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/platform/FileIO.hpp"
+#include "netcode/codec/JsonNesting.hpp"
 
 namespace sdk::services {
 
@@ -39,7 +40,7 @@ std::optional<LeaderboardEntry> ParseEntry(const Json& json) {
 }
 
 std::optional<LeaderboardPage> ParsePage(const std::string& body) {
-  const Json json = Json::parse(body, nullptr, false);
+  const Json json = netcode::ParseJsonWithinDepth<Json>(body);
   if (json.is_discarded() || !json.is_object() || !json.contains("entries") || !json["entries"].is_array()) {
     return std::nullopt;
   }
@@ -69,7 +70,7 @@ void ServerGameServices::Authenticate(std::function<void(bool success)> done) {
   std::string storedToken;
   if (!dataFolder_.empty()) {
     if (const auto text = engine::platform::ReadWholeFile(SessionFile())) {
-      const Json stored = Json::parse(*text, nullptr, false);
+      const Json stored = netcode::ParseJsonWithinDepth<Json>(*text);
       if (stored.is_object() && stored.contains("token") && stored["token"].is_string()) storedToken = stored["token"];
     }
   }
@@ -84,7 +85,7 @@ void ServerGameServices::Authenticate(std::function<void(bool success)> done) {
       done(false);
       return;
     }
-    const Json body = Json::parse(reply.body, nullptr, false);
+    const Json body = netcode::ParseJsonWithinDepth<Json>(reply.body);
     const bool renewed = reply.Ok() && body.is_object() && body.value("playerId", std::string()) != "" &&
                          body.value("token", std::string()) != "";
     if (!renewed) {

@@ -105,19 +105,20 @@ TEST_F(TempFolder, ReadsRegularFilesWithinTheLimitOnlyAndNeverBlocks) {
     const char* name;
     std::function<void(const fs::path&)> make;
     bool readable;
+    bool tailReadable;  // its last bytes can be read whatever its size
   };
   const std::vector<Case> cases = {
-      {"a regular file", [](const fs::path& p) { std::ofstream(p) << "0123456789"; }, true},
+      {"a regular file", [](const fs::path& p) { std::ofstream(p) << "0123456789"; }, true, true},
       {"a symlink to a regular file", [this](const fs::path& p) {
          std::ofstream(folder_ / "real") << "0123456789";
          fs::create_symlink(folder_ / "real", p);
-       }, true},
-      {"exactly at the limit", [](const fs::path& p) { std::ofstream(p) << std::string(64, 'x'); }, true},
-      {"over the limit", [](const fs::path& p) { std::ofstream(p) << std::string(65, 'x'); }, false},
-      {"a symlink to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, false},
-      {"a FIFO with no writer", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, false},
-      {"a folder", [](const fs::path& p) { fs::create_directory(p); }, false},
-      {"missing", [](const fs::path&) {}, false},
+       }, true, true},
+      {"exactly at the limit", [](const fs::path& p) { std::ofstream(p) << std::string(64, 'x'); }, true, true},
+      {"over the limit", [](const fs::path& p) { std::ofstream(p) << std::string(65, 'x'); }, false, true},
+      {"a symlink to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, false, false},
+      {"a FIFO with no writer", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, false, false},
+      {"a folder", [](const fs::path& p) { fs::create_directory(p); }, false, false},
+      {"missing", [](const fs::path&) {}, false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -131,7 +132,25 @@ TEST_F(TempFolder, ReadsRegularFilesWithinTheLimitOnlyAndNeverBlocks) {
     if (!c.readable) {
       EXPECT_NE(error.find(file.string()), std::string::npos) << error;
     }
+    const auto tail = ReadFileTail(file, 64, &error);
+    EXPECT_EQ(tail.has_value(), c.tailReadable) << error;
+    if (tail) {
+      EXPECT_EQ(tail->bytes.size(), std::min<std::uintmax_t>(tail->fileSize, 64));
+    }
   }
+}
+
+// A sparse file far over any read limit: only its end is read.
+TEST_F(TempFolder, ReadsTheTailOfAFileOfAnySize) {
+  const fs::path file = folder_ / "events.log";
+  constexpr std::uintmax_t kHole = std::uintmax_t{64} << 20U;
+  std::ofstream(file) << "oldest\n";
+  fs::resize_file(file, kHole);
+  std::ofstream(file, std::ios::app) << "\nnewest\n";
+  const auto tail = ReadFileTail(file, 8);
+  ASSERT_TRUE(tail);
+  EXPECT_EQ(tail->fileSize, kHole + 8);
+  EXPECT_EQ(tail->bytes, "\nnewest\n");
 }
 
 TEST_F(TempFolder, RemovesOnlyOldTemporariesOfItsOwnTarget) {

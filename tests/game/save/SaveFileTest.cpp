@@ -108,26 +108,23 @@ TEST(JsonDataUtility, ScramblingIsCharacterWiseAndItsOwnInverse) {
   EXPECT_FALSE(JsonDataUtility::Decode(JsonDataUtility::ToJson(FullRecord()))) << "a plain file does not parse with scrambling on";
 }
 
-TEST(JsonDataUtility, MissingKeysTakeFreshValuesAndWrongTypesAreRejected) {
+TEST(JsonDataUtility, MissingKeysTakeFreshValuesAndOnlyTextThatIsNoRecordIsRejected) {
   const ScrambleSwitch plain(false);
   const auto partial = JsonDataUtility::FromJson(R"({"totalCoinsCollected": 9, "activeBall": null, "unknownKey": [1]})");
   ASSERT_TRUE(partial);
   PlayerData expected;
   expected.totalCoinsCollected = 9;
   EXPECT_EQ(*partial, expected);
-  EXPECT_FALSE(JsonDataUtility::FromJson(R"({"totalCoinsCollected": "many"})"));
-  EXPECT_FALSE(JsonDataUtility::FromJson(R"([1, 2])"));
-  EXPECT_FALSE(JsonDataUtility::FromJson(R"({"bestScores": {"challengeMode": 3)"));
-  // Values the fields cannot hold are refused, not wrapped: a wrapped or infinite value would be saved
-  // back in a form the next start could not read.
-  for (const char* outOfRange : {R"({"totalCoinsCollected": 4294967296})", R"({"totalCoinsCollected": 1.5})", R"({"playerLevelXP": {"x": 1e39}})",
-                                 R"({"playerLevelXP": 3})", R"({"savedAchievements": [7]})"}) {
-    EXPECT_FALSE(JsonDataUtility::FromJson(outOfRange)) << outOfRange;
+  for (const char* notARecord : {R"([1, 2])", R"("text")", R"({"bestScores": {"challengeMode": 3)", ""}) {
+    std::string error;
+    EXPECT_FALSE(JsonDataUtility::FromJson(notARecord, &error)) << notARecord;
+    EXPECT_FALSE(error.empty()) << notARecord;
   }
 }
 
 // One refused value per case, patched into a full record: only that field takes its fresh value, and the
-// repair names the field.
+// repair names the field. Values the field cannot hold at all (out of its range, of another kind) are
+// repaired the same way as values the game refuses: neither costs the rest of the record.
 TEST(JsonDataUtility, ARefusedValueIsRepairedAloneAndNamed) {
   const ScrambleSwitch plain(false);
   using Json = nlohmann::ordered_json;
@@ -151,6 +148,27 @@ TEST(JsonDataUtility, ARefusedValueIsRepairedAloneAndNamed) {
       {"/timeSinceLastAchievement", -1, [](PlayerData& d) { d.timeSinceLastAchievement = 0; }},
       {"/userID", std::string(5000, 'u'), [](PlayerData& d) { d.userID.clear(); }},
       {"/purchasedBalls/1", std::string(5000, 'b'), [](PlayerData& d) { d.purchasedBalls = {"Bowling Ball"}; }},
+      {"/totalCoinsCollected", 1e30, [](PlayerData& d) { d.totalCoinsCollected = 0; }},
+      {"/totalCoinsCollected", 9'223'372'036'854'775'808ULL, [](PlayerData& d) { d.totalCoinsCollected = 0; }},
+      {"/totalCoinsCollected", 4'294'967'296LL, [](PlayerData& d) { d.totalCoinsCollected = 0; }},
+      {"/totalCoinsCollected", "777", [](PlayerData& d) { d.totalCoinsCollected = 0; }},
+      {"/totalCoinsCollected", 1.5, [](PlayerData& d) { d.totalCoinsCollected = 0; }},
+      {"/bestScores/timeTrail", 1e30, [](PlayerData& d) { d.bestScores.timeTrail = 0; }},
+      {"/bestScores", Json::array(), [](PlayerData& d) { d.bestScores = {}; }},
+      {"/playerLevelXP/x", 1e39, [](PlayerData& d) { d.playerLevelXP = {0.0F, 0.0F}; }},
+      {"/playerLevelXP/y", "4", [](PlayerData& d) { d.playerLevelXP = {0.0F, 0.0F}; }},
+      {"/playerLevelXP", 3, [](PlayerData& d) { d.playerLevelXP = {0.0F, 0.0F}; }},
+      {"/isAudioOn", "yes", [](PlayerData& d) { d.isAudioOn = false; }},
+      {"/userID", 5, [](PlayerData& d) { d.userID.clear(); }},
+      {"/activeBall", Json::array({"Bowling Ball"}), [](PlayerData& d) { d.activeBall.clear(); }},
+      {"/purchasedBalls", "Bowling Ball", [](PlayerData& d) { d.purchasedBalls.clear(); }},
+      {"/purchasedBalls/1", 5, [](PlayerData& d) { d.purchasedBalls = {"Bowling Ball"}; }},
+      {"/savedAchievements", 7, [](PlayerData& d) { d.savedAchievements.clear(); }},
+      {"/savedAchievements/0", 7, [](PlayerData& d) { d.savedAchievements.clear(); }},
+      {"/savedAchievements/0/goalTarget", 1e10, [](PlayerData& d) { d.savedAchievements[0].goalTarget = 0; }},
+      {"/savedAchievements/0/isUnlocked", 1, [](PlayerData& d) { d.savedAchievements[0].isUnlocked = false; }},
+      {"/savedAchievements/0/desc", Json::object(), [](PlayerData& d) { d.savedAchievements[0].desc.clear(); }},
+      {"/timeSinceLastAchievement", 9'223'372'036'854'775'808ULL, [](PlayerData& d) { d.timeSinceLastAchievement = 0; }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pointer + (" = " + c.value.dump().substr(0, 20)));
@@ -291,14 +309,60 @@ TEST_F(SaveManagerTest, ACorruptFileIsKeptAsideNamedInTheLogAndReplacedByAFreshR
   EXPECT_EQ(JsonDataUtility::ReadGameData(File()).status, game::LoadStatus::Loaded);
 }
 
-TEST_F(SaveManagerTest, ARepairedValueIsLoggedAndTheRestOfTheRecordKept) {
+// Nesting thousands deep is refused before the text is parsed, so nothing that walks the record later
+// can overflow the stack on it; the file takes the path of any unreadable one.
+TEST_F(SaveManagerTest, AFileNestedTooDeepIsKeptAsideLikeACorruptOne) {
   {
-    std::ofstream(File()) << R"({"totalCoinsCollected": -5, "isAudioOn": true})";
+    std::ofstream(File()) << R"({"totalCoinsCollected": 12, "extra": )" << std::string(20'000, '[') << std::string(20'000, ']') << "}";
   }
   SaveManager& save = Create();
-  EXPECT_EQ(save.playerData.totalCoinsCollected, 0);
-  EXPECT_TRUE(save.playerData.isAudioOn);
-  EXPECT_TRUE(LogHas("warning: The save file is repaired: totalCoinsCollected was -5"));
+  EXPECT_EQ(save.playerData, PlayerData{});
+  EXPECT_TRUE(LogHas("nests deeper than 32 levels"));
+  int keptAside = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+    keptAside += entry.path().filename().string().find(".corrupt-") != std::string::npos ? 1 : 0;
+  }
+  EXPECT_EQ(keptAside, 1);
+}
+
+// A save with one value out of range loads with that field fresh, the rest kept, a warning naming the
+// field, and nothing moved aside.
+TEST_F(SaveManagerTest, ARepairedValueIsLoggedAndTheRestOfTheRecordKept) {
+  struct Case {
+    const char* field;
+    const char* value;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"totalCoinsCollected", "-5", "totalCoinsCollected was -5; it is reset to 0"},
+      {"totalCoinsCollected", "1e30", "totalCoinsCollected was 1e+30; it is reset to 0"},
+      {"totalCoinsCollected", "9223372036854775808", "totalCoinsCollected was 9223372036854775808; it is reset to 0"},
+      {"totalCoinsCollected", R"("777")", R"(totalCoinsCollected was "777"; it is reset to 0)"},
+      {"bestScores", R"({"challengeMode": -1, "timeTrail": 4})", "bestScores.challengeMode was -1; it is reset to 0"},
+      {"playerLevelXP", R"({"x": 1e39, "y": 2})", "playerLevelXP.x was 1e+39; the level is reset to (0, 0)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.logged);
+    world_.reset();
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) std::filesystem::remove_all(entry.path());
+    engine::log::ClearRecent();
+    nlohmann::ordered_json file = {{"userID", "player-7"}, {"playerLevelXP", {{"x", 3}, {"y", 2}}}, {"totalCoinsCollected", 12},
+                                   {"isAudioOn", true}, {"bestScores", {{"challengeMode", 5}, {"timeTrail", 4}}}};
+    file[c.field] = nlohmann::ordered_json::parse(c.value);
+    std::ofstream(File()) << file.dump();
+    const SaveManager& save = Create();
+    const PlayerData& d = save.playerData;
+    EXPECT_TRUE(LogHas(std::string("warning: The save file is repaired: ") + c.logged));
+    EXPECT_EQ(d.userID, "player-7");
+    EXPECT_TRUE(d.isAudioOn);
+    EXPECT_EQ(d.bestScores.timeTrail, 4);
+    EXPECT_EQ(d.totalCoinsCollected, std::string(c.field) == "totalCoinsCollected" ? 0 : 12);
+    EXPECT_EQ(d.bestScores.challengeMode, std::string(c.field) == "bestScores" ? 0 : 5);
+    EXPECT_EQ(d.playerLevelXP, std::string(c.field) == "playerLevelXP" ? glm::vec2(0.0F, 0.0F) : glm::vec2(3.0F, 2.0F));
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+      EXPECT_EQ(entry.path().filename().string().find(".corrupt-"), std::string::npos) << "nothing is moved aside";
+    }
+  }
 }
 
 // A save path that is no file to read must neither stop nor hang the start: it is moved aside like a

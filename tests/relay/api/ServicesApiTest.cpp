@@ -7,6 +7,7 @@
 #include "relay/api/ServicesApi.hpp"
 #include "relay/api/ServicesHttpServer.hpp"
 #include "relay/api/SqliteServicesStore.hpp"
+#include "support/SmallStack.hpp"
 #include "support/TempDir.hpp"
 
 namespace {
@@ -147,6 +148,36 @@ TEST_F(ServicesApiTest, RefusesBadRequestsWithAClearAnswerAndStoresNothing) {
   }
   EXPECT_EQ(store_->Top(kBoard, 10).size(), 0U);
   EXPECT_EQ(store_->AnalyticsCount(), 0);
+}
+
+// Bodies that nest thousands deep within the size limit, answered on a worker-sized stack: the server
+// must refuse them before anything walks them, and stay up.
+TEST_F(ServicesApiTest, RefusesDeeplyNestedBodiesWithoutOverflowingASmallStack) {
+  const std::string token = TokenFor("aa000000000000000000000000000000");
+  const std::size_t depth = 20'000;
+  const std::string nested = std::string(depth, '[') + std::string(depth, ']');
+  std::string params;
+  for (std::size_t i = 0; i < depth / 2; ++i) params += R"({"a":)";
+  params += "1" + std::string(depth / 2, '}');
+  struct Case {
+    std::string what, path, body;
+  };
+  const std::vector<Case> cases{
+      {"analytics params", "/v1/analytics", R"({"events":[{"time":"t","session":"s","event":"ok","params":)" + params + "}]}"},
+      {"analytics list", "/v1/analytics", R"({"events":)" + nested + "}"},
+      {"score", std::string("/v1/leaderboards/") + kBoard + "/scores", R"({"score":3,"pad":)" + nested + "}"},
+  };
+  testsupport::RunOnSmallStack([&] {
+    for (const Case& c : cases) {
+      ASSERT_LE(c.body.size(), ServicesLimits{}.maxBodyBytes) << c.what;
+      const ApiResponse response = Call("POST", c.path, c.body, token);
+      EXPECT_EQ(response.status, 400) << c.what;
+      EXPECT_NE(response.body.find("nested deeper than 32 levels"), std::string::npos) << c.what << ": " << response.body;
+    }
+  });
+  EXPECT_EQ(store_->Top(kBoard, 10).size(), 0U);
+  EXPECT_EQ(store_->AnalyticsCount(), 0);
+  EXPECT_EQ(Submit("aa000000000000000000000000000000", R"({"score": 3})").status, 200) << "the server is still up";
 }
 
 TEST_F(ServicesApiTest, ScoresAndEventsOutliveARestartOfTheStore) {

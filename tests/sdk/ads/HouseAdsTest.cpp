@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,6 +10,8 @@
 #include "engine/core/World.hpp"
 #include "engine/input/Input.hpp"
 #include "sdk/ads/HouseAds.hpp"
+#include "support/SmallStack.hpp"
+#include "support/TempDir.hpp"
 
 namespace {
 
@@ -95,6 +98,26 @@ TEST(HouseAdSettings, KeysAreAppliedOrRefusedWithTheReason) {
   EXPECT_NE(errors[0].find("latency"), std::string::npos);
   EXPECT_DOUBLE_EQ(settings.countdown, 7.0) << "the good pair beside a bad one still applies";
   EXPECT_DOUBLE_EQ(settings.latency, 0.6);
+}
+
+// A hand-edited settings file is outside input: one nested thousands deep is refused as a whole before
+// anything writes its values out, and the settings keep their defaults.
+TEST(HouseAdSettings, AFileNestedTooDeepIsIgnoredWithoutWalkingIt) {
+  const testsupport::TempDir dir;
+  const auto file = dir.path() / HouseAdSettings::kFileName;
+  std::ofstream(file) << R"({"latency": 2, "countdown": )" << std::string(20'000, '[') << std::string(20'000, ']') << "}";
+  HouseAdSettings settings;
+  testsupport::RunOnSmallStack([&] {
+    const auto errors = settings.LoadFile(dir.path());
+    ASSERT_EQ(errors.size(), 1U);
+    EXPECT_NE(errors[0].find("nests deeper than 32 levels; its ads settings are ignored"), std::string::npos) << errors[0];
+  });
+  EXPECT_DOUBLE_EQ(settings.latency, 0.6);
+
+  std::ofstream(file) << R"({"latency": 2, "fill": "0.5"})";
+  EXPECT_TRUE(settings.LoadFile(dir.path()).empty());
+  EXPECT_DOUBLE_EQ(settings.latency, 2.0);
+  EXPECT_DOUBLE_EQ(settings.rewardedFill, 0.5);
 }
 
 TEST_F(HouseAdsTest, InitialisationReportsTheAdaptersInOrderAfterItsLatency) {

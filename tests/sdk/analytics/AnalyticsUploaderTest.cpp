@@ -6,6 +6,7 @@
 #include "engine/platform/FileIO.hpp"
 #include "relay/SessionTokens.hpp"
 #include "sdk/analytics/AnalyticsUploader.hpp"
+#include "support/SmallStack.hpp"
 #include "support/TempDir.hpp"
 
 namespace {
@@ -68,6 +69,23 @@ TEST_F(AnalyticsUploaderTest, UploadsCompleteLinesInBatchesAndRemovesOnlyWhatThe
   EXPECT_EQ(uploader.Stats().droppedInvalid, 3U);
 }
 
+// The log is a file anyone can edit: a line nested thousands deep is dropped as unreadable before the
+// batch around it is written out (which recurses once a level), and the lines beside it still go up.
+TEST_F(AnalyticsUploaderTest, ALineNestedTooDeepIsDroppedAndTheRestUploaded) {
+  testsupport::ServicesStack stack(dir_.path() / "server");
+  sdk::services::ServicesClient client({.address = stack.HttpAddress()});
+  const std::string deep = R"({"time":"t","session":"s1","event":"deep","params":{"a":)" + std::string(20'000, '[') +
+                           std::string(20'000, ']') + "}}\n";
+  Write(deep + Event(0) + Event(1));
+  AnalyticsUploader uploader = Make(client);
+  testsupport::RunOnSmallStack([&] {
+    EXPECT_TRUE(PumpUntil(uploader, client, [&] { return Contents().empty(); })) << Contents().substr(0, 200);
+  });
+  EXPECT_EQ(uploader.Stats().uploaded, 2U);
+  EXPECT_EQ(uploader.Stats().droppedInvalid, 1U);
+  EXPECT_EQ(stack.Store().AnalyticsCount(), 2);
+}
+
 TEST_F(AnalyticsUploaderTest, KeepsEveryLineWhileTheServerIsUnreachableOrNobodyIsSignedIn) {
   sdk::services::ServicesClient client({.address = "127.0.0.1:9"});
   const std::string text = Event(0) + Event(1);
@@ -99,7 +117,24 @@ TEST_F(AnalyticsUploaderTest, AFileOverItsCapLosesItsOldestEventsFirst) {
   const std::string kept = Contents();
   EXPECT_LE(kept.size(), settings.maxFileBytes);
   EXPECT_EQ(kept, text.substr(text.size() - kept.size())) << "the newest lines, whole";
-  EXPECT_EQ(uploader.Stats().droppedOverCap, 40 - static_cast<std::size_t>(std::count(kept.begin(), kept.end(), '\n')));
+  EXPECT_EQ(uploader.Stats().droppedOverCapBytes, text.size() - kept.size());
+}
+
+// The uploader once read the whole file, which fails beyond the 32 MB any whole read allows, so the file
+// was never cut again and grew without end. A sparse file stands in for one that grew that far.
+TEST_F(AnalyticsUploaderTest, AFileOfAnySizeIsCutToItsCapReadingOnlyItsEnd) {
+  sdk::services::ServicesClient client({.address = "127.0.0.1:9"});
+  const auto file = game_ / kAnalyticsFileName;
+  Write(Event(0));
+  constexpr std::uintmax_t kGrown = std::uintmax_t{64} << 20U;
+  std::filesystem::resize_file(file, kGrown);
+  const std::string newest = "\n" + Event(1) + Event(2);
+  std::ofstream(file, std::ios::binary | std::ios::app) << newest;
+  token_.clear();
+  AnalyticsUploader uploader = Make(client);
+  uploader.Pump();
+  EXPECT_EQ(Contents(), Event(1) + Event(2)) << "the newest lines, whole";
+  EXPECT_EQ(uploader.Stats().droppedOverCapBytes, kGrown + 1);
 }
 
 }  // namespace
