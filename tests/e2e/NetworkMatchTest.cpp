@@ -203,6 +203,23 @@ TEST_F(NetworkLobby, BothDevicesGoFromTheGateToTheMatchWithBothNames) {
   EXPECT_EQ(state["MenuManager_Network"]["connecting"], false);
 }
 
+// Names as players type or paste them: markup goes before the cut to 16 characters, so a coloured
+// name keeps its letters, and bidirectional controls go too.
+TEST_F(NetworkLobby, TypedNamesReachBothDevicesPlainAndWhole) {
+  Join();
+  const Json typed = host_.Ask("type playerName \"<color=#ff0000>Ada</color> Lovelace\"");
+  EXPECT_EQ(typed["text"], "<color=#ff0000>Ada</color> Lovelace") << "the input keeps what was typed";
+  // U+202E, U+2066 and U+2069 around and inside the name.
+  EXPECT_EQ(client_.Ask("type playerName \"\xE2\x80\xAEGrace \xE2\x81\xA6Hopper\xE2\x81\xA9\"")["ok"], true);
+  ASSERT_TRUE(StepBothUntil(host_, client_, [](const Json& h, const Json&) { return h["MenuManager_Network"]["startGameButton"] == true; }));
+  EXPECT_EQ(host_.Ask("start")["ok"], true);
+  const auto named = [](const Json& lobby) {
+    return lobby["page"] == "match" && lobby["inGameHostPlayerName"] == "Ada Lovelace" && lobby["inGameClientPlayerName"] == "Grace Hopper";
+  };
+  EXPECT_TRUE(StepBothUntil(host_, client_, [&named](const Json& h, const Json& c) { return named(h["MenuManager_Network"]) && named(c["MenuManager_Network"]); }))
+      << "host: " << host_.Lobby().dump() << "\nfriend: " << client_.Lobby().dump();
+}
+
 TEST(NetworkMatch, TheGateStaysWhenItsAdFailsOrIsClosedEarlyAndItsControlWorksAgain) {
   const testsupport::TempDir dir;
   Game game(dir.path() / "game", "127.0.0.1:" + std::to_string(UnusedPort()), {"--ads", "rewardedFill=0,loadError=Offline"});

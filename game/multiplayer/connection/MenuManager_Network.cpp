@@ -42,7 +42,7 @@ void MenuManager_Network::Awake() {
   // Names come from the other phone: never read as markup.
   if (inGameHostPlayerName) inGameHostPlayerName->richText = false;
   if (inGameClientPlayerName) inGameClientPlayerName->richText = false;
-  if (playerName) playerName->characterLimit = kPlayerNameLimit;
+  if (playerName) playerName->characterLimit = kPlayerNameInputLimit;
 }
 
 void MenuManager_Network::OnEnable() {
