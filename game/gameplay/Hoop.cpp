@@ -31,9 +31,17 @@ void Hoop::OnDestroy() {
   if (instance == this) instance = nullptr;
 }
 
+bool Hoop::IsRingSolid() const {
+  const engine::GameObject* ring = world().Resolve(torusColliderSet);
+  return ring == nullptr || ring->activeSelf();
+}
+
+// The lid and the goal work only with the rim: a hoop that travels without its rim passes through the
+// balls it crosses, so it neither strikes one with its lid nor counts one it sweeps under.
 void Hoop::OpenRing(bool open) {
-  if (goalBlocker) goalBlocker->SetEnabled(!open);
-  if (goalTrigger) goalTrigger->SetEnabled(open);
+  const bool solid = IsRingSolid();
+  if (goalBlocker) goalBlocker->SetEnabled(solid && !open);
+  if (goalTrigger) goalTrigger->SetEnabled(solid && open);
 }
 
 void Hoop::Update() {
@@ -87,6 +95,7 @@ void Hoop::DoGoalParticleEfx(std::int32_t streak) {
 
 void Hoop::SetRingCollidersActive(bool active) {
   if (engine::GameObject* ring = world().Resolve(torusColliderSet)) ring->SetActive(active);
+  OpenRing(world().Resolve(goalScorer) != nullptr);
 }
 
 void Hoop::WriteState(nlohmann::ordered_json& state) const {

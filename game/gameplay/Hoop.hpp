@@ -38,7 +38,8 @@ class Hoop : public engine::Component {
   void DoGoalParticleEfx(std::int32_t streak);
   // A collider entered the goal trigger.
   void OnGoalTriggerEnter(engine::Collider& other);
-  // The ring's solid parts (torusColliderSet), switched off while the hoop travels.
+  // The ring's solid parts (torusColliderSet), switched off while the hoop travels; the lid and the goal
+  // trigger go with them.
   void SetRingCollidersActive(bool active);
 
   void WriteState(nlohmann::ordered_json& state) const override;
@@ -50,6 +51,7 @@ class Hoop : public engine::Component {
   void OnDestroy() override;
 
  private:
+  [[nodiscard]] bool IsRingSolid() const;
   void OpenRing(bool open);
 };
 

@@ -40,6 +40,11 @@ int UnusedPort() {
   return ntohs(address.sin_port);
 }
 
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
 bool Connected(const Json& host, const Json& client) {
   return host["NetworkStatus"]["connectedClients"] == Json::array({0, 1}) && client["NetworkStatus"]["isConnectedClient"] == true;
 }
@@ -81,12 +86,9 @@ TEST_F(NetworkLobby, TheLobbyHostsJoinsAndTheTwoHearEachOther) {
   EXPECT_EQ(shared["lastSharedText"], "To join me, Enter this Swishvale game code: " + code_);
   EXPECT_EQ(shared["lastOutcome"], "Shared");
 
-  // The relay compares codes exactly: an unknown one and the right one in lower case are refused, and
-  // the friend's page stays as it was.
-  std::string lower = code_;
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  // An unknown code is refused, typed as it may be, and the friend's page stays as it was.
   const std::string unknown = code_ == "ZZZZZZ" ? "YYYYYY" : "ZZZZZZ";
-  for (const std::string& typed : {unknown, lower}) {
+  for (const std::string& typed : {unknown, "\" " + Lower(unknown) + " \""}) {
     EXPECT_EQ(client_.Ask("join " + typed)["signedIn"], true);
     const Json state = client_.PopUpShown();
     EXPECT_EQ(state["NotificationPopUp_Network"]["popUpMessage"], "Join code is invalid") << typed;
@@ -97,22 +99,25 @@ TEST_F(NetworkLobby, TheLobbyHostsJoinsAndTheTwoHearEachOther) {
     EXPECT_EQ(client_.Ask("press closeNotificationButton")["ok"], true) << typed;
     EXPECT_EQ(client_.Ask("state")["NotificationPopUp_Network"]["isShown"], false);
   }
-  // An empty code asks for one and sends nothing.
-  EXPECT_EQ(client_.Ask("type clientCodeInputField \"\"")["ok"], true);
-  EXPECT_EQ(client_.Ask("press joinGameButton")["ok"], true);
-  Json state = client_.PopUpShown();
-  EXPECT_EQ(state["NotificationPopUp_Network"]["popUpMessage"], "Join code cannot be null");
-  EXPECT_EQ(state["MenuManager_Network"]["clientJoinStat"], "");
-  client_.Ask("press closeNotificationButton");
+  // An empty code, or one of spaces only, asks for one and sends nothing.
+  for (const char* typed : {"\"\"", "\"   \""}) {
+    EXPECT_EQ(client_.Ask(std::string("type clientCodeInputField ") + typed)["ok"], true);
+    EXPECT_EQ(client_.Ask("press joinGameButton")["ok"], true);
+    const Json state = client_.PopUpShown();
+    EXPECT_EQ(state["NotificationPopUp_Network"]["popUpMessage"], "Join code cannot be null") << typed;
+    EXPECT_EQ(state["MenuManager_Network"]["clientJoinStat"], "");
+    client_.Ask("press closeNotificationButton");
+  }
 
-  ASSERT_EQ(client_.Ask("join " + code_)["ok"], true);
+  // The right code joins as people type it: in lower case, with spaces around it.
+  ASSERT_EQ(client_.Ask("join \"  " + Lower(code_) + " \"")["ok"], true);
   ASSERT_TRUE(StepBothUntil(host_, client_, [](const Json& h, const Json& c) {
     return Connected(h, c) && c["NotificationPopUp_Network"]["isServerActive"] == true && h["NotificationPopUp_Network"]["isClientActive"] == true;
   }));
   EXPECT_EQ(client_.Ask("state")["NetworkStatus"]["localClientId"], 1);
   // Joining again while connected only says so.
   EXPECT_EQ(client_.Ask("press joinGameButton")["ok"], true);
-  state = client_.PopUpShown();
+  Json state = client_.PopUpShown();
   EXPECT_EQ(state["NotificationPopUp_Network"]["popUpMessage"], "You are already connected.<br>Please wait for the host to start game");
   client_.Ask("press closeNotificationButton");
 
@@ -201,6 +206,23 @@ TEST_F(NetworkLobby, BothDevicesGoFromTheGateToTheMatchWithBothNames) {
   state = client_.Ask("state");
   EXPECT_EQ(state["MenuManager_Network"]["page"], "choice");
   EXPECT_EQ(state["MenuManager_Network"]["connecting"], false);
+}
+
+// Names as players type or paste them: markup goes before the cut to 16 characters, so a coloured
+// name keeps its letters, and bidirectional controls go too.
+TEST_F(NetworkLobby, TypedNamesReachBothDevicesPlainAndWhole) {
+  Join();
+  const Json typed = host_.Ask("type playerName \"<color=#ff0000>Ada</color> Lovelace\"");
+  EXPECT_EQ(typed["text"], "<color=#ff0000>Ada</color> Lovelace") << "the input keeps what was typed";
+  // U+202E, U+2066 and U+2069 around and inside the name.
+  EXPECT_EQ(client_.Ask("type playerName \"\xE2\x80\xAEGrace \xE2\x81\xA6Hopper\xE2\x81\xA9\"")["ok"], true);
+  ASSERT_TRUE(StepBothUntil(host_, client_, [](const Json& h, const Json&) { return h["MenuManager_Network"]["startGameButton"] == true; }));
+  EXPECT_EQ(host_.Ask("start")["ok"], true);
+  const auto named = [](const Json& lobby) {
+    return lobby["page"] == "match" && lobby["inGameHostPlayerName"] == "Ada Lovelace" && lobby["inGameClientPlayerName"] == "Grace Hopper";
+  };
+  EXPECT_TRUE(StepBothUntil(host_, client_, [&named](const Json& h, const Json& c) { return named(h["MenuManager_Network"]) && named(c["MenuManager_Network"]); }))
+      << "host: " << host_.Lobby().dump() << "\nfriend: " << client_.Lobby().dump();
 }
 
 TEST(NetworkMatch, TheGateStaysWhenItsAdFailsOrIsClosedEarlyAndItsControlWorksAgain) {

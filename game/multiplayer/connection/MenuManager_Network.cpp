@@ -1,5 +1,8 @@
 #include "game/multiplayer/connection/MenuManager_Network.hpp"
 
+#include <cctype>
+#include <string_view>
+
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
@@ -26,6 +29,17 @@ constexpr const char* kHideAdStatus = "HideAdStatus";
 
 bool IsShown(const engine::Ref<engine::CanvasGroup>& group) { return group && group->blocksRaycasts; }
 
+// Join codes are upper-case letters and digits; people type them in lower case too, and a pasted one
+// often brings spaces along.
+std::string JoinCodeAsTyped(std::string_view typed) {
+  const std::size_t first = typed.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  const std::size_t last = typed.find_last_not_of(" \t");
+  std::string code(typed.substr(first, last - first + 1));
+  for (char& c : code) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return code;
+}
+
 }  // namespace
 
 void MenuManager_Network::Awake() {
@@ -42,7 +56,7 @@ void MenuManager_Network::Awake() {
   // Names come from the other phone: never read as markup.
   if (inGameHostPlayerName) inGameHostPlayerName->richText = false;
   if (inGameClientPlayerName) inGameClientPlayerName->richText = false;
-  if (playerName) playerName->characterLimit = kPlayerNameLimit;
+  if (playerName) playerName->characterLimit = kPlayerNameInputLimit;
 }
 
 void MenuManager_Network::OnEnable() {
@@ -169,7 +183,7 @@ void MenuManager_Network::JoinGame_Client() {
     return;
   }
   if (clientJoinStat) clientJoinStat->text = kConnectingToHost;
-  const std::string code = clientCodeInputField ? clientCodeInputField->text() : std::string();
+  const std::string code = JoinCodeAsTyped(clientCodeInputField ? clientCodeInputField->text() : std::string());
   if (code.empty()) {
     if (clientJoinStat) clientJoinStat->text.clear();
     ShowConnectionPopUp(false, kJoinCodeNull);

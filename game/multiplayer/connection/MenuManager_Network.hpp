@@ -28,6 +28,9 @@ class MenuManager_Network : public netcode::NetworkBehaviour {
   static constexpr float kAdStatusFadeSeconds = 0.5F;
   // Names are shown on the other phone: at most this many characters of plain text.
   static constexpr int kPlayerNameLimit = 16;
+  // The name input keeps what the player types or pastes, markup included, up to this many characters;
+  // the name is cut to kPlayerNameLimit only once its markup is stripped.
+  static constexpr int kPlayerNameInputLimit = 128;
 
   static constexpr const char* kDefaultHostName = "(Host)Player 1";
   static constexpr const char* kDefaultClientName = "Player 2";

@@ -7,7 +7,10 @@
 namespace game {
 namespace {
 
-bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0x2028 || c == 0x2029; }
+// Line and paragraph separators break a label's line; the embeddings, overrides and isolates reorder
+// whatever stands beside the name on the other phone.
+bool IsBidiControl(char32_t c) { return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069); }
+bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0x2028 || c == 0x2029 || IsBidiControl(c); }
 bool IsSpace(char32_t c) { return c == U' ' || c == 0xA0 || c == 0x3000; }
 
 std::vector<char32_t> Decode(std::string_view text) {

@@ -79,10 +79,12 @@ void ScoreSheetManager_Network::WriteState(nlohmann::ordered_json& state) const 
   state["roundTwoScores"] = {roundTwoScores.x, roundTwoScores.y};
   state["winnerName"] = winnerName;
   const auto row = [](const engine::Ref<engine::Label>& name, const engine::Ref<engine::Label>& score) {
-    return nlohmann::ordered_json{LabelText(name), LabelText(score)};
+    return nlohmann::ordered_json::array({LabelText(name), LabelText(score)});
   };
-  state["rows"] = {row(hostPlayerNameR1, hostScoreR1), row(clientPlayerNameR1, clientScoreR1), row(hostPlayerNameR2, hostScoreR2),
-                   row(clientPlayerNameR2, clientScoreR2)};
+  // A list in the sheet's order, [name, score] each: a brace list of pairs led by strings would read as
+  // an object keyed by name, which folds a player's two rounds into one.
+  state["rows"] = nlohmann::ordered_json::array({row(hostPlayerNameR1, hostScoreR1), row(clientPlayerNameR1, clientScoreR1),
+                                                 row(hostPlayerNameR2, hostScoreR2), row(clientPlayerNameR2, clientScoreR2)});
 }
 
 }  // namespace game

@@ -26,10 +26,22 @@ void Hoop_Network::OnEnable() {
   Bind(trigger->onGoalTriggerEnter, [this](engine::Collider& other) { OnGoalTriggerEnter(other); });
 }
 
-void Hoop_Network::Update() {
+bool Hoop_Network::IsRingSolid() const {
+  const engine::GameObject* ring = world().Resolve(torusColliderSet);
+  return ring == nullptr || ring->activeSelf();
+}
+
+// The lid and the goal work only with the rim: a hoop that travels without its rim passes through the
+// balls it crosses, so it neither strikes one with its lid nor counts one it sweeps under.
+void Hoop_Network::OpenRing() {
+  const bool solid = IsRingSolid();
   const bool ballAbove = world().Resolve(goalScorer) != nullptr;
-  if (goalTrigger) goalTrigger->SetEnabled(ballAbove);
-  if (goalBlocker) goalBlocker->SetEnabled(!ballAbove);
+  if (goalTrigger) goalTrigger->SetEnabled(solid && ballAbove);
+  if (goalBlocker) goalBlocker->SetEnabled(solid && !ballAbove);
+}
+
+void Hoop_Network::Update() {
+  OpenRing();
   if (world().Resolve(lastGoalScorer) == nullptr) return;
   goalResetTimer += time().deltaTime;
   if (goalResetTimer < kGoalHoldSeconds) return;
@@ -57,6 +69,7 @@ void Hoop_Network::OnGoalTriggerEnter(engine::Collider& other) {
 
 void Hoop_Network::SetRingCollidersActive(bool active) {
   if (engine::GameObject* ring = world().Resolve(torusColliderSet)) ring->SetActive(active);
+  OpenRing();
 }
 
 void Hoop_Network::WriteState(nlohmann::ordered_json& state) const {

@@ -36,6 +36,8 @@ class Hoop_Network : public netcode::NetworkBehaviour {
 
   // A collider entered the goal trigger.
   void OnGoalTriggerEnter(engine::Collider& other);
+  // The ring's solid parts (torusColliderSet), switched off while the hoop travels; the lid and the goal
+  // trigger go with them.
   void SetRingCollidersActive(bool active);
 
   void WriteState(nlohmann::ordered_json& state) const override;
@@ -44,6 +46,10 @@ class Hoop_Network : public netcode::NetworkBehaviour {
   void Awake() override;
   void OnEnable() override;
   void Update() override;
+
+ private:
+  [[nodiscard]] bool IsRingSolid() const;
+  void OpenRing();
 };
 
 }  // namespace game

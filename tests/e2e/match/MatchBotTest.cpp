@@ -86,6 +86,13 @@ TEST_F(MatchBots, PlayAMatchToTheWinnerPageOnBothDevicesAndARematch) {
   // Round one is a race to three goals: one of the players has them.
   const Json roundOne = hostSheet["roundOneScores"];
   EXPECT_TRUE(roundOne[0] == 3.0 || roundOne[1] == 3.0) << hostSheet.dump();
+  // The sheet's four rows in order, [name, score]: each player's name once a round.
+  const Json rows = hostSheet["rows"];
+  ASSERT_TRUE(rows.is_array() && rows.size() == 4U) << hostSheet.dump();
+  EXPECT_EQ(rows[0][0], rows[2][0]);
+  EXPECT_EQ(rows[1][0], rows[3][0]);
+  EXPECT_EQ(rows[0][1], std::to_string(roundOne[0].get<int>()));
+  EXPECT_EQ(rows[1][1], std::to_string(roundOne[1].get<int>()));
 
   ASSERT_TRUE(UntilBoth(WinnerPageShown));
   const Json hostPage = host.Ask("state")["WinnerPageManager_Network"];

@@ -59,7 +59,7 @@ class PoseHash {
 // bot's tuning, the frame order, the physics step, Bullet's version or the compiler's floating-point
 // flags. Bit-for-bit repeatability is what the console's replays and the two-player match rely on.
 TEST_F(SeededRun, ASeededBotRunKeepsItsKnownPoses) {
-  constexpr std::uint64_t kKnownPoses = 0x3402170334192358ULL;
+  constexpr std::uint64_t kKnownPoses = 0x39E6E5B6D7B3D30EULL;
   constexpr int kFrames = 600;
   Boot(7);
   StartLevel();

@@ -36,6 +36,13 @@ TEST(PlayerNames, ANameIsPlainTrimmedShortAndNeverEmpty) {
       {"fifteen chars  x", "fifteen chars  x"},
       {"fifteen chars   x", "fifteen chars"},
       {"bad\xFF\xFEutf8", "badutf8"},
+      {"<color=#ff0000>Ada</color> Lovelace", "Ada Lovelace"},
+      {"<b><i><size=40>Sixteen</size></i></b> chars ok!!", "Sixteen chars ok"},
+      // U+202A to U+202E and U+2066 to U+2069: the embeddings, overrides and isolates.
+      {"\xE2\x80\xAE" "Eve" "\xE2\x80\xAC", "Eve"},
+      {"\xE2\x80\xAA" "A" "\xE2\x80\xAB" "n" "\xE2\x80\xAD" "n", "Ann"},
+      {"\xE2\x81\xA6" "Bo" "\xE2\x81\xA7" "b" "\xE2\x81\xA8\xE2\x81\xA9", "Bob"},
+      {"\xE2\x80\xAE", "Player 2"},
   };
   for (const Case& c : cases) EXPECT_EQ(PlainPlayerName(c.raw, "Player 2", MenuManager_Network::kPlayerNameLimit), c.shown) << c.raw;
 }

@@ -84,6 +84,9 @@ TEST_F(Rounds, RoundTwoPlaysItsTimeThenBothDevicesShowTheSameSheetAndWinner) {
   EXPECT_FALSE(client.hoop->enabled);
   ASSERT_TRUE(StepUntil([&] { return host.sheet->IsShown() && client.sheet->IsShown(); }));
   EXPECT_EQ(SheetState(host), SheetState(client));
+  // Row by row as the sheet shows them: each player's name twice, once a round.
+  const nlohmann::ordered_json rows = nlohmann::ordered_json::parse(R"([["Ann", "0"], ["Bo", "3"], ["Ann", "3"], ["Bo", "1"]])");
+  EXPECT_EQ(SheetState(client)["rows"], rows);
   EXPECT_EQ(host.sheet->roundTwoScores, glm::vec2(3.0F, 1.0F));
   EXPECT_EQ(host.sheet->winnerName, "Bo");  // 0 + 3 against 3 + 1
   EXPECT_EQ(host.prompts->texts.back(), "Round 2 complete");

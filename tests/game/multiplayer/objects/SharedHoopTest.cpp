@@ -112,6 +112,59 @@ TEST_F(SharedHoop, AGoalByEitherPlayerMovesTheHoopOnBothPhonesToOnePlaceAndCount
   ExpectScores(1, 1);
 }
 
+// The friend scores and the hoop sets off for its next place on both phones: on the host's phone it
+// passes through the host's own ball, resting or falling in its way, which is neither struck nor
+// counted. The ball waits clear of both ends of a long move, a sixth of which the hoop has gone in
+// the frame its rim switches off.
+TEST_F(SharedHoop, AHoopOnItsWayPassesThroughTheBallsItCrossesOnTheOtherPhone) {
+  constexpr float kSpotAlongTheMove = 0.6F;
+  constexpr float kShortestMove = 3.0F;
+  constexpr float kLowestSpot = -1.5F;
+  constexpr int kTravelFrames = 24;  // the glide is all but done, and the rim not yet back
+  Connect();
+  StartRound();
+  ASSERT_TRUE(HoopsAgree());
+  Hoop_Network& hoop = *host.Hoops().hoop_network;
+  BallController_Network& ball = *host.Balls().LocalBall();
+  const auto travelling = [&] { return !host.world.Resolve(hoop.torusColliderSet)->activeSelf(); };
+  for (const float fall : {0.0F, 3.0F}) {
+    SCOPED_TRACE(fall == 0.0F ? "a resting ball" : "a falling ball");
+    glm::vec3 spot;
+    for (int tries = 0;; ++tries) {
+      ASSERT_LT(tries, 20) << "no long enough move";
+      const glm::vec3 from = hoop.transform().WorldPosition();
+      ASSERT_TRUE(ScoreGoal(client));
+      ASSERT_TRUE(StepUntil(travelling, 2.0));
+      const glm::vec2 to = host.Hoops().lastHoopTarget;
+      // The lid's height, just under the ring.
+      spot = glm::mix(from, glm::vec3(to, from.z), kSpotAlongTheMove) + glm::vec3(0.0F, -0.08F, 0.0F);
+      if (glm::distance(glm::vec2(from), to) >= kShortestMove && spot.y > kLowestSpot) break;
+      ASSERT_TRUE(HoopsAgree());
+    }
+    ball.gameObject().GetComponent<netcode::NetworkTransform>()->Teleport(spot, glm::quat(1.0F, 0.0F, 0.0F, 0.0F));
+    ball.rb->SetVelocity({0.0F, -fall, 0.0F});
+    ball.rb->SetAngularVelocity(glm::vec3(0.0F));
+    const std::int32_t goalsBefore = hoop.localGoals;
+    const std::int32_t hostScore = host.Scores().hostPlayerScore;
+    float rise = 0.0F;
+    float sideways = 0.0F;
+    float lastFall = fall;
+    for (int frame = 0; frame < kTravelFrames; ++frame) {
+      Step();
+      const glm::vec3 velocity = ball.rb->velocity();
+      // Only gravity acts: the ball never falls slower than a frame before, nor moves sideways.
+      rise = std::max(rise, lastFall + velocity.y);
+      lastFall = -velocity.y;
+      sideways = std::max(sideways, std::abs(velocity.x));
+    }
+    EXPECT_LT(rise, 0.01F) << "the hoop struck the ball";
+    EXPECT_LT(sideways, 0.01F) << "the hoop struck the ball";
+    EXPECT_EQ(hoop.localGoals, goalsBefore) << "a hoop sweeping under a ball scored it";
+    ASSERT_TRUE(HoopsAgree());
+    EXPECT_EQ(host.Scores().hostPlayerScore, hostScore);
+  }
+}
+
 class SharedHoopOnABadLink : public SharedHoop {
  protected:
   SharedHoopOnABadLink() : SharedHoop(BadLink()) {}
