@@ -5,8 +5,8 @@
 // The flood: --ports UDP sockets on each of --addresses loopback addresses (127.2.x.y), each asking for
 // its cookie and sending it back, --rate datagrams a second in all, for as long as the bench runs.
 // After the warm-up, --rounds times, --players honest players on 127.0.0.1 sign in at once, each giving
-// up after 8 s as the game does. Prints every sign-in time, how many took under a second, and the
-// relay's CPU while the flood ran.
+// up after 8 s as the game does, a second apart. Prints every sign-in time, how many took under a
+// second, and the relay's CPU over five seconds of the flood before the first round.
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -188,12 +188,19 @@ int main(int argc, char** argv) {
   });
 
   std::this_thread::sleep_for(std::chrono::duration<double>(o.warmupSeconds));
+  // The relay's cost of the flood alone, over five seconds.
   const double cpuBefore = CpuSeconds(relay.pid);
   const std::size_t sentBefore = sent;
   const auto measured = Clock::now();
+  std::this_thread::sleep_for(5s);
+  const double elapsed = Seconds(Clock::now() - measured);
+  const double cpu = CpuSeconds(relay.pid) - cpuBefore;
+  const double rate = static_cast<double>(sent - sentBefore) / elapsed;
+
   std::vector<double> times;
   int failed = 0;
   for (int round = 0; round < o.rounds; ++round) {
+    if (round > 0) std::this_thread::sleep_for(1s);
     std::printf("round %d:", round + 1);
     for (const auto& time : SignInRound(relay.port, o.players)) {
       if (time) {
@@ -206,9 +213,6 @@ int main(int argc, char** argv) {
     }
     std::printf("\n");
   }
-  const double elapsed = Seconds(Clock::now() - measured);
-  const double cpu = CpuSeconds(relay.pid) - cpuBefore;
-  const double rate = static_cast<double>(sent - sentBefore) / elapsed;
   running = false;
   flooder.join();
   kill(relay.pid, SIGTERM);
