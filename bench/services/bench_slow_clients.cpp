@@ -9,7 +9,8 @@
 // A connection the server closes is opened again a second later, as an attacker would. Meanwhile an
 // honest client on 127.0.0.1 asks for the update manifest --honest-per-second times a second, each on
 // a fresh connection, giving up on one after 2 s. Prints how many honest requests were answered, their
-// latency (p50, p99, max), what became of the slow connections, and the relay's CPU time.
+// latency (p50, p99, max), what became of the slow connections, the relay's CPU time, and how long the
+// relay takes to exit on SIGTERM with the slow connections still open.
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -291,8 +292,11 @@ int main(int argc, char** argv) {
   running = false;
   attacker.join();
   const SlowFigures figures = slow.Figures();
+  // Stopped while the slow connections are still open.
+  const auto stopping = Clock::now();
   kill(relay.pid, SIGTERM);
   waitpid(relay.pid, nullptr, 0);
+  const double stopMs = std::chrono::duration<double, std::milli>(Clock::now() - stopping).count();
   relay.drain.join();
 
   std::sort(answeredMs.begin(), answeredMs.end());
@@ -313,5 +317,6 @@ int main(int argc, char** argv) {
   if (p99 < 1e9) std::printf("honest p99 over every request: %.2f ms\n", p99);
   else std::printf("honest p99 over every request: none (more than 1%% unanswered)\n");
   std::printf("relay CPU while measured: %.2f s (%.1f%% of one core)\n", cpu, 100 * cpu / o.seconds);
+  std::printf("relay exited %.0f ms after SIGTERM, the slow connections still open\n", stopMs);
   return 0;
 }
