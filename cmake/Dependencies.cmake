@@ -15,6 +15,9 @@ pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
 # Debian builds cpp-httplib as a library with OpenSSL support, so HTTPS is available.
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+# The services API's server: Boost.Beast on Asio (header-only), HTTPS through OpenSSL.
+find_package(Boost 1.74 REQUIRED)
+find_package(OpenSSL REQUIRED)
 
 # Third-party headers must not trip our warning flags.
 foreach(target PkgConfig::BULLET PkgConfig::STB)

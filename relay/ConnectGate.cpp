@@ -3,6 +3,7 @@
 #include <enet/enet.h>
 #include <sodium.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <utility>
 
@@ -69,19 +70,54 @@ void ConnectGate::AcceptProof(SourceAddress from, const AddressCookie& cookie) {
     if (clock_.Now() < entry->second.expires) return;
     Forget(entry);
   }
-  auto perHost = provenPerHost_.find(from.host);
-  const bool hostFull = perHost != provenPerHost_.end() && perHost->second >= config_.maxHalfOpenPerAddress;
-  if ((hostFull && !EvictOldest(from.host)) ||
-      (proven_.size() >= config_.maxHalfOpen && !EvictOldest(std::nullopt))) {
+  if (!MakeRoom(from)) {
     ++stats_.proofsOverLimit;
     return;
   }
-  ++provenPerHost_[from.host];
+  provenPorts_[from.host].push_back(from.port);
   const TimePoint now = clock_.Now();
   const std::uint64_t serial = nextSerial_++;
   proven_.emplace(Key(from), Proven{now + config_.proofLifetime, std::nullopt, now, serial});
   order_.push_back({Key(from), serial});
   ++stats_.proofsAccepted;
+}
+
+bool ConnectGate::MakeRoom(SourceAddress from) {
+  const auto mine = provenPorts_.find(from.host);
+  const std::size_t held = mine == provenPorts_.end() ? 0 : mine->second.size();
+  if (held >= config_.maxHalfOpenPerAddress) return MakeRoomWithinAddress(from, mine->second);
+  if (proven_.size() < config_.maxHalfOpen) return true;
+  const auto heaviest = std::max_element(provenPorts_.begin(), provenPorts_.end(), [](const auto& a, const auto& b) {
+    return a.second.size() < b.second.size();
+  });
+  if (held + 1 < heaviest->second.size()) {
+    GiveWay({heaviest->first, heaviest->second.front()});
+    return true;
+  }
+  return EvictOldest(std::nullopt);
+}
+
+bool ConnectGate::MakeRoomWithinAddress(SourceAddress from, const std::vector<std::uint16_t>& ports) {
+  const auto rangeOf = [this](std::uint16_t port) { return port >> config_.portRangeBits; };
+  const auto inRange = [&](std::uint16_t port) {
+    return std::count_if(ports.begin(), ports.end(), [&](std::uint16_t p) { return rangeOf(p) == rangeOf(port); });
+  };
+  // Ports are oldest first, so the first port of the fullest range is that range's oldest entry.
+  std::uint16_t fullestOldest = ports.front();
+  for (const std::uint16_t port : ports) {
+    if (inRange(port) > inRange(fullestOldest)) fullestOldest = port;
+  }
+  if (inRange(from.port) + 1 < inRange(fullestOldest)) {
+    GiveWay({from.host, fullestOldest});
+    return true;
+  }
+  return EvictOldest(from.host);
+}
+
+void ConnectGate::GiveWay(SourceAddress entry) {
+  Forget(proven_.find(Key(entry)));
+  ++stats_.entriesEvicted;
+  evicted_ = true;
 }
 
 ConnectGate::Verdict ConnectGate::HandleEnet(SourceAddress from, std::span<const std::uint8_t> datagram) {
@@ -148,17 +184,18 @@ bool ConnectGate::Live(const Made& made) const {
 
 bool ConnectGate::EvictOldest(std::optional<std::uint32_t> host) {
   while (!order_.empty() && !Live(order_.front())) order_.pop_front();
-  for (auto made = order_.begin(); made != order_.end(); ++made) {
-    if (!Live(*made) || (host && static_cast<std::uint32_t>(made->key >> 16) != *host)) continue;
-    auto entry = proven_.find(made->key);
-    if (clock_.Now() - entry->second.made < config_.handshakeGrace) return false;
-    Forget(entry);
-    order_.erase(made);
-    ++stats_.entriesEvicted;
-    evicted_ = true;
-    return true;
+  std::optional<SourceAddress> oldest;
+  if (host) {
+    const auto ports = provenPorts_.find(*host);
+    if (ports != provenPorts_.end()) oldest = SourceAddress{*host, ports->second.front()};
+  } else if (!order_.empty()) {
+    oldest = SourceAddress{static_cast<std::uint32_t>(order_.front().key >> 16),
+                           static_cast<std::uint16_t>(order_.front().key)};
   }
-  return false;
+  if (!oldest) return false;
+  if (clock_.Now() - proven_.find(Key(*oldest))->second.made < config_.handshakeGrace) return false;
+  GiveWay(*oldest);
+  return true;
 }
 
 AddressCookie ConnectGate::CookieFor(SourceAddress from) const { return Mac(current_, from); }
@@ -174,8 +211,10 @@ void ConnectGate::Rotate(TimePoint now) {
 
 void ConnectGate::Forget(std::unordered_map<std::uint64_t, Proven>::iterator entry) {
   const std::uint32_t host = static_cast<std::uint32_t>(entry->first >> 16);
-  auto perHost = provenPerHost_.find(host);
-  if (perHost != provenPerHost_.end() && --perHost->second == 0) provenPerHost_.erase(perHost);
+  if (auto ports = provenPorts_.find(host); ports != provenPorts_.end()) {
+    std::erase(ports->second, static_cast<std::uint16_t>(entry->first));
+    if (ports->second.empty()) provenPorts_.erase(ports);
+  }
   proven_.erase(entry);
 }
 

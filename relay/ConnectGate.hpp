@@ -3,13 +3,17 @@
 // CONNECT is let through only from an address and port that proved it receives there: it asked with a
 // Hello, got a Cookie (a keyed BLAKE2b of its address and port under a secret that rotates) and sent it
 // back as Proof. Cookies cost the relay no memory; only a proof creates an entry, and entries are capped
-// per address and in all: at a cap the oldest entry (of that address, or of all) gives way once it has
-// had half a second for its handshake, so holding the entries takes a fresh proof for each every half
-// second, not one every few seconds; a younger one is kept and the new proof is ignored (the client
-// repeats it), so players who start together are not pushed out by each other. An entry lasts until ENet
-// reports the connection, its time runs out or it gives way; the server then resets any half-open ENet
-// peer left without one. To an address that has not proved itself the relay sends at most one reply per
-// datagram, never larger than that datagram.
+// per address and in all. At a cap the table is shared fairly: an address holding fewer entries than
+// the address that holds the most takes that one's oldest entry at once, young or not, and within an
+// address at its cap a range of ports does the same to the range that holds the most (a carrier's NAT
+// gives each of its subscribers a block of ports), so sources on many ports of a few addresses cannot
+// keep out a newcomer. Otherwise the oldest entry (of that address, or of all) gives way once it has had
+// half a second for its handshake, so holding the entries takes a fresh proof for each every half
+// second; a younger one is kept and the new proof is ignored (the client repeats it), so players who
+// start together are not pushed out by each other. An entry lasts until ENet reports the connection,
+// its time runs out or it gives way; the server then resets any half-open ENet peer left without one.
+// To an address that has not proved itself the relay sends at most one reply per datagram, never
+// larger than that datagram.
 
 #include <array>
 #include <cstdint>
@@ -17,6 +21,7 @@
 #include <optional>
 #include <span>
 #include <unordered_map>
+#include <vector>
 
 #include "netcode/codec/Clock.hpp"
 #include "netcode/codec/RelayAddressCheck.hpp"
@@ -29,6 +34,7 @@ struct ConnectGateConfig {
   std::size_t maxHalfOpen = 1024;                               // proven, not yet connected, in all
   std::size_t maxHalfOpenPerAddress = 8;                        // the same, per IPv4 address
   netcode::Duration handshakeGrace = std::chrono::milliseconds(500);  // before an entry may give way
+  unsigned portRangeBits = 10;  // ports of an address that agree above these low bits share a range
 };
 
 struct SourceAddress {
@@ -87,11 +93,15 @@ class ConnectGate {
   Verdict HandleAddressCheck(SourceAddress from, std::span<const std::uint8_t> datagram);
   Verdict HandleEnet(SourceAddress from, std::span<const std::uint8_t> datagram);
   void AcceptProof(SourceAddress from, const netcode::AddressCookie& cookie);
+  // Room for one more entry from `from`, made fairly; false when every entry in the way is still young.
+  bool MakeRoom(SourceAddress from);
+  bool MakeRoomWithinAddress(SourceAddress from, const std::vector<std::uint16_t>& ports);
   void Rotate(netcode::TimePoint now);
   void Forget(std::unordered_map<std::uint64_t, Proven>::iterator entry);
   bool Live(const Made& made) const;
   // Forgets the oldest entry of `host`, or of all when host is empty, unless it is still in its grace.
   bool EvictOldest(std::optional<std::uint32_t> host);
+  void GiveWay(SourceAddress entry);
   static netcode::AddressCookie Mac(const Secret& secret, SourceAddress from);
   static std::uint64_t Key(SourceAddress from) { return (std::uint64_t{from.host} << 16) | from.port; }
 
@@ -101,7 +111,7 @@ class ConnectGate {
   Secret previous_{};
   netcode::TimePoint rotated_{};
   std::unordered_map<std::uint64_t, Proven> proven_;
-  std::unordered_map<std::uint32_t, std::size_t> provenPerHost_;
+  std::unordered_map<std::uint32_t, std::vector<std::uint16_t>> provenPorts_;  // per address, oldest first
   std::deque<Made> order_;  // entries oldest first; forgotten ones are skipped and swept out on Tick
   std::uint64_t nextSerial_ = 1;
   bool evicted_ = false;

@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -191,6 +192,20 @@ bool Daemonize() {
   return true;
 }
 
+// Every open services connection is a file descriptor, and the usual soft limit (1,024) is below what
+// the API holds open under slow clients; the hard limit is what the administrator allows.
+void RaiseOpenFileLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max) return;
+  const rlim_t before = limit.rlim_cur;
+  limit.rlim_cur = limit.rlim_max;
+  if (setrlimit(RLIMIT_NOFILE, &limit) != 0) {
+    spdlog::warn("cannot raise the open file limit above {}", before);
+    return;
+  }
+  spdlog::info("open file limit raised from {} to {}", before, limit.rlim_cur);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -251,6 +266,7 @@ int main(int argc, char** argv) {
   sigaction(SIGTERM, &action, nullptr);
   signal(SIGPIPE, SIG_IGN);
 
+  RaiseOpenFileLimit();
   options.services.http.bindAddress = options.bind;
   relay::api::NodeMetrics metrics;
   metrics.PublishRelay(FiguresOf(server));

@@ -3,7 +3,8 @@
 // that never answer what comes back: one socket, or one socket on each of many loopback addresses
 // (127.0.0.0/8 is all local, so they stand in for forged sources whose replies land on a victim).
 // Counts what it sends and what reaches its sockets. It can also pass the relay's address check first
-// (then it stands for real machines that connect and never finish ENet's handshake).
+// (then it stands for real machines that connect and never finish ENet's handshake), and keep passing
+// it from many sources at once (machines that hold the relay's half-open entries).
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -36,6 +37,17 @@ class ConnectFlood {
       sockets_.push_back(OpenSocket(host));
     }
   }
+  // `addresses` loopback addresses from 127.2.0.1 on (none of them 127.0.0.1), `portsPerAddress` sockets
+  // on each.
+  ConnectFlood(std::uint16_t relayPort, std::size_t addresses, std::size_t portsPerAddress) {
+    relay_.sin_family = AF_INET;
+    relay_.sin_port = htons(relayPort);
+    relay_.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    for (std::size_t a = 0; a < addresses; ++a) {
+      const auto host = 0x7F020000u + static_cast<std::uint32_t>(((a / 250) << 8) + (a % 250) + 1);
+      for (std::size_t p = 0; p < portsPerAddress; ++p) sockets_.push_back(OpenSocket(host));
+    }
+  }
   ~ConnectFlood() {
     for (int fd : sockets_) ::close(fd);
   }
@@ -63,6 +75,24 @@ class ConnectFlood {
     }
   }
   std::size_t Cookies() const { return cookies_.size(); }
+  std::size_t Sources() const { return sockets_.size(); }
+
+  // The next `count` datagrams of a flood of completed address checks, over the sources in turn: a proof
+  // from a source that has its cookie, else a hello; every eighth round a hello from each, so cookies
+  // stay fresh across the relay's changes of secret.
+  void SendHandshakes(std::size_t count) {
+    const auto hello = netcode::EncodeAddressCheck({netcode::AddressCheckType::Hello, {}});
+    for (std::size_t i = 0; i < count; ++i) {
+      const bool refresh = (next_ / sockets_.size()) % 8 == 0;
+      const int fd = sockets_[next_++ % sockets_.size()];
+      const auto cookie = cookies_.find(fd);
+      if (cookie == cookies_.end() || refresh) {
+        SendTo(fd, hello);
+      } else {
+        SendTo(fd, netcode::EncodeAddressCheck({netcode::AddressCheckType::Proof, cookie->second}));
+      }
+    }
+  }
 
   // Reads whatever the relay sent back so far.
   void Drain() {

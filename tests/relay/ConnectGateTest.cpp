@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <vector>
 
 #include "relay/ConnectFlood.hpp"
@@ -154,6 +155,88 @@ TEST(ConnectGate, HalfOpenEntriesAreCappedPerAddressAndInAllTheOldestGivingWayAf
   EXPECT_TRUE(prove({c, 3})) << "the client's repeated proof starts afresh";
   gate.Tick();
   EXPECT_EQ(gate.HalfOpen(), 1u);
+}
+
+// Sources that keep proving themselves, as fast as a flood of 40,000 datagrams a second (half of them
+// proofs, the others the hellos that fetch the cookies), on a manual clock.
+struct ProofFlood {
+  std::vector<SourceAddress> sources;
+  std::size_t next = 0;
+
+  static ProofFlood Spread(std::size_t addresses, std::size_t ports, std::uint16_t firstPort = 40000) {
+    ProofFlood flood;
+    for (std::size_t a = 0; a < addresses; ++a) {
+      for (std::size_t p = 0; p < ports; ++p) {
+        flood.sources.push_back({static_cast<std::uint32_t>(0x7F000000u + ((a + 2) << 8)),
+                                 static_cast<std::uint16_t>(firstPort + p)});
+      }
+    }
+    return flood;
+  }
+  // The next millisecond of the flood: the clock moves on, then the flood's proofs of that millisecond.
+  void Millisecond(netcode::ManualClock& clock, ConnectGate& gate) {
+    clock.Advance(1ms);
+    for (int i = 0; i < 20; ++i) {
+      const SourceAddress from = sources[next++ % sources.size()];
+      gate.Filter(from, netcode::EncodeAddressCheck({AddressCheckType::Proof, gate.CookieFor(from)}));
+    }
+  }
+};
+
+struct StarveCase {
+  const char* name;
+  std::size_t addresses;
+  std::size_t ports;
+};
+
+std::ostream& operator<<(std::ostream& out, const StarveCase& c) { return out << c.name; }
+
+class FloodOfProofs : public testing::TestWithParam<StarveCase> {};
+
+// The newcomer proves itself as the game's client does (every quarter of a second until ENet connects):
+// it must get an entry at its first proof, and keep it for its handshake while the flood goes on.
+TEST_P(FloodOfProofs, ManySourcesOnAFewAddressesCannotKeepANewAddressOut) {
+  netcode::ManualClock clock;
+  ConnectGate gate(ConnectGateConfig{}, clock);
+  ProofFlood flood = ProofFlood::Spread(GetParam().addresses, GetParam().ports);
+  for (int ms = 0; ms < 1000; ++ms) flood.Millisecond(clock, gate);
+  ASSERT_EQ(gate.HalfOpen(), ConnectGateConfig{}.maxHalfOpen) << "the flood fills the table";
+
+  const auto prove = [&] {
+    gate.Filter(kPlayer, netcode::EncodeAddressCheck({AddressCheckType::Proof, gate.CookieFor(kPlayer)}));
+  };
+  prove();
+  EXPECT_TRUE(gate.MayStayHalfOpen(kPlayer)) << "the newcomer was kept out by " << flood.sources.size() << " sources";
+  for (int ms = 0; ms < 450; ++ms) {
+    flood.Millisecond(clock, gate);
+    if (ms % 250 == 249) prove();
+  }
+  EXPECT_TRUE(gate.MayStayHalfOpen(kPlayer)) << "the newcomer was pushed out before its handshake could finish";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, FloodOfProofs,
+                         testing::Values(StarveCase{"EightPortsOn160Addresses", 160, 8},
+                                         StarveCase{"EightPortsOn320Addresses", 320, 8},
+                                         StarveCase{"SixteenPortsOn160Addresses", 160, 16}),
+                         [](const testing::TestParamInfo<StarveCase>& info) { return info.param.name; });
+
+// Behind a carrier's NAT many players share one address, each on a block of ports: one of them
+// churning sixteen ports of its block cannot keep a player on another block out.
+TEST(ConnectGate, AtAnAddressCapAPortRangeShortOfItsShareTakesFromTheFullest) {
+  netcode::ManualClock clock;
+  ConnectGate gate(ConnectGateConfig{}, clock);
+  ProofFlood flood = ProofFlood::Spread(1, 16, 50000);
+  const std::uint32_t shared = flood.sources.front().host;
+  for (int ms = 0; ms < 1000; ++ms) flood.Millisecond(clock, gate);
+  ASSERT_EQ(gate.HalfOpen(), ConnectGateConfig{}.maxHalfOpenPerAddress);
+
+  const auto prove = [&](SourceAddress from) {
+    gate.Filter(from, netcode::EncodeAddressCheck({AddressCheckType::Proof, gate.CookieFor(from)}));
+    return gate.MayStayHalfOpen(from);
+  };
+  EXPECT_TRUE(prove({shared, 20000})) << "a player on another block of ports was kept out";
+  EXPECT_FALSE(prove({shared, 50100})) << "a port of the fullest block takes no young entry of its own block";
+  EXPECT_EQ(gate.HalfOpen(), ConnectGateConfig{}.maxHalfOpenPerAddress);
 }
 
 TEST(ConnectionIdCounter, SkipsZeroAndEveryLiveIdWhenItWraps) {

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
+#include <thread>
 #include <ostream>
 
 #include "relay/ConnectFlood.hpp"
@@ -72,6 +74,42 @@ TEST_P(RelayFlood, HonestPlayerSignsInWhileTheFloodGoesOn) {
   }
   ASSERT_TRUE(signedIn.has_value()) << "no answer at all";
   EXPECT_TRUE(*signedIn) << "the honest sign-in failed during the flood";
+}
+
+// Machines that really receive at their addresses keep completing the address check from many ports
+// of a few addresses, more of them than the relay has half-open entries (a table of 64 here, so the
+// test needs few sockets): the honest player, on an address of its own, still signs in.
+TEST(RelayHandshakeFlood, HonestPlayerSignsInWhileManySourcesKeepProvingThemselves) {
+  RelayServerSettings settings = test::RelayServerThread::Defaults();
+  settings.gate.maxHalfOpen = 64;
+  RelayServer server(settings);
+  std::string error;
+  ASSERT_TRUE(server.Start(error)) << error;
+  test::ConnectFlood flood(server.Port(), 10, 8);
+  const auto serviceWhileFlooding = [&](int rounds, const std::function<void()>& alsoDo) {
+    for (int round = 0; round < rounds; ++round) {
+      flood.SendHandshakes(40);
+      server.ServiceOnce(0ms);
+      if (round % 10 == 0) flood.Drain();
+      alsoDo();
+    }
+  };
+  serviceWhileFlooding(2000, [] { std::this_thread::sleep_for(100us); });
+  ASSERT_EQ(flood.Cookies(), flood.Sources()) << "every flood source passes the address check";
+
+  sdk::online::RelayOnlineServices player({"127.0.0.1:" + std::to_string(server.Port())});
+  player.Initialize([](const sdk::online::OnlineError&) {});
+  std::optional<bool> signedIn;
+  player.SignInAnonymously([&](const sdk::online::OnlineResult<std::string>& result) { signedIn = result.Ok(); });
+  const auto deadline = std::chrono::steady_clock::now() + 8s;
+  while (!signedIn && std::chrono::steady_clock::now() < deadline) {
+    serviceWhileFlooding(1, [&] {
+      player.Poll();
+      std::this_thread::sleep_for(100us);
+    });
+  }
+  ASSERT_TRUE(signedIn.has_value()) << "the game would have given up after 8 s";
+  EXPECT_TRUE(*signedIn);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, RelayFlood,
