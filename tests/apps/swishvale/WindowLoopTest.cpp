@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +18,8 @@
 #include "apps/swishvale/WindowLoop.hpp"
 #include "engine/core/World.hpp"
 #include "game/base/GameSettings.hpp"
+#include "sdk/ads/HouseAdPresenter.hpp"
+#include "sdk/ads/HouseAds.hpp"
 #include "support/ChildProcess.hpp"
 #include "support/TempDir.hpp"
 
@@ -181,6 +188,74 @@ TEST(WindowLoopRun, F12SavesAScreenshotInTheDataDirectory) {
   ASSERT_EQ(pictures.size(), 1U);
   EXPECT_EQ(PngSize(pictures.front()), glm::ivec2(180, 320));
   ASSERT_TRUE(loop.startupMilliseconds().has_value());
+}
+
+// What the player sees of a rewarded ad, frame by frame, against the wall clock.
+class RecordingAdScreen final : public sdk::ads::HouseAdPresenter {
+ public:
+  struct Seen {
+    double wallSeconds;
+    double secondsLeft;
+  };
+  explicit RecordingAdScreen(std::vector<Seen>& seen) : seen_(seen) {}
+  void Open(const sdk::ads::HouseAdView& view, Controls /*controls*/) override { Refresh(view); }
+  void Refresh(const sdk::ads::HouseAdView& view) override {
+    seen_.push_back({std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count(), view.secondsLeft});
+  }
+  void Dismiss() override {}
+
+ private:
+  std::vector<Seen>& seen_;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+// A rewarded ad shown over a menu nobody touches (the loop slows to its idle rate after a few
+// seconds): its countdown shows the time left on the wall clock and the reward comes after its 5 s;
+// once it has gone, the idle menu's clock still keeps the wall clock's pace.
+TEST(WindowLoopRun, ARewardedAdOverAnIdleMenuCountsDownInRealTime) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  const testsupport::TempDir dir;
+  std::vector<RecordingAdScreen::Seen> seen;
+  engine::World world;
+  world.AddSystem<game::GameSettings>().dataDirectory = dir.path();
+  app::AppOptions options;
+  options.screenSize = {180, 320};
+  app::WindowLoop loop(world);
+  if (!loop.Open(options)) GTEST_SKIP() << "no GL context on this machine";
+  auto settings = std::make_shared<sdk::ads::HouseAdSettings>();
+  settings->initLatency = settings->latency = 0.0;
+  auto& ads = world.AddSystem<sdk::ads::HouseAds>(world, settings);
+  ads.SetPresenter(std::make_unique<RecordingAdScreen>(seen));
+  std::unique_ptr<sdk::ads::RewardedAd> ad;
+  ads.Initialize([&](const sdk::ads::InitializationStatus&) {
+    ads.LoadRewardedAd("unit", {}, [&](std::unique_ptr<sdk::ads::RewardedAd> loaded, std::optional<sdk::ads::AdError>) { ad = std::move(loaded); });
+  });
+  const auto start = std::chrono::steady_clock::now();
+  const auto wall = [&start] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+  std::optional<double> shownAt;
+  std::optional<double> rewardedAt;
+  loop.Run([&] {
+    if (ad && !shownAt) {
+      shownAt = wall();
+      ad->Show([&](const sdk::ads::Reward&) { rewardedAt = wall(); });
+    }
+    return rewardedAt.has_value() || wall() > 12.0;
+  });
+  ASSERT_TRUE(shownAt.has_value()) << "the ad loaded";
+  ASSERT_TRUE(rewardedAt.has_value()) << "the reward came within 12 s";
+  EXPECT_NEAR(*rewardedAt - *shownAt, 5.0, 0.4) << "the reward after the ad's 5 s of wall time";
+  ASSERT_FALSE(seen.empty());
+  const double firstSeen = seen.front().wallSeconds;
+  const auto offBy = [firstSeen](const RecordingAdScreen::Seen& frame) { return std::abs(frame.secondsLeft - (5.0 - (frame.wallSeconds - firstSeen))); };
+  const auto worst = std::max_element(seen.begin(), seen.end(), [&](const auto& a, const auto& b) { return offBy(a) < offBy(b); });
+  EXPECT_LT(offBy(*worst), 0.4) << "the countdown shows the time left; worst " << worst->secondsLeft << " s left at " << worst->wallSeconds - firstSeen << " s";
+
+  ad->Destroy();
+  const double idleFrom = wall();
+  const double clockFrom = world.time().unscaledTime;
+  loop.Run([&] { return wall() - idleFrom > 1.5; });
+  EXPECT_TRUE(loop.frameStats().idleCapped) << "the menu was left alone long enough to idle";
+  EXPECT_NEAR(world.time().unscaledTime - clockFrom, wall() - idleFrom, 0.3) << "the idle menu's clock keeps pace";
 }
 
 }  // namespace
