@@ -6,9 +6,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <SDL.h>
@@ -146,6 +148,65 @@ TEST(WindowedConsole, ClosingTheWindowEndsTheGameWithTheSaveWritten) {
   EXPECT_EQ(game.Wait(), 0);
   std::ifstream file(dir.path() / "Swishvale_PlayerData.json");
   EXPECT_EQ(Json::parse(file, nullptr, false)["isInputNormal"], false);
+}
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// "Rate us" in a window says what happened, in the log and on screen: the store page went to the
+// browser, or, with no browser to take it, the rating panel stands in its place.
+TEST(WindowedConsole, RateUsOpensTheStorePageOrShowsTheRatingPanelWhenNoBrowserTakesIt) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+  struct Case {
+    const char* name;
+    const char* xdgOpen;  // the script standing in for xdg-open; none: there is no xdg-open
+    bool opened;
+  };
+  const std::vector<Case> cases{
+      {"no xdg-open", nullptr, false},
+      {"xdg-open finds no browser", "exit 3", false},
+      {"a browser takes the address", R"(echo "$1" > "${0%/*}/opened.txt")", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const testsupport::TempDir dir;
+    const fs::path bin = dir.path() / "bin";
+    fs::create_directories(bin);
+    if (c.xdgOpen != nullptr) {
+      std::ofstream(bin / "xdg-open") << "#!/bin/sh\n" << c.xdgOpen << "\n";
+      fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+    }
+    std::ofstream(dir.path() / "Swishvale_PlayerData.json") << R"({"isTutorialComplete": true, "isAdConsentShown": true})";
+    setenv("PATH", bin.c_str(), 1);
+    auto game = StartGame(dir.path(), {"--size", "360x640"});
+    setenv("PATH", path.c_str(), 1);
+    ASSERT_TRUE(game.Started());
+    ASSERT_EQ(Ask(game, "step 240")["ok"], true);
+    ASSERT_EQ(Ask(game, "press reviewButton")["ok"], true);
+    Json state = Ask(game, "state");
+    for (int tries = 0; tries < 100 && state["IAReviewManager"]["storePage"] == "pending"; ++tries) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      Ask(game, "step 1");
+      state = Ask(game, "state");
+    }
+    Ask(game, "step 2");
+    state = Ask(game, "state");
+    const std::string url = state["IAReviewManager"]["storePageUrl"];
+    EXPECT_EQ(state["IAReviewManager"]["storePage"], c.opened ? "opened" : "failed");
+    EXPECT_EQ(state["RatingPanel"]["isShown"], !c.opened) << "the rating panel only when the page did not open";
+    if (c.opened) {
+      EXPECT_EQ(ReadText(bin / "opened.txt"), url + "\n") << "the address reached the browser";
+    }
+    EXPECT_EQ(Ask(game, "quit")["ok"], true);
+    EXPECT_EQ(game.Wait(), 0);
+    const std::string log = ReadText(dir.path() / "swishvale.log");
+    const std::string said = c.opened ? "opened " + url + " in the browser" : "showing the rating panel instead";
+    EXPECT_NE(log.find(said), std::string::npos) << log;
+  }
 }
 
 TEST(WindowedConsole, HeadlessHasNothingToScreenshot) {
