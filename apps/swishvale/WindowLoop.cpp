@@ -24,6 +24,7 @@
 #include "engine/ui/UiRenderPass.hpp"
 #include "game/base/GameSettings.hpp"
 #include "game/core/GameManager.hpp"
+#include "sdk/ads/HouseAds.hpp"
 
 namespace app {
 namespace {
@@ -31,12 +32,14 @@ namespace {
 using Json = nlohmann::ordered_json;
 using Clock = std::chrono::steady_clock;
 
-// A stall longer than this (a dragged window, a debugger) counts as one short frame, not a leap.
-constexpr float kLongestFrame = 0.1F;
 constexpr int kConsolePollMs = 15;
 // A menu left alone this long is drawn at the idle rate until the next event.
 constexpr auto kIdleAfter = std::chrono::seconds(3);
 constexpr int kIdleFramesPerSecond = 5;
+// A stall longer than this (a dragged window, a debugger) counts as one short frame, not a leap.
+// Longer than an idle frame: the clock of an idle menu keeps the wall clock's pace.
+constexpr float kLongestFrame = 0.25F;
+static_assert(kLongestFrame > 1.0F / kIdleFramesPerSecond);
 
 // swishvale-20261223-041530.png, or -2, -3 ... when one was taken in the same second.
 std::filesystem::path ScreenshotPath(const std::filesystem::path& folder) {
@@ -155,7 +158,10 @@ void WindowLoop::ShowStats() {
 bool WindowLoop::IdleMenu() const {
   const game::GameManager* game = game::GameManager::instance;
   const bool levelRunning = game != nullptr && !game->isGameOver;
-  return !levelRunning && Clock::now() - lastActivity_ > kIdleAfter;
+  // An ad's countdown is watched, not left alone.
+  const auto* ads = world_.FindSystem<sdk::ads::HouseAds>();
+  const bool adOnScreen = ads != nullptr && ads->AdOnScreen().has_value();
+  return !levelRunning && !adOnScreen && Clock::now() - lastActivity_ > kIdleAfter;
 }
 
 void WindowLoop::Frame(float dt) {

@@ -88,6 +88,8 @@ glm::ivec2 FitToDisplay(glm::ivec2 size) {
 }  // namespace
 
 std::unique_ptr<Window> Window::Create(const WindowSettings& settings) {
+  // The click that brings the window to the front also counts: a player's first tap is a tap.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     log::Error("window: SDL video could not start: {}", SDL_GetError());
     return nullptr;

@@ -36,6 +36,13 @@ const TextLayoutResult& Label::Layout(const UiRect& box) {
   return layout_;
 }
 
+glm::vec2 Label::PreferredSize() {
+  FontLibrary& fonts = FontLibrary::For(world());
+  TextLayoutSettings settings = LayoutSettings();
+  settings.wrap = false;
+  return LayoutText(text, settings, UiRect{}, {fonts.Face(false), fonts.Face(true)}).size;
+}
+
 bool Label::IsVisible() const { return isActiveAndEnabled() && color.a > 0.0F && GroupAlpha(gameObject()) > 0.0F; }
 
 void Label::WriteState(nlohmann::ordered_json& state) const {

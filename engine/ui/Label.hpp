@@ -27,6 +27,9 @@ class Label : public Component {
   [[nodiscard]] TextLayoutSettings LayoutSettings() const;
   // Laid out again only when the text, its settings or the box change.
   [[nodiscard]] const TextLayoutResult& Layout(const UiRect& box);
+  // The room the text takes unwrapped (only its own line breaks), in canvas units: for a backing
+  // that must hold it.
+  [[nodiscard]] glm::vec2 PreferredSize();
   // Active and not faded out: its own colour and every enclosing group.
   [[nodiscard]] bool IsVisible() const;
   // The text of a label a player can see; hidden labels write nothing.

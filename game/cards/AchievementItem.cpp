@@ -9,7 +9,9 @@
 #include "engine/core/Time.hpp"
 #include "engine/core/World.hpp"
 #include "engine/tween/TweenManager.hpp"
+#include "engine/ui/EventSystem.hpp"
 #include "engine/ui/ScrollList.hpp"
+#include "engine/ui/UiLayout.hpp"
 #include "engine/ui/UiTweens.hpp"
 #include "game/cards/AchievementLevelLoader.hpp"
 #include "game/cards/CardAds.hpp"
@@ -20,6 +22,9 @@ namespace {
 
 constexpr float kPromptHoldSeconds = 2.0F;
 constexpr float kPromptFadeSeconds = 0.25F;
+// Canvas units: the text keeps clear of the bar's round ends, the bar of the card's edges.
+constexpr float kPromptPadding = 50.0F;
+constexpr float kPromptMargin = 24.0F;
 
 std::size_t SiblingIndex(const engine::Transform& card) {
   const engine::Transform* parent = card.parent();
@@ -140,10 +145,28 @@ void AchievementItem::ShowPrompt(const std::string& message) {
   auto* group = promptGroup.Get();
   if (group == nullptr) return;
   group->alpha = 1.0F;
-  if (auto* label = promptLabel.Get()) label->text = message;
+  if (auto* label = promptLabel.Get()) {
+    label->text = message;
+    FitPromptBar(*label);
+  }
   const std::string id = "AchievementPrompt" + std::to_string(SiblingIndex(transform()));
   engine::TweenManager::For(world()).Kill(id);
   engine::ui::FadeGroup(*group, 0.0F, {.duration = kPromptFadeSeconds, .delay = kPromptHoldSeconds, .id = id, .guard = gameObject().handle()});
+}
+
+// The dark bar is as wide as its text, up to the card's width; a text too long for the card is set
+// smaller, so that it still stands on one line inside the bar.
+void AchievementItem::FitPromptBar(engine::Label& label) {
+  auto* bar = promptGroup.Get() != nullptr ? promptGroup->gameObject().GetComponent<engine::RectTransform>() : nullptr;
+  if (bar == nullptr) return;
+  if (promptTextSize_ <= 0.0F) promptTextSize_ = label.fontSize;
+  label.fontSize = promptTextSize_;
+  const float textWidth = label.PreferredSize().x;
+  const auto card = engine::Place(gameObject(), engine::EventSystem::For(world()).screen());
+  const float widest = card ? card->rect.size().x - 2.0F * kPromptMargin : std::numeric_limits<float>::max();
+  const float wanted = textWidth + 2.0F * kPromptPadding;
+  if (wanted > widest && textWidth > 0.0F) label.fontSize *= std::max(widest - 2.0F * kPromptPadding, 0.0F) / textWidth;
+  bar->sizeDelta.x = std::min(wanted, widest);
 }
 
 void AchievementItem::Update() {

@@ -93,6 +93,7 @@ class AchievementItem : public AchievementTerms, public engine::PointerTarget {
 
  private:
   void RequestDiscardAd();
+  void FitPromptBar(engine::Label& label);
   void ShowHoldInstruction(bool shown) const;
   [[nodiscard]] bool HoldInstructionShown() const;
   [[nodiscard]] engine::ScrollList* EnclosingList() const;
@@ -102,6 +103,7 @@ class AchievementItem : public AchievementTerms, public engine::PointerTarget {
   void Wire(const engine::Ref<engine::Button>& button, std::function<void()> onClick);
 
   bool handingDragToList_ = false;
+  float promptTextSize_ = 0.0F;  // the scene's size for the prompt, before any fitting
   engine::ClickBindings clicks_;
 };
 

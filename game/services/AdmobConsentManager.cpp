@@ -55,19 +55,22 @@ void AdmobConsentManager::OnFormLoaded(const std::optional<sdk::consent::FormErr
     return;
   }
   engine::log::Info("form loaded and ready to show");
-  if (SaveManager::instance != nullptr && !SaveManager::instance->playerData.isAdConsentShown) ShowForm();
+  // Asked once a run until answered, not again at every return to the scene.
+  if (!askedThisRun_ && SaveManager::instance != nullptr && !SaveManager::instance->playerData.isAdConsentShown) ShowForm();
 }
 
 void AdmobConsentManager::ShowForm() {
-  if (SaveManager::instance != nullptr) SaveManager::instance->SaveNewGameData("IsAdConsentShown", true);
+  askedThisRun_ = true;
   engine::log::Info("privacy setting accesed");
   if (consentSdk == nullptr) {
     engine::log::Info("showing form failed");
     return;
   }
-  consentSdk->ShowPrivacyOptionsForm([](const std::optional<sdk::consent::FormError>& dismissError) {
+  consentSdk->ShowPrivacyOptionsForm(WhileAlive([this](const std::optional<sdk::consent::FormError>& dismissError) {
     engine::log::Info("{}", dismissError ? "showing form failed" : "showing form success");
-  });
+    // Only an answer ends the asking: a form closed without one comes back at the next start.
+    if (consentSdk->HasAnswer() && SaveManager::instance != nullptr) SaveManager::instance->SaveNewGameData("IsAdConsentShown", true);
+  }));
 }
 
 bool AdmobConsentManager::CanRequestPersonalizedAds() const { return consentSdk != nullptr && consentSdk->CanRequestPersonalizedAds(); }

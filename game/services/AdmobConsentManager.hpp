@@ -1,7 +1,7 @@
 #pragma once
 // Starts the ads SDK at its first frame and runs the consent flow on every load of the scene "Game":
-// update the consent information, load the privacy form, and show it once per installation.
-// Lives on the ads manager's object.
+// update the consent information, load the privacy form, and show it until the player answers it
+// (once a run). Lives on the ads manager's object, which outlives scene loads.
 #include <string>
 
 #include "engine/core/Component.hpp"
@@ -36,6 +36,8 @@ class AdmobConsentManager : public engine::Component {
   void OnFormLoaded(const std::optional<sdk::consent::FormError>& error);
   template <class F>
   [[nodiscard]] auto WhileAlive(F&& body);
+
+  bool askedThisRun_ = false;
 };
 
 }  // namespace game

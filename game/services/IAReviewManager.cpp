@@ -29,7 +29,23 @@ sdk::services::UrlOpener& IAReviewManager::Opener() {
 
 void IAReviewManager::RequestToReview() {
   StopSequence("ReviewFlow");
-  Opener().Open(storePageUrl);
+  if (!Opener().Open(storePageUrl)) {
+    RateInTheGameInstead();
+    return;
+  }
+  StartSequence(WatchStorePage(), "StorePage");
+}
+
+engine::Sequence IAReviewManager::WatchStorePage() {
+  engine::Until handled([this] { return Opener().Poll() != sdk::services::UrlOpener::Outcome::Pending; });
+  co_await handled;
+  if (Opener().outcome() == sdk::services::UrlOpener::Outcome::Failed) RateInTheGameInstead();
+}
+
+// Without a browser the player still gets somewhere to rate the game.
+void IAReviewManager::RateInTheGameInstead() {
+  engine::log::Info("the store page did not open ({}); showing the rating panel instead", Opener().failure());
+  RequestToReviewFlow();
 }
 
 void IAReviewManager::RequestToReviewFlow() { StartSequence(ReviewFlow(), "ReviewFlow"); }
@@ -71,6 +87,7 @@ engine::Sequence IAReviewManager::ReviewFlow() {
 void IAReviewManager::WriteState(nlohmann::ordered_json& state) const {
   state["storePageUrl"] = storePageUrl;
   state["opened"] = urlOpener_ ? urlOpener_->LastOpened() : std::string();
+  state["storePage"] = urlOpener_ ? sdk::services::ToString(urlOpener_->outcome()) : "none";
   state["reviewFlowRunning"] = _playReviewInfo.has_value();
 }
 

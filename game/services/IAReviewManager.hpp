@@ -1,6 +1,7 @@
 #pragma once
-// Wires the review button to the game's store page, and holds the in-app review flow (on a desktop
-// the rating panel), which saves IsGameReviewed once it has run.
+// Wires the review button to the game's store page (the rating panel instead when no browser opens
+// it), and holds the in-app review flow (on a desktop the rating panel), which saves IsGameReviewed
+// once it has run.
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,6 +34,8 @@ class IAReviewManager : public engine::Component {
 
  private:
   engine::Sequence ReviewFlow();
+  engine::Sequence WatchStorePage();
+  void RateInTheGameInstead();
   sdk::services::UrlOpener& Opener();
 
   std::unique_ptr<sdk::services::InGameReview> _reviewManager;

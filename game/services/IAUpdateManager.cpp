@@ -9,6 +9,7 @@ void IAUpdateManager::Start() { CheckForUpdate(); }
 
 void IAUpdateManager::Update() {
   if (appUpdateManager) appUpdateManager->Poll();
+  if (urlOpener_) urlOpener_->Poll();
 }
 
 void IAUpdateManager::CheckForUpdate() {

@@ -342,6 +342,7 @@ void GameStatUIController::ChallengeEnded(AchievementItem& card) {
   SetPage(challengeCompleteStatPanel, true);
   SetPage(rewardRow, card.isUnlocked);
   if (card.isUnlocked) {
+    shownRewardCollected_ = card.isCollected;
     SetHeader("<size=100>Victory!!");
     SetLine("Challenge completed");
     ShowButton(retryChallengeButton, false);
@@ -430,11 +431,12 @@ engine::Sequence GameStatUIController::ContinueSequence() {
 
 void GameStatUIController::CollectReward() {
   AchievementItem* card = ActiveCard();
-  if (card == nullptr) return;
-  if (card->isCollected) {
+  if (shownRewardCollected_ || (card != nullptr && card->isCollected)) {
     engine::log::Info("coin already collected , so returning");
     return;
   }
+  if (card == nullptr) return;
+  shownRewardCollected_ = true;
   card->CollectCoins();
   if (auto* counter = countTweener.Get()) {
     counter->targetText = rewardLabel;

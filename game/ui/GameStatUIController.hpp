@@ -153,6 +153,8 @@ class GameStatUIController : public engine::Component {
   void PlayRewardCollectEfx();
   engine::Sequence SparkleWhenCoinsLand();
   std::int32_t shownBalance_ = 0;
+  // The result page's reward was paid: a claimed card leaves the deck while its page still shows.
+  bool shownRewardCollected_ = false;
 
   engine::ClickBindings clicks_;
   void CloseForANewLevel();

@@ -33,6 +33,8 @@ class ConsentSdk {
   virtual void ShowPrivacyOptionsForm(Completion onDismissed) = 0;
   // Only with the player's yes; an unknown choice counts as no.
   [[nodiscard]] virtual bool CanRequestPersonalizedAds() const = 0;
+  // Whether an answer is kept, given on the form now or at an earlier start.
+  [[nodiscard]] virtual bool HasAnswer() const = 0;
   virtual void WriteState(nlohmann::ordered_json& /*state*/) const {}
 };
 

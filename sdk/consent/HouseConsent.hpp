@@ -24,6 +24,7 @@ class HouseConsent final : public engine::System, public ConsentSdk {
   void LoadConsentForm(Completion onLoaded) override;
   void ShowPrivacyOptionsForm(Completion onDismissed) override;
   [[nodiscard]] bool CanRequestPersonalizedAds() const override { return choice_ == AdPersonalisation::Personalised; }
+  [[nodiscard]] bool HasAnswer() const override { return choice_ != AdPersonalisation::Unknown; }
   void WriteState(nlohmann::ordered_json& state) const override;
 
   void SetPresenter(std::unique_ptr<ConsentFormPresenter> presenter);

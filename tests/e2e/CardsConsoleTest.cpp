@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -249,6 +250,36 @@ TEST_F(CardsConsole, EscapeOnACardOfferRefusesIt) {
   EXPECT_EQ(state["GameManager"]["gameModes"], "Challenge");
   EXPECT_EQ(state["GameManager"]["isGamePaused"], false);
   EXPECT_EQ(state["GameModeManager"]["tapCountLeft"], 10);
+
+// A met card's reward, collected from its result page: the second press pays nothing and says so,
+// though the claimed card has already left the deck.
+TEST_F(CardsConsole, ASecondCollectOfAMetCardsRewardOnlySaysItWasCollected) {
+  const Json card = {{"desc", "Get 1 goal"}, {"goalTarget", 1}, {"goalType", 0}, {"gameMode", 0}, {"ballName", "Hardwood Classic"},
+                     {"hazardType", 0}, {"rewardValue", 7}, {"isUnlocked", false}};
+  const Json save = {{"isTutorialComplete", true}, {"isAdConsentShown", true}, {"savedAchievements", Json::array({card})},
+                     {"timeSinceLastAchievement", engine::platform::LocalTicksNow()}};
+  std::ofstream(dir_.path() / "Swishvale_PlayerData.json") << save.dump();
+  Launch();
+  ASSERT_EQ(Ask("cards open")["isPanelOpen"], true);
+  Ask("step 40");
+  ASSERT_TRUE(Ask("card 1 play").contains("ok"));
+  Ask("advance 4");
+  ASSERT_EQ(Ask("autoplay 60")["goals"], 1);
+  Ask("advance 3");
+  ASSERT_EQ(Ask("state")["GameStatUIController"]["header"], "<size=100>Victory!!");
+  for (int press = 0; press < 2; ++press) {
+    ASSERT_EQ(Ask("press collectRewardButton")["ok"], true) << "press " << press + 1;
+    Ask("step 30");
+  }
+  EXPECT_EQ(Ask("state")["GameManager"]["totalCoinsCollected"], 7) << "paid once";
+  Quit();
+  game_.reset();
+  std::ifstream log(dir_.path() / "swishvale.log");
+  const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  const std::string line = "coin already collected , so returning";
+  const auto first = text.find(line);
+  ASSERT_NE(first, std::string::npos) << "the second press is logged";
+  EXPECT_EQ(text.find(line, first + 1), std::string::npos) << "and only the second";
 }
 
 }  // namespace

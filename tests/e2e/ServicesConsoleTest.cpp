@@ -66,4 +66,41 @@ TEST(ServicesConsole, BadAdsOrAnalyticsOptionsStopTheProgramWithTheReason) {
   }
 }
 
+// The privacy form of a first start asks again at each start until the player answers it; a form
+// closed without an answer does not come back within the same run.
+TEST(ServicesConsole, APrivacyFormClosedWithoutAnAnswerIsAskedAgainAtTheNextStartUntilAnswered) {
+  const testsupport::TempDir dir;
+  const auto formShowing = [](testsupport::ChildProcess& game) { return Ask(game, "state")["AdmobConsentManager"]["sdk"]["formShowing"] == true; };
+  {
+    auto game = Start(dir);
+    ASSERT_TRUE(game.Started());
+    Ask(game, "step 240");
+    ASSERT_TRUE(formShowing(game)) << "a first start asks";
+    ASSERT_EQ(Ask(game, "press closePrivacyButton")["ok"], true);
+    Ask(game, "quit");
+    ASSERT_EQ(game.Wait(), 0);
+  }
+  {
+    auto game = Start(dir);
+    ASSERT_TRUE(game.Started());
+    Ask(game, "step 240");
+    ASSERT_TRUE(formShowing(game)) << "closed without an answer: asked again at the next start";
+    ASSERT_EQ(Ask(game, "press closePrivacyButton")["ok"], true);
+    ASSERT_EQ(Ask(game, "load Game")["ok"], true);
+    Ask(game, "step 240");
+    EXPECT_FALSE(formShowing(game)) << "not again in the same run";
+    ASSERT_EQ(Ask(game, "privacy")["formShowing"], true) << "the settings still open it";
+    ASSERT_EQ(Ask(game, "press personalisedAdsButton")["ok"], true);
+    Ask(game, "quit");
+    ASSERT_EQ(game.Wait(), 0);
+  }
+  auto game = Start(dir);
+  ASSERT_TRUE(game.Started());
+  Ask(game, "step 240");
+  EXPECT_FALSE(formShowing(game)) << "answered: not asked again";
+  EXPECT_EQ(Ask(game, "state")["AdmobConsentManager"]["canRequestPersonalizedAds"], true);
+  Ask(game, "quit");
+  EXPECT_EQ(game.Wait(), 0);
+}
+
 }  // namespace

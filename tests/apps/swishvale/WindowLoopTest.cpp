@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <SDL.h>
@@ -13,6 +20,8 @@
 #include "apps/swishvale/WindowLoop.hpp"
 #include "engine/core/World.hpp"
 #include "game/base/GameSettings.hpp"
+#include "sdk/ads/HouseAdPresenter.hpp"
+#include "sdk/ads/HouseAds.hpp"
 #include "support/ChildProcess.hpp"
 #include "support/TempDir.hpp"
 
@@ -141,6 +150,65 @@ TEST(WindowedConsole, ClosingTheWindowEndsTheGameWithTheSaveWritten) {
   EXPECT_EQ(Json::parse(file, nullptr, false)["isInputNormal"], false);
 }
 
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// "Rate us" in a window says what happened, in the log and on screen: the store page went to the
+// browser, or, with no browser to take it, the rating panel stands in its place.
+TEST(WindowedConsole, RateUsOpensTheStorePageOrShowsTheRatingPanelWhenNoBrowserTakesIt) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+  struct Case {
+    const char* name;
+    const char* xdgOpen;  // the script standing in for xdg-open; none: there is no xdg-open
+    bool opened;
+  };
+  const std::vector<Case> cases{
+      {"no xdg-open", nullptr, false},
+      {"xdg-open finds no browser", "exit 3", false},
+      {"a browser takes the address", R"(echo "$1" > "${0%/*}/opened.txt")", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const testsupport::TempDir dir;
+    const fs::path bin = dir.path() / "bin";
+    fs::create_directories(bin);
+    if (c.xdgOpen != nullptr) {
+      std::ofstream(bin / "xdg-open") << "#!/bin/sh\n" << c.xdgOpen << "\n";
+      fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+    }
+    std::ofstream(dir.path() / "Swishvale_PlayerData.json") << R"({"isTutorialComplete": true, "isAdConsentShown": true})";
+    setenv("PATH", bin.c_str(), 1);
+    auto game = StartGame(dir.path(), {"--size", "360x640"});
+    setenv("PATH", path.c_str(), 1);
+    ASSERT_TRUE(game.Started());
+    ASSERT_EQ(Ask(game, "step 240")["ok"], true);
+    ASSERT_EQ(Ask(game, "press reviewButton")["ok"], true);
+    Json state = Ask(game, "state");
+    for (int tries = 0; tries < 100 && state["IAReviewManager"]["storePage"] == "pending"; ++tries) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      Ask(game, "step 1");
+      state = Ask(game, "state");
+    }
+    Ask(game, "step 2");
+    state = Ask(game, "state");
+    const std::string url = state["IAReviewManager"]["storePageUrl"];
+    EXPECT_EQ(state["IAReviewManager"]["storePage"], c.opened ? "opened" : "failed");
+    EXPECT_EQ(state["RatingPanel"]["isShown"], !c.opened) << "the rating panel only when the page did not open";
+    if (c.opened) {
+      EXPECT_EQ(ReadText(bin / "opened.txt"), url + "\n") << "the address reached the browser";
+    }
+    EXPECT_EQ(Ask(game, "quit")["ok"], true);
+    EXPECT_EQ(game.Wait(), 0);
+    const std::string log = ReadText(dir.path() / "swishvale.log");
+    const std::string said = c.opened ? "opened " + url + " in the browser" : "showing the rating panel instead";
+    EXPECT_NE(log.find(said), std::string::npos) << log;
+  }
+}
+
 TEST(WindowedConsole, HeadlessHasNothingToScreenshot) {
   const testsupport::TempDir dir;
   auto game = StartGame(dir.path(), {"--headless"});
@@ -181,6 +249,74 @@ TEST(WindowLoopRun, F12SavesAScreenshotInTheDataDirectory) {
   ASSERT_EQ(pictures.size(), 1U);
   EXPECT_EQ(PngSize(pictures.front()), glm::ivec2(180, 320));
   ASSERT_TRUE(loop.startupMilliseconds().has_value());
+}
+
+// What the player sees of a rewarded ad, frame by frame, against the wall clock.
+class RecordingAdScreen final : public sdk::ads::HouseAdPresenter {
+ public:
+  struct Seen {
+    double wallSeconds;
+    double secondsLeft;
+  };
+  explicit RecordingAdScreen(std::vector<Seen>& seen) : seen_(seen) {}
+  void Open(const sdk::ads::HouseAdView& view, Controls /*controls*/) override { Refresh(view); }
+  void Refresh(const sdk::ads::HouseAdView& view) override {
+    seen_.push_back({std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count(), view.secondsLeft});
+  }
+  void Dismiss() override {}
+
+ private:
+  std::vector<Seen>& seen_;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+// A rewarded ad shown over a menu nobody touches (the loop slows to its idle rate after a few
+// seconds): its countdown shows the time left on the wall clock and the reward comes after its 5 s;
+// once it has gone, the idle menu's clock still keeps the wall clock's pace.
+TEST(WindowLoopRun, ARewardedAdOverAnIdleMenuCountsDownInRealTime) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  const testsupport::TempDir dir;
+  std::vector<RecordingAdScreen::Seen> seen;
+  engine::World world;
+  world.AddSystem<game::GameSettings>().dataDirectory = dir.path();
+  app::AppOptions options;
+  options.screenSize = {180, 320};
+  app::WindowLoop loop(world);
+  if (!loop.Open(options)) GTEST_SKIP() << "no GL context on this machine";
+  auto settings = std::make_shared<sdk::ads::HouseAdSettings>();
+  settings->initLatency = settings->latency = 0.0;
+  auto& ads = world.AddSystem<sdk::ads::HouseAds>(world, settings);
+  ads.SetPresenter(std::make_unique<RecordingAdScreen>(seen));
+  std::unique_ptr<sdk::ads::RewardedAd> ad;
+  ads.Initialize([&](const sdk::ads::InitializationStatus&) {
+    ads.LoadRewardedAd("unit", {}, [&](std::unique_ptr<sdk::ads::RewardedAd> loaded, std::optional<sdk::ads::AdError>) { ad = std::move(loaded); });
+  });
+  const auto start = std::chrono::steady_clock::now();
+  const auto wall = [&start] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+  std::optional<double> shownAt;
+  std::optional<double> rewardedAt;
+  loop.Run([&] {
+    if (ad && !shownAt) {
+      shownAt = wall();
+      ad->Show([&](const sdk::ads::Reward&) { rewardedAt = wall(); });
+    }
+    return rewardedAt.has_value() || wall() > 12.0;
+  });
+  ASSERT_TRUE(shownAt.has_value()) << "the ad loaded";
+  ASSERT_TRUE(rewardedAt.has_value()) << "the reward came within 12 s";
+  EXPECT_NEAR(*rewardedAt - *shownAt, 5.0, 0.4) << "the reward after the ad's 5 s of wall time";
+  ASSERT_FALSE(seen.empty());
+  const double firstSeen = seen.front().wallSeconds;
+  const auto offBy = [firstSeen](const RecordingAdScreen::Seen& frame) { return std::abs(frame.secondsLeft - (5.0 - (frame.wallSeconds - firstSeen))); };
+  const auto worst = std::max_element(seen.begin(), seen.end(), [&](const auto& a, const auto& b) { return offBy(a) < offBy(b); });
+  EXPECT_LT(offBy(*worst), 0.4) << "the countdown shows the time left; worst " << worst->secondsLeft << " s left at " << worst->wallSeconds - firstSeen << " s";
+
+  ad->Destroy();
+  const double idleFrom = wall();
+  const double clockFrom = world.time().unscaledTime;
+  loop.Run([&] { return wall() - idleFrom > 1.5; });
+  EXPECT_TRUE(loop.frameStats().idleCapped) << "the menu was left alone long enough to idle";
+  EXPECT_NEAR(world.time().unscaledTime - clockFrom, wall() - idleFrom, 0.3) << "the idle menu's clock keeps pace";
 }
 
 }  // namespace

@@ -270,6 +270,25 @@ TEST_F(CardItem, ACardWhoseBallIsNotOwnedDoesNotStart) {
   EXPECT_FLOAT_EQ(Card(0).promptGroup->alpha, 0.0F) << "the prompt fades after 2 s";
 }
 
+// The prompt's dark bar holds its text, short or long, and stays on the card.
+TEST_F(CardItem, TheNotPurchasedPromptsBarHoldsItsText) {
+  for (const char* ball : {"Moon Rock", "Bubblegum Bouncer"}) {
+    SCOPED_TRACE(ball);
+    BootDeck([ball](std::vector<SavedAchievements>& cards) { cards[0].ballName = ball; });
+    OpenPanel();
+    Card(0).playButton->Click();
+    ASSERT_EQ(Card(0).promptLabel->text, std::string(ball) + " is not purchased.");
+    const engine::UiScreen& screen = engine::EventSystem::For(*world_).screen();
+    const auto bar = engine::Place(Card(0).promptGroup->gameObject(), screen);
+    const auto card = engine::Place(Card(0).gameObject(), screen);
+    ASSERT_TRUE(bar && card);
+    EXPECT_LT(Card(0).promptLabel->PreferredSize().x, bar->rect.size().x) << "the text inside its bar";
+    EXPECT_LE(bar->rect.size().x, card->rect.size().x) << "the bar inside its card";
+    TearDown();
+    SetUp();
+  }
+}
+
 TEST_F(CardItem, PlayingACardSpeaksItsTargetAndStartsItsModeWithItsBallThreeSecondsLater) {
   BootDeck([](std::vector<SavedAchievements>& cards) {
     cards[0] = Record(1, game::GoalType::CleanShot, game::GameModes::TimeTrail, "Beach Bum");

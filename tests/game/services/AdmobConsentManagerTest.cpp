@@ -40,8 +40,9 @@ TEST_F(Consent, TheFirstLoadOfGameShowsTheFormOnceAndTheChoiceReachesTheAdReques
   auto& form = *world_->FindSystem<sdk::consent::HouseConsent>();
   ASSERT_TRUE(form.formShowing());
   EXPECT_NE(world_->Find("PrivacyFormCanvas"), nullptr);
-  EXPECT_TRUE(SavedFlag()) << "saved as soon as the form shows";
+  EXPECT_FALSE(SavedFlag()) << "only an answer is saved";
   ASSERT_TRUE(Press("personalisedAdsButton"));
+  EXPECT_TRUE(SavedFlag());
   EXPECT_EQ(ConsentLog(), (std::vector<std::string>{"consent update is called", "consent is updated", "form loaded and ready to show",
                                                     "privacy setting accesed", "showing form success"}));
   EXPECT_FALSE(form.formShowing());
