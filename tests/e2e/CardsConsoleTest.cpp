@@ -250,6 +250,7 @@ TEST_F(CardsConsole, EscapeOnACardOfferRefusesIt) {
   EXPECT_EQ(state["GameManager"]["gameModes"], "Challenge");
   EXPECT_EQ(state["GameManager"]["isGamePaused"], false);
   EXPECT_EQ(state["GameModeManager"]["tapCountLeft"], 10);
+}
 
 // A met card's reward, collected from its result page: the second press pays nothing and says so,
 // though the claimed card has already left the deck.
