@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "RelayProgram.hpp"
 #include "relay/ConnectFlood.hpp"
 #include "sdk/online/RelayOnlineServices.hpp"
 
@@ -59,68 +60,6 @@ Options Parse(int argc, char** argv) {
     else if (arg == "--warmup-seconds") o.warmupSeconds = std::stod(value);
   }
   return o;
-}
-
-void RaiseFileLimit() {
-  rlimit limit{};
-  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
-  limit.rlim_cur = limit.rlim_max;
-  setrlimit(RLIMIT_NOFILE, &limit);
-}
-
-struct Relay {
-  pid_t pid = -1;
-  int port = 0;
-  std::thread drain;  // keeps the relay's log pipe from filling up
-};
-
-bool Spawn(const std::string& path, Relay& relay) {
-  int fds[2];
-  if (pipe(fds) != 0) return false;
-  char dirTemplate[] = "/tmp/swishvale-handshake-XXXXXX";
-  const std::string dataDir = mkdtemp(dirTemplate);
-  relay.pid = fork();
-  if (relay.pid == 0) {
-    dup2(fds[1], STDOUT_FILENO);
-    close(fds[0]);
-    execl(path.c_str(), path.c_str(), "--port", "0", "--http-port", "0", "--foreground", "--data-dir", dataDir.c_str(),
-          static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(fds[1]);
-  std::string output;
-  char buffer[256];
-  const std::regex listening(R"(listening on 127\.0\.0\.1:(\d+))");
-  std::smatch match;
-  while (!std::regex_search(output, match, listening)) {
-    const ssize_t n = read(fds[0], buffer, sizeof buffer);
-    if (n <= 0) return false;
-    output.append(buffer, static_cast<std::size_t>(n));
-  }
-  relay.port = std::stoi(match[1]);
-  const int logFd = fds[0];
-  relay.drain = std::thread([logFd] {
-    char sink[4096];
-    while (read(logFd, sink, sizeof sink) > 0) {
-    }
-    close(logFd);
-  });
-  return true;
-}
-
-double CpuSeconds(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const auto end = content.rfind(')');
-  if (end == std::string::npos) return 0;
-  std::istringstream fields(content.substr(end + 2));
-  std::string field;
-  unsigned long long utime = 0, stime = 0;
-  for (int i = 3; i <= 15 && fields >> field; ++i) {
-    if (i == 14) utime = std::stoull(field);
-    if (i == 15) stime = std::stoull(field);
-  }
-  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
@@ -159,13 +98,14 @@ std::vector<std::optional<double>> SignInRound(int port, int players) {
 
 int main(int argc, char** argv) {
   const Options o = Parse(argc, argv);
-  RaiseFileLimit();
-  Relay relay;
-  if (!Spawn(o.relay, relay)) {
+  bench::RaiseOpenFileLimit();
+  const auto relay = bench::StartRelayProgram(o.relay, "swishvale-handshake");
+  if (!relay) {
     std::fprintf(stderr, "relay_handshake_flood: cannot start %s\n", o.relay.c_str());
     return 1;
   }
-  relay::test::ConnectFlood flood(static_cast<std::uint16_t>(relay.port), o.addresses, o.ports);
+  std::thread drain = bench::DrainLog(relay->logFd);
+  relay::test::ConnectFlood flood(static_cast<std::uint16_t>(relay->port), o.addresses, o.ports);
 
   std::atomic<bool> running{true};
   std::atomic<std::size_t> sent{0};
@@ -189,12 +129,12 @@ int main(int argc, char** argv) {
 
   std::this_thread::sleep_for(std::chrono::duration<double>(o.warmupSeconds));
   // The relay's cost of the flood alone, over five seconds.
-  const double cpuBefore = CpuSeconds(relay.pid);
+  const double cpuBefore = bench::ProcessCpuSeconds(relay->pid);
   const std::size_t sentBefore = sent;
   const auto measured = Clock::now();
   std::this_thread::sleep_for(5s);
   const double elapsed = Seconds(Clock::now() - measured);
-  const double cpu = CpuSeconds(relay.pid) - cpuBefore;
+  const double cpu = bench::ProcessCpuSeconds(relay->pid) - cpuBefore;
   const double rate = static_cast<double>(sent - sentBefore) / elapsed;
 
   std::vector<double> times;
@@ -202,7 +142,7 @@ int main(int argc, char** argv) {
   for (int round = 0; round < o.rounds; ++round) {
     if (round > 0) std::this_thread::sleep_for(1s);
     std::printf("round %d:", round + 1);
-    for (const auto& time : SignInRound(relay.port, o.players)) {
+    for (const auto& time : SignInRound(relay->port, o.players)) {
       if (time) {
         times.push_back(*time);
         std::printf(" %.0f ms", *time * 1000);
@@ -215,9 +155,9 @@ int main(int argc, char** argv) {
   }
   running = false;
   flooder.join();
-  kill(relay.pid, SIGTERM);
-  waitpid(relay.pid, nullptr, 0);
-  relay.drain.join();
+  kill(relay->pid, SIGTERM);
+  waitpid(relay->pid, nullptr, 0);
+  drain.join();
 
   std::sort(times.begin(), times.end());
   const auto underASecond = std::count_if(times.begin(), times.end(), [](double t) { return t < 1.0; });

@@ -33,6 +33,7 @@
 #include <thread>
 #include <vector>
 
+#include "RelayProgram.hpp"
 #include "netcode/codec/RelayMessages.hpp"
 #include "netcode/transport/RelayConnector.hpp"
 #include "netcode/transport/RelayTransport.hpp"
@@ -348,49 +349,6 @@ void ReadRelayLog(int fd, RelayLog& log) {
   close(fd);
 }
 
-pid_t SpawnRelay(int& port, std::string& dataDir, int& logFd) {
-  int fds[2];
-  if (pipe(fds) != 0) return -1;
-  char dirTemplate[] = "/tmp/swishvale-soak-XXXXXX";
-  dataDir = mkdtemp(dirTemplate);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(fds[1], STDOUT_FILENO);
-    close(fds[0]);
-    execl(SWISHVALE_RELAY_PATH, SWISHVALE_RELAY_PATH, "--port", "0", "--foreground", "--data-dir", dataDir.c_str(),
-          static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(fds[1]);
-  std::string output;
-  char buffer[256];
-  const std::regex listening(R"(listening on 127\.0\.0\.1:(\d+))");
-  std::smatch match;
-  while (!std::regex_search(output, match, listening)) {
-    const ssize_t n = read(fds[0], buffer, sizeof buffer);
-    if (n <= 0) return -1;
-    output.append(buffer, static_cast<std::size_t>(n));
-  }
-  port = std::stoi(match[1]);
-  logFd = fds[0];
-  return pid;
-}
-
-double CpuSeconds(int pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const auto close = content.rfind(')');
-  if (close == std::string::npos) return 0;
-  std::istringstream fields(content.substr(close + 2));
-  std::string field;
-  unsigned long long utime = 0, stime = 0;
-  for (int i = 3; i <= 15 && fields >> field; ++i) {
-    if (i == 14) utime = std::stoull(field);
-    if (i == 15) stime = std::stoull(field);
-  }
-  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
 std::string StatusField(int pid, const std::string& name) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/status");
   std::string line;
@@ -427,14 +385,16 @@ int main(int argc, char** argv) {
   RelayLog relayLog;
   std::thread relayLogReader;
   if (o.relayPort == 0) {
-    int output = -1;
-    spawned = SpawnRelay(o.relayPort, dataDir, output);
-    if (spawned <= 0) {
+    const auto relay = bench::StartRelayProgram(SWISHVALE_RELAY_PATH, "swishvale-soak");
+    if (!relay) {
       std::fprintf(stderr, "cannot start %s\n", SWISHVALE_RELAY_PATH);
       return 1;
     }
+    spawned = relay->pid;
+    o.relayPort = relay->port;
+    dataDir = relay->dataDir;
     o.relayPid = spawned;
-    relayLogReader = std::thread(ReadRelayLog, output, std::ref(relayLog));
+    relayLogReader = std::thread(ReadRelayLog, relay->logFd, std::ref(relayLog));
   }
   const auto stopRelay = [&] {
     if (spawned <= 0) return;
@@ -507,16 +467,16 @@ int main(int argc, char** argv) {
   const double setupSeconds = std::chrono::duration<double>(SteadyTime::now() - setupStart).count();
   std::printf("setup: %d of %d players bound (%d failed) in %.1f s\n", state.first, players, state.second, setupSeconds);
 
-  const double cpuStart = CpuSeconds(o.relayPid);
-  const double generatorCpuStart = CpuSeconds(getpid());
+  const double cpuStart = bench::ProcessCpuSeconds(o.relayPid);
+  const double generatorCpuStart = bench::ProcessCpuSeconds(getpid());
   const auto exchangeStart = SteadyTime::now();
   sendingSince = exchangeStart;
   sending = true;
   std::this_thread::sleep_for(std::chrono::duration<double>(o.seconds));
   sending = false;
   const double exchangeSeconds = std::chrono::duration<double>(SteadyTime::now() - exchangeStart).count();
-  const double cpu = CpuSeconds(o.relayPid) - cpuStart;
-  const double generatorCpu = CpuSeconds(getpid()) - generatorCpuStart;
+  const double cpu = bench::ProcessCpuSeconds(o.relayPid) - cpuStart;
+  const double generatorCpu = bench::ProcessCpuSeconds(getpid()) - generatorCpuStart;
   const std::string rss = StatusField(o.relayPid, "VmRSS"), peak = StatusField(o.relayPid, "VmHWM");
   // Reliable messages still on their way are late, not lost: wait while they keep arriving.
   const auto drainStart = SteadyTime::now();

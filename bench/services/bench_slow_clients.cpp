@@ -37,6 +37,8 @@
 
 #include <httplib.h>
 
+#include "RelayProgram.hpp"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -64,68 +66,6 @@ Options Parse(int argc, char** argv) {
     else if (arg == "--honest-per-second") o.honestPerSecond = std::stod(value);
   }
   return o;
-}
-
-void RaiseFileLimit() {
-  rlimit limit{};
-  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
-  limit.rlim_cur = limit.rlim_max;
-  setrlimit(RLIMIT_NOFILE, &limit);
-}
-
-struct Relay {
-  pid_t pid = -1;
-  int httpPort = 0;
-  std::thread drain;  // keeps the relay's log pipe from filling up
-};
-
-bool Spawn(const std::string& path, Relay& relay) {
-  int fds[2];
-  if (pipe(fds) != 0) return false;
-  char dirTemplate[] = "/tmp/swishvale-slow-XXXXXX";
-  const std::string dataDir = mkdtemp(dirTemplate);
-  relay.pid = fork();
-  if (relay.pid == 0) {
-    dup2(fds[1], STDOUT_FILENO);
-    close(fds[0]);
-    execl(path.c_str(), path.c_str(), "--port", "0", "--http-port", "0", "--foreground", "--data-dir", dataDir.c_str(),
-          static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(fds[1]);
-  std::string output;
-  char buffer[256];
-  const std::regex listening(R"(services API on https?://127\.0\.0\.1:(\d+))");
-  std::smatch match;
-  while (!std::regex_search(output, match, listening)) {
-    const ssize_t n = read(fds[0], buffer, sizeof buffer);
-    if (n <= 0) return false;
-    output.append(buffer, static_cast<std::size_t>(n));
-  }
-  relay.httpPort = std::stoi(match[1]);
-  const int logFd = fds[0];
-  relay.drain = std::thread([logFd] {
-    char sink[4096];
-    while (read(logFd, sink, sizeof sink) > 0) {
-    }
-    close(logFd);
-  });
-  return true;
-}
-
-double CpuSeconds(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const auto end = content.rfind(')');
-  if (end == std::string::npos) return 0;
-  std::istringstream fields(content.substr(end + 2));
-  std::string field;
-  unsigned long long utime = 0, stime = 0;
-  for (int i = 3; i <= 15 && fields >> field; ++i) {
-    if (i == 14) utime = std::stoull(field);
-    if (i == 15) stime = std::stoull(field);
-  }
-  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 // What a slow connection sends at once, and what it then trickles one byte a second.
@@ -252,16 +192,17 @@ double At(std::vector<double>& sorted, double q) {
 
 int main(int argc, char** argv) {
   const Options o = Parse(argc, argv);
-  RaiseFileLimit();
+  bench::RaiseOpenFileLimit();
   signal(SIGPIPE, SIG_IGN);
-  Relay relay;
-  if (!Spawn(o.relay, relay)) {
+  const auto relay = bench::StartRelayProgram(o.relay, "swishvale-slow");
+  if (!relay) {
     std::fprintf(stderr, "bench_slow_clients: cannot start %s\n", o.relay.c_str());
     return 1;
   }
+  std::thread drain = bench::DrainLog(relay->logFd);
 
   std::atomic<bool> running{true};
-  SlowClients slow(o, relay.httpPort);
+  SlowClients slow(o, relay->httpPort);
   std::thread attacker([&] {
     while (running) {
       slow.Tick();
@@ -270,7 +211,7 @@ int main(int argc, char** argv) {
   });
   std::this_thread::sleep_for(2s);  // every slow connection is open and trickling
 
-  const double cpuBefore = CpuSeconds(relay.pid);
+  const double cpuBefore = bench::ProcessCpuSeconds(relay->pid);
   std::vector<double> answeredMs;
   std::size_t asked = 0;
   std::size_t notOk = 0;
@@ -278,7 +219,7 @@ int main(int argc, char** argv) {
   const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(o.seconds));
   for (auto next = Clock::now(); Clock::now() < end; next += gap) {
     std::this_thread::sleep_until(next);
-    httplib::Client client("127.0.0.1", relay.httpPort);
+    httplib::Client client("127.0.0.1", relay->httpPort);
     client.set_connection_timeout(2, 0);
     client.set_read_timeout(2, 0);
     const auto start = Clock::now();
@@ -288,16 +229,16 @@ int main(int argc, char** argv) {
     answeredMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     if (answer->status != 200) ++notOk;
   }
-  const double cpu = CpuSeconds(relay.pid) - cpuBefore;
+  const double cpu = bench::ProcessCpuSeconds(relay->pid) - cpuBefore;
   running = false;
   attacker.join();
   const SlowFigures figures = slow.Figures();
   // Stopped while the slow connections are still open.
   const auto stopping = Clock::now();
-  kill(relay.pid, SIGTERM);
-  waitpid(relay.pid, nullptr, 0);
+  kill(relay->pid, SIGTERM);
+  waitpid(relay->pid, nullptr, 0);
   const double stopMs = std::chrono::duration<double, std::milli>(Clock::now() - stopping).count();
-  relay.drain.join();
+  drain.join();
 
   std::sort(answeredMs.begin(), answeredMs.end());
   std::printf("slow clients: %zu (%s) from %zu addresses; %zu connections opened, %zu closed by the server, %zu open "
