@@ -52,6 +52,9 @@ bool ServicesHttpServer::Start(std::string& error) {
   server_->set_read_timeout(5, 0);
   server_->set_write_timeout(5, 0);
   server_->set_keep_alive_max_count(100);
+  // A worker waits this long on an idle kept-alive connection before it lets it go, and a stop waits for
+  // every worker: with the library's 5 s, one game's open connection held the relay's stop for 5 s.
+  server_->set_keep_alive_timeout(1);
   // Small JSON answers: without this, Nagle's algorithm and delayed acknowledgements add ~40 ms each.
   server_->set_tcp_nodelay(true);
   // cpp-httplib's default also sets SO_REUSEPORT, which lets a second server bind the same port and
