@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -9,6 +7,7 @@
 
 #include "support/ChildProcess.hpp"
 #include "support/TempDir.hpp"
+#include "support/SaveFileText.hpp"
 
 namespace {
 
@@ -47,10 +46,7 @@ class TutorialConsole : public ::testing::Test {
     }
   }
   [[nodiscard]] Json SavedFile() const {
-    std::ifstream in(dir_.path() / "Swishvale_PlayerData.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    return Json::parse(text.str());
+    return Json::parse(testsupport::ReadSaveText(dir_.path() / "Swishvale_PlayerData.json"));
   }
 
   testsupport::TempDir dir_;

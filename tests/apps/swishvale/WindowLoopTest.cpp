@@ -15,6 +15,7 @@
 #include "game/base/GameSettings.hpp"
 #include "support/ChildProcess.hpp"
 #include "support/TempDir.hpp"
+#include "support/SaveFileText.hpp"
 
 namespace {
 
@@ -137,8 +138,7 @@ TEST(WindowedConsole, ClosingTheWindowEndsTheGameWithTheSaveWritten) {
   ASSERT_EQ(Ask(game, "press inputButton")["ok"], true);
   game.Kill(SIGTERM);
   EXPECT_EQ(game.Wait(), 0);
-  std::ifstream file(dir.path() / "Swishvale_PlayerData.json");
-  EXPECT_EQ(Json::parse(file, nullptr, false)["isInputNormal"], false);
+  EXPECT_EQ(Json::parse(testsupport::ReadSaveText(dir.path() / "Swishvale_PlayerData.json"), nullptr, false)["isInputNormal"], false);
 }
 
 TEST(WindowedConsole, HeadlessHasNothingToScreenshot) {

@@ -19,6 +19,7 @@
 #include "game/save/JsonDataUtility.hpp"
 #include "game/save/SaveManager.hpp"
 #include "support/TempDir.hpp"
+#include "support/SaveFileText.hpp"
 
 namespace {
 
@@ -292,9 +293,7 @@ TEST_F(SaveManagerTest, ACorruptFileIsKeptAsideNamedInTheLogAndReplacedByAFreshR
 }
 
 TEST_F(SaveManagerTest, ARepairedValueIsLoggedAndTheRestOfTheRecordKept) {
-  {
-    std::ofstream(File()) << R"({"totalCoinsCollected": -5, "isAudioOn": true})";
-  }
+  testsupport::WriteSaveText(File(), R"({"totalCoinsCollected": -5, "isAudioOn": true})");
   SaveManager& save = Create();
   EXPECT_EQ(save.playerData.totalCoinsCollected, 0);
   EXPECT_TRUE(save.playerData.isAudioOn);
