@@ -68,11 +68,16 @@ TEST(ConsoleBoot, FirstStartReachesTheGameSceneWithAFreshSavedRecord) {
 TEST(ConsoleBoot, BadCommandsGetAJsonErrorAndTheGameGoesOn) {
   const testsupport::TempDir dir;
   auto game = StartGame(dir.path());
-  for (const char* bad : {"jump", "step -3", "step 1e9", "advance soon", "load Nowhere", "coins -1", "level 1 9", "\"unterminated"}) {
+  for (const char* bad : {"jump", "step -3", "step 1e9", "step 2 0.5", "step 2 0", "advance soon", "load Nowhere", "coins -1", "level 1 9",
+                          "\"unterminated"}) {
     const Json answer = Ask(game, bad);
     EXPECT_TRUE(answer.contains("error")) << bad << " -> " << answer.dump();
   }
   EXPECT_EQ(Ask(game, "advance 0.5")["frame"], 31);
+  // Frames of a 240 Hz display: 240 of them are a second of game time.
+  const double before = Ask(game, "state")["time"];
+  EXPECT_EQ(Ask(game, "step 240 0.0041666667")["frame"], 271);
+  EXPECT_NEAR(Ask(game, "state")["time"].get<double>(), before + 1.0, 1e-3);
   EXPECT_EQ(Ask(game, "load Game_Network")["scene"], "Game_Network");
   EXPECT_EQ(Ask(game, "state")["GameManager"]["isMultiplayer"], true);
   game.Kill(SIGTERM);
