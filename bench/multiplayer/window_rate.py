@@ -6,7 +6,7 @@ its match bot; takes both through the lobby as a player does, then runs frames o
 to a second of wall time, for SECONDS, and prints what each game handed to its transport per second of
 game time (on average and in its busiest second) and whether the relay closed anyone. A game that sends
 per unit of time sends as much at 240 frames a second as at 60.
-    bench/multiplayer/window_rate.py [--build build/release] [--fps 240] [--seconds 60]
+    bench/multiplayer/window_rate.py [--build build/release] [--fps 240] [--seconds 60] [--size 270x480]
 """
 import argparse
 import json
