@@ -32,8 +32,6 @@
 namespace app {
 namespace {
 
-constexpr float kFixedFrame = 1.0F / 60.0F;
-
 volatile std::sig_atomic_t stopRequested = 0;
 void RequestStop(int) { stopRequested = 1; }
 
@@ -80,22 +78,25 @@ bool GameApp::Boot() {
   return true;
 }
 
-void GameApp::Step() {
+void GameApp::Step(float seconds) {
   if (matchBot_ && world_.activeScene() == game::kNetworkScene) matchBot_->Think();
-  window_.TimedFrame(kFixedFrame);
+  window_.TimedFrame(seconds);
 }
 
 void GameApp::RegisterCommands() {
-  console_.Add("step", "step N: run N frames of 1/60 s", [this](const engine::Console::Arguments& args) {
+  console_.Add("step", "step N [SECONDS]: run N frames of 1/60 s, or of SECONDS each (1/240 as on a 240 Hz display)",
+               [this](const engine::Console::Arguments& args) {
     const int frames = args.empty() ? 1 : engine::ArgumentAsInt(args, 0, "the frame count");
     if (frames < 0 || frames > 1'000'000) throw engine::ConsoleError("the frame count must be 0 to 1000000");
-    for (int i = 0; i < frames; ++i) Step();
+    const double seconds = args.size() > 1 ? engine::ArgumentAsDouble(args, 1, "the frame length") : kConsoleFrameSeconds;
+    if (seconds < 0.001 || seconds > 0.1) throw engine::ConsoleError("the frame length must be 0.001 to 0.1 seconds");
+    for (int i = 0; i < frames; ++i) Step(static_cast<float>(seconds));
     return Json{{"ok", true}, {"frame", world_.time().frameCount}};
   });
   console_.Add("advance", "advance SECONDS: run frames of 1/60 s covering that much real time", [this](const engine::Console::Arguments& args) {
     const double seconds = engine::ArgumentAsDouble(args, 0, "the seconds");
     if (seconds < 0.0 || seconds > 86'400.0) throw engine::ConsoleError("the seconds must be 0 to 86400");
-    const auto frames = static_cast<long>(seconds / kFixedFrame + 0.5);
+    const auto frames = static_cast<long>(seconds / kConsoleFrameSeconds + 0.5);
     for (long i = 0; i < frames; ++i) Step();
     return Json{{"ok", true}, {"frame", world_.time().frameCount}};
   });

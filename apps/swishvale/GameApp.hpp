@@ -12,6 +12,9 @@
 
 namespace app {
 
+// A console step's frame unless the step names another length.
+inline constexpr float kConsoleFrameSeconds = 1.0F / 60.0F;
+
 class GameApp {
  public:
   explicit GameApp(AppOptions options);
@@ -20,8 +23,8 @@ class GameApp {
 
   [[nodiscard]] engine::World& world() { return world_; }
   [[nodiscard]] engine::Console& console() { return console_; }
-  // One frame of the fixed headless step.
-  void Step();
+  // One frame of the console's step (1/60 s unless told).
+  void Step(float seconds = kConsoleFrameSeconds);
 
  private:
   bool Boot();

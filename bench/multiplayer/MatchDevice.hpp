@@ -35,7 +35,9 @@ inline constexpr glm::ivec2 kScreen{540, 960};
 
 class Device {
  public:
-  Device(std::uint32_t seed, const std::filesystem::path& folder, std::unique_ptr<engine::RenderBackend> backend = nullptr) : world_(seed) {
+  Device(std::uint32_t seed, const std::filesystem::path& folder, std::unique_ptr<engine::RenderBackend> backend = nullptr,
+         game::bot::MatchBotSettings botSettings = {})
+      : world_(seed), bot_(world_, botSettings) {
     std::filesystem::create_directories(folder);
     auto& settings = world_.AddSystem<game::GameSettings>();
     settings.dataDirectory = folder;
@@ -72,9 +74,9 @@ class Device {
     std::exit(1);
   }
 
-  void Frame() {
+  void Frame(float seconds = kFrame) {
     bot_.Think();
-    world_.Frame(kFrame);
+    world_.Frame(seconds);
   }
 
   [[nodiscard]] netcode::NetworkManager& net() const { return *world_.FindSystem<netcode::NetworkManager>(); }
@@ -104,7 +106,7 @@ class Device {
  private:
   engine::World world_;
   engine::RenderSystem* render_ = nullptr;
-  game::bot::MatchAutoplayer bot_{world_};
+  game::bot::MatchAutoplayer bot_;
 };
 
 }  // namespace bench

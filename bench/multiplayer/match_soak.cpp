@@ -3,10 +3,13 @@
 // datagrams lost. After every match it checks that both devices show the same score sheet and winner,
 // and it prints what each player sent per second over the matches. With --trace, every message either
 // device hands to its transport from the first match's start on is written to FILE (see
-// TracingTransport.hpp), for relay_soak to replay.
-//   match_soak [--trace FILE] [matches=20] [delayMs=100] [jitterMs=30] [lossPercent=5]
+// TracingTransport.hpp), for relay_soak to replay. With --fps, each frame lasts 1/N s of game time
+// instead of 1/60 s, as on a display of that rate: a game that sends per unit of time sends as much
+// per second at 240 as at 60.
+//   match_soak [--trace FILE] [--fps N] [matches=20] [delayMs=100] [jitterMs=30] [lossPercent=5]
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -24,22 +27,33 @@
 
 using bench::Device;
 using bench::Json;
-using bench::kFrame;
 
 int main(int argc, char** argv) {
   std::string tracePath;
+  double fps = 60.0;
   std::vector<std::string> positional;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg != "--trace") {
+    if (arg != "--trace" && arg != "--fps") {
       positional.push_back(arg);
-    } else if (i + 1 < argc) {
+      continue;
+    }
+    if (i + 1 >= argc) {
+      std::fprintf(stderr, "%s needs a value\n", arg.c_str());
+      return 1;
+    }
+    if (arg == "--trace") {
       tracePath = argv[++i];
-    } else {
-      std::fprintf(stderr, "--trace needs a file\n");
+      continue;
+    }
+    fps = std::atof(argv[++i]);
+    if (fps < 10.0 || fps > 1000.0) {
+      std::fprintf(stderr, "--fps needs a frame rate from 10 to 1000\n");
       return 1;
     }
   }
+  const float frameSeconds = static_cast<float>(1.0 / fps);
+  const long framesPerSecond = std::lround(fps);
   const auto number = [&](std::size_t index, double fallback) {
     return index < positional.size() ? std::atof(positional[index].c_str()) : fallback;
   };
@@ -64,8 +78,10 @@ int main(int argc, char** argv) {
   }
   bench::TrafficTrace* const tracing = tracePath.empty() ? nullptr : &trace;
   netcode::MemoryNetwork network(clock, 7, {.lossRate = loss, .delay = std::chrono::milliseconds(delayMs), .jitter = std::chrono::milliseconds(jitterMs)});
-  Device host(1, folder / "host");
-  Device friendly(2, folder / "friend");
+  // The bots read each page for the same time at any frame rate.
+  const game::bot::MatchBotSettings bot{.readingFrames = static_cast<std::int32_t>(std::lround(1.5 * fps))};
+  Device host(1, folder / "host", nullptr, bot);
+  Device friendly(2, folder / "friend", nullptr, bot);
   long frames = 0;
   // Messages each device sent over the last second of game time, and the most seen: the relay holds
   // every connection to a rate of packets, one message being one packet.
@@ -73,21 +89,21 @@ int main(int argc, char** argv) {
   std::deque<std::uint64_t> friendSent;
   std::uint64_t hostPeak = 0;
   std::uint64_t friendPeak = 0;
-  const auto track = [](std::deque<std::uint64_t>& window, std::uint64_t sent, std::uint64_t& peak) {
+  const auto track = [framesPerSecond](std::deque<std::uint64_t>& window, std::uint64_t sent, std::uint64_t& peak) {
     window.push_back(sent);
-    if (window.size() > 61) window.pop_front();
+    if (window.size() > static_cast<std::size_t>(framesPerSecond) + 1) window.pop_front();
     peak = std::max(peak, window.back() - window.front());
   };
   const auto frame = [&] {
-    clock.Advance(std::chrono::nanoseconds(static_cast<long long>(kFrame * 1e9)));
-    host.Frame();
-    friendly.Frame();
+    clock.Advance(std::chrono::nanoseconds(std::llround(1e9 / fps)));
+    host.Frame(frameSeconds);
+    friendly.Frame(frameSeconds);
     ++frames;
     track(hostSent, host.net().Stats().messagesSent, hostPeak);
     track(friendSent, friendly.net().Stats().messagesSent, friendPeak);
   };
   const auto until = [&](const auto& done, double seconds) {
-    for (long i = 0; i < static_cast<long>(seconds * 60.0) && !done(); ++i) frame();
+    for (long i = 0; i < static_cast<long>(seconds * fps) && !done(); ++i) frame();
     return done();
   };
 
@@ -121,7 +137,7 @@ int main(int argc, char** argv) {
     agreed += same ? 1 : 0;
     std::printf("match %2d: rounds %s and %s, winner \"%s\", %.0f s of play, devices %s\n", match, hostSheet["roundOneScores"].dump().c_str(),
                 hostSheet["roundTwoScores"].dump().c_str(), hostSheet["winnerName"].get<std::string>().c_str(),
-                static_cast<double>(frames - start) / 60.0, same ? "agree" : "DISAGREE");
+                static_cast<double>(frames - start) / fps, same ? "agree" : "DISAGREE");
     if (!same) std::printf("  friend's sheet: %s\n", friendly.Sheet().dump().c_str());
     if (match == matches) break;
     // The host's bot asks for the rematch and the friend's accepts; wait for the new match's first round.
@@ -130,9 +146,11 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  const double played = static_cast<double>(frames) / 60.0;
-  std::printf("%d matches over %d ms ± %d ms and %.0f%% loss: %d agreed on every score, round and winner\n", matches, delayMs, jitterMs,
-              loss * 100.0, agreed);
+  const double played = static_cast<double>(frames) / fps;
+  std::printf("%d matches at %.0f frames a second over %d ms ± %d ms and %.0f%% loss: %d agreed on every score, round and winner\n",
+              matches, fps, delayMs, jitterMs, loss * 100.0, agreed);
+  std::printf("taps per player: host %.2f/s, friend %.2f/s\n", static_cast<double>(host.bot().Taps()) / played,
+              static_cast<double>(friendly.bot().Taps()) / played);
   std::printf("traffic per player over %.0f s of game time (messages handed to the transport, before its headers): host %.0f B/s, friend %.0f B/s\n",
               played, static_cast<double>(host.net().Stats().bytesSent - hostBytes0) / played,
               static_cast<double>(friendly.net().Stats().bytesSent - friendBytes0) / played);

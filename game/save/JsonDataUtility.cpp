@@ -67,6 +67,7 @@ std::string NowStamp() {
 }  // namespace
 
 const std::string_view JsonDataUtility::encryptionCodeWord = kCodeWord;
+const bool JsonDataUtility::installedBuild = SWISH_SCRAMBLE_SAVE != 0;
 bool JsonDataUtility::encryptData = false;
 
 std::string JsonDataUtility::ToJson(const PlayerData& d) {

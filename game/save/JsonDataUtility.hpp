@@ -28,7 +28,9 @@ class JsonDataUtility {
  public:
   // The 17-character code word; a build setting.
   static const std::string_view encryptionCodeWord;
-  // Whether file text is scrambled; set by SaveManager at its creation.
+  // Whether this build scrambles its file text (installed builds do).
+  static const bool installedBuild;
+  // Whether file text is scrambled; set by SaveManager at its creation, from installedBuild.
   static bool encryptData;
 
   // False (with the reason in error) when the file could not be written; the old file is then intact.

@@ -12,8 +12,6 @@
 namespace game {
 namespace {
 
-constexpr bool kInstalledBuild = SWISH_SCRAMBLE_SAVE != 0;
-
 // Applies value to the field that key names; false when the key is unknown or the value has the wrong type.
 bool Apply(PlayerData& d, const std::string& key, const SaveValue& value) {
   using Action = std::function<bool(PlayerData&, const SaveValue&)>;
@@ -71,7 +69,7 @@ engine::WorldInstance<SaveManager> SaveManager::instance;
 
 void SaveManager::Awake() {
   if (instance == nullptr) instance = this;
-  JsonDataUtility::encryptData = kInstalledBuild;
+  JsonDataUtility::encryptData = JsonDataUtility::installedBuild;
   const auto* settings = world().FindSystem<GameSettings>();
   filePath = (settings != nullptr ? settings->dataDirectory.string() : std::string(".")) + kFileName;
   LoadGameData();

@@ -13,6 +13,7 @@
 #include "engine/platform/WallClock.hpp"
 #include "support/ChildProcess.hpp"
 #include "support/TempDir.hpp"
+#include "support/SaveFileText.hpp"
 
 namespace {
 
@@ -113,7 +114,7 @@ TEST_F(CardsConsole, ClockOffsetAndTheClockCommandMoveTheRefillClock) {
                {"hazardType", 0}, {"rewardValue", 2}, {"isUnlocked", false}};
   const Json save = {{"isTutorialComplete", true}, {"isAdConsentShown", true}, {"savedAchievements", Json::array({card, card, card, card, card, card, card, card})},
                      {"timeSinceLastAchievement", engine::platform::LocalTicksNow()}};
-  std::ofstream(dir_.path() / "Swishvale_PlayerData.json") << save.dump();
+  testsupport::WriteSaveText(dir_.path() / "Swishvale_PlayerData.json", save.dump());
   Launch({"--clock-offset", "100"});
   Json deck = Deck();
   EXPECT_EQ(deck["deck"].size(), 8U) << "100 s away is less than an interval";

@@ -12,6 +12,7 @@
 #include "game/save/JsonDataUtility.hpp"
 #include "support/ChildProcess.hpp"
 #include "support/TempDir.hpp"
+#include "support/SaveFileText.hpp"
 
 namespace {
 
@@ -52,7 +53,7 @@ TEST(ConsoleBoot, FirstStartReachesTheGameSceneWithAFreshSavedRecord) {
   EXPECT_EQ(Ask(game, "quit")["ok"], true);
   EXPECT_EQ(game.Wait(), 0);
 
-  const std::string text = ReadText(dir.path() / "Swishvale_PlayerData.json");
+  const std::string text = testsupport::ReadSaveText(dir.path() / "Swishvale_PlayerData.json");
   const Json file = Json::parse(text);
   std::vector<std::string> keys;
   for (const auto& [key, value] : file.items()) keys.push_back(key);
@@ -67,11 +68,16 @@ TEST(ConsoleBoot, FirstStartReachesTheGameSceneWithAFreshSavedRecord) {
 TEST(ConsoleBoot, BadCommandsGetAJsonErrorAndTheGameGoesOn) {
   const testsupport::TempDir dir;
   auto game = StartGame(dir.path());
-  for (const char* bad : {"jump", "step -3", "step 1e9", "advance soon", "load Nowhere", "coins -1", "level 1 9", "\"unterminated"}) {
+  for (const char* bad : {"jump", "step -3", "step 1e9", "step 2 0.5", "step 2 0", "advance soon", "load Nowhere", "coins -1", "level 1 9",
+                          "\"unterminated"}) {
     const Json answer = Ask(game, bad);
     EXPECT_TRUE(answer.contains("error")) << bad << " -> " << answer.dump();
   }
   EXPECT_EQ(Ask(game, "advance 0.5")["frame"], 31);
+  // Frames of a 240 Hz display: 240 of them are a second of game time.
+  const double before = Ask(game, "state")["time"];
+  EXPECT_EQ(Ask(game, "step 240 0.0041666667")["frame"], 271);
+  EXPECT_NEAR(Ask(game, "state")["time"].get<double>(), before + 1.0, 1e-3);
   EXPECT_EQ(Ask(game, "load Game_Network")["scene"], "Game_Network");
   EXPECT_EQ(Ask(game, "state")["GameManager"]["isMultiplayer"], true);
   game.Kill(SIGTERM);
@@ -80,7 +86,7 @@ TEST(ConsoleBoot, BadCommandsGetAJsonErrorAndTheGameGoesOn) {
 TEST(ConsoleBoot, ACorruptSaveIsKeptAsideNamedInTheLogAndTheGameStartsFresh) {
   const testsupport::TempDir dir;
   const fs::path save = dir.path() / "Swishvale_PlayerData.json";
-  std::ofstream(save) << "{\"totalCoinsCollected\": 900,";
+  testsupport::WriteSaveText(save, "{\"totalCoinsCollected\": 900,");
   auto game = StartGame(dir.path());
   const Json state = Ask(game, "state");
   EXPECT_EQ(Ask(game, "step 5")["ok"], true);
@@ -92,10 +98,10 @@ TEST(ConsoleBoot, ACorruptSaveIsKeptAsideNamedInTheLogAndTheGameStartsFresh) {
     if (entry.path().filename().string().starts_with("Swishvale_PlayerData.corrupt-")) kept = entry.path();
   }
   ASSERT_FALSE(kept.empty());
-  EXPECT_EQ(ReadText(kept), "{\"totalCoinsCollected\": 900,");
+  EXPECT_EQ(testsupport::ReadSaveText(kept), "{\"totalCoinsCollected\": 900,");
   const std::string log = ReadText(dir.path() / "swishvale.log");
   EXPECT_NE(log.find(kept.string()), std::string::npos) << log;
-  EXPECT_TRUE(game::JsonDataUtility::FromJson(ReadText(save)));
+  EXPECT_TRUE(game::JsonDataUtility::FromJson(testsupport::ReadSaveText(save)));
 }
 
 // Writes beside the save file, removed once renamed over it: one left behind means the program was
@@ -142,7 +148,7 @@ TEST(ConsoleBoot, KilledHardWhileSavingTheFileIsNeverMissingEmptyOrUnreadable) {
       SCOPED_TRACE("round " + std::to_string(round) + ", game " + std::to_string(g));
       const fs::path save = dirs[g] / "Swishvale_PlayerData.json";
       ASSERT_TRUE(fs::exists(save));
-      const std::string text = ReadText(save);
+      const std::string text = testsupport::ReadSaveText(save);
       ASSERT_FALSE(text.empty());
       ASSERT_TRUE(game::JsonDataUtility::FromJson(text)) << text;
       killedInsideAWrite += RemoveLeftoverTemporaries(dirs[g]);

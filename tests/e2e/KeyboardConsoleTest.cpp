@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -8,6 +7,7 @@
 
 #include "support/ChildProcess.hpp"
 #include "support/TempDir.hpp"
+#include "support/SaveFileText.hpp"
 
 namespace {
 
@@ -29,8 +29,7 @@ class KeyboardConsole : public ::testing::Test {
   Json Key(const std::string& name) { return Ask("key " + name); }
   Json Focused() { return Ask("state")["FocusRing"]["focusedButton"]; }
   [[nodiscard]] Json SavedFile() const {
-    std::ifstream file(dir_.path() / "Swishvale_PlayerData.json");
-    return Json::parse(file, nullptr, false);
+    return Json::parse(testsupport::ReadSaveText(dir_.path() / "Swishvale_PlayerData.json"), nullptr, false);
   }
 
   testsupport::TempDir dir_;

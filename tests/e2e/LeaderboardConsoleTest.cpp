@@ -11,6 +11,7 @@
 
 #include "support/ChildProcess.hpp"
 #include "support/TempDir.hpp"
+#include "support/SaveFileText.hpp"
 
 namespace {
 
@@ -54,7 +55,7 @@ class Game {
  public:
   Game(const fs::path& dataDir, const ServicesServer& server) : dataDir_(dataDir) {
     fs::create_directories(dataDir);
-    std::ofstream(dataDir / "Swishvale_PlayerData.json") << R"({"isTutorialComplete": true})";
+    testsupport::WriteSaveText(dataDir / "Swishvale_PlayerData.json", R"({"isTutorialComplete": true})");
     process_ = std::make_unique<testsupport::ChildProcess>(std::vector<std::string>{
         SWISHVALE_BINARY, "--headless", "--console", "--data-dir", dataDir.string(), "--relay",
         "127.0.0.1:" + std::to_string(server.UdpPort()), "--services", "127.0.0.1:" + std::to_string(server.HttpPort())});

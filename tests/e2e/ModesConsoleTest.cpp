@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -8,6 +7,7 @@
 
 #include "support/ChildProcess.hpp"
 #include "support/TempDir.hpp"
+#include "support/SaveFileText.hpp"
 
 namespace {
 
@@ -110,7 +110,7 @@ TEST_F(ModesConsole, ATimeTrialRunsItsMinuteInGameTimeAndEndsAtZero) {
 TEST_F(ModesConsole, AChallengeLevelEndsWhenTheBallLandsAfterTheTenthTap) {
   Ask("quit");
   game_->Wait();
-  std::ofstream(dir_.path() / "Swishvale_PlayerData.json") << R"({"isTutorialComplete": true, "isAdConsentShown": true})";
+  testsupport::WriteSaveText(dir_.path() / "Swishvale_PlayerData.json", R"({"isTutorialComplete": true, "isAdConsentShown": true})");
   Launch();
   Ask("mode Challenge");
   for (int tap = 1; tap <= 10; ++tap) {

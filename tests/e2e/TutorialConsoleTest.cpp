@@ -10,6 +10,7 @@
 
 #include "support/ChildProcess.hpp"
 #include "support/TempDir.hpp"
+#include "support/SaveFileText.hpp"
 
 namespace {
 
@@ -48,10 +49,7 @@ class TutorialConsole : public ::testing::Test {
     }
   }
   [[nodiscard]] Json SavedFile() const {
-    std::ifstream in(dir_.path() / "Swishvale_PlayerData.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    return Json::parse(text.str());
+    return Json::parse(testsupport::ReadSaveText(dir_.path() / "Swishvale_PlayerData.json"));
   }
 
   testsupport::TempDir dir_;

@@ -19,6 +19,26 @@ namespace e2e {
 using Json = nlohmann::ordered_json;
 using namespace std::chrono_literals;
 
+// Game time runs no faster than the wall clock, as on real phones. The relay holds every connection to
+// a packet rate and closes one that sends reliable traffic beyond it, as it would a flooding phone; a
+// match stepped as fast as the machine allows would send several times a real phone's rate.
+inline constexpr double kMaxTimeScale = 1.0;
+
+// Holds a loop that steps frames of 1/60 s to the wall clock: once it has stepped n frames, at least
+// n/60 s have passed since it began. A loaded machine that falls behind catches up without waiting.
+class WallClockPace {
+ public:
+  void Stepped(int frames) {
+    frames_ += frames;
+    const auto gameTime = std::chrono::duration<double>(static_cast<double>(frames_) / 60.0 / kMaxTimeScale);
+    std::this_thread::sleep_until(start_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(gameTime));
+  }
+
+ private:
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  long frames_ = 0;
+};
+
 class Game {
  public:
   Game(const std::filesystem::path& dataDir, const std::string& relayAddress, const std::vector<std::string>& extra = {})
@@ -40,14 +60,14 @@ class Game {
 
   Json Lobby() { return Ask("state")["MenuManager_Network"]; }
 
-  // Runs frames, with real time between them for the relay's answers, until the state satisfies the
-  // condition; returns the last state.
+  // Runs frames, paced to the wall clock, until the state satisfies the condition; returns the last state.
   Json StepUntil(const std::function<bool(const Json&)>& condition, std::chrono::milliseconds timeout = 10s) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
+    WallClockPace pace;
     Json state = Ask("state");
     while (!condition(state) && std::chrono::steady_clock::now() < deadline) {
       Ask("step 2");
-      std::this_thread::sleep_for(10ms);
+      pace.Stepped(2);
       state = Ask("state");
     }
     return state;
@@ -86,25 +106,17 @@ class Game {
   testsupport::ChildProcess process_;
 };
 
-// Game time runs no faster than the wall clock, as on real phones. The relay holds every connection to
-// a packet rate and closes one that sends reliable traffic beyond it, as it would a flooding phone; a
-// match stepped as fast as the machine allows would send several times a real phone's rate.
-inline constexpr double kMaxTimeScale = 1.0;
-
 // Steps both games until the condition holds on both states.
 inline bool StepBothUntil(Game& a, Game& b, const std::function<bool(const Json&, const Json&)>& condition,
                           std::chrono::milliseconds timeout = 20s, int framesPerStep = 6) {
-  const auto start = std::chrono::steady_clock::now();
-  const auto deadline = start + timeout;
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
   const std::string step = "step " + std::to_string(framesPerStep);
-  long frames = 0;
+  WallClockPace pace;
   while (std::chrono::steady_clock::now() < deadline) {
     if (condition(a.Ask("state"), b.Ask("state"))) return true;
     a.Ask(step);
     b.Ask(step);
-    frames += framesPerStep;
-    const auto gameTime = std::chrono::duration<double>(static_cast<double>(frames) / 60.0 / kMaxTimeScale);
-    std::this_thread::sleep_until(start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(gameTime));
+    pace.Stepped(framesPerStep);
   }
   return condition(a.Ask("state"), b.Ask("state"));
 }

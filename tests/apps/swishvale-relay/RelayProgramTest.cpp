@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <enet/enet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -45,7 +49,7 @@ class RelayProcess {
       dup2(fileno(out), STDERR_FILENO);
       for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
       if (env.empty()) unsetenv("SWISHVALE_RELAY_SECRET");
-      std::vector<std::string> args = {SWISHVALE_RELAY_PATH, "--port", "0", "--foreground", "--data-dir",
+      std::vector<std::string> args = {SWISHVALE_RELAY_PATH, "--port", "0", "--http-port", "0", "--foreground", "--data-dir",
                                        (dir_ / "data").string()};
       args.insert(args.end(), extra.begin(), extra.end());
       std::vector<char*> argv;
@@ -70,16 +74,9 @@ class RelayProcess {
     return s.str();
   }
   // The port from the "listening on 127.0.0.1:P" line, waiting at most two seconds for it.
-  int Port() const {
-    const std::regex listening(R"(listening on 127\.0\.0\.1:(\d+))");
-    for (int i = 0; i < 200; ++i) {
-      std::smatch m;
-      const std::string out = Output();
-      if (std::regex_search(out, m, listening)) return std::stoi(m[1]);
-      std::this_thread::sleep_for(10ms);
-    }
-    return 0;
-  }
+  int Port() const { return PortAfter(R"(listening on 127\.0\.0\.1:(\d+))"); }
+  // The services API's port, from its line before that one.
+  int HttpPort() const { return PortAfter(R"(services API on http://127\.0\.0\.1:(\d+))"); }
   int Terminate() {
     kill(pid_, SIGTERM);
     return Exited();
@@ -100,6 +97,17 @@ class RelayProcess {
   const std::filesystem::path& Dir() const { return dir_; }
 
  private:
+  int PortAfter(const char* pattern) const {
+    const std::regex line(pattern);
+    for (int i = 0; i < 200; ++i) {
+      std::smatch m;
+      const std::string out = Output();
+      if (std::regex_search(out, m, line)) return std::stoi(m[1]);
+      std::this_thread::sleep_for(10ms);
+    }
+    return 0;
+  }
+
   static inline int counter_ = 0;
   std::filesystem::path dir_, log_;
   pid_t pid_ = -1;
@@ -159,6 +167,37 @@ TEST(SwishvaleRelayProgram, ServesSignInLogsToStdoutAndStopsCleanly) {
   in >> secret;
   EXPECT_EQ(secret.size(), 64u);
   EXPECT_EQ(out.find(secret), std::string::npos);
+}
+
+// One request on a connection the client keeps open, as a game's services client does; the socket,
+// or -1 when nothing answered.
+int KeptAliveConnection(int port) {
+  const int sock = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    ::close(sock);
+    return -1;
+  }
+  const std::string request = "GET /v1/update HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: keep-alive\r\n\r\n";
+  std::array<char, 4096> answer{};
+  if (::send(sock, request.data(), request.size(), 0) != static_cast<ssize_t>(request.size()) || ::recv(sock, answer.data(), answer.size(), 0) <= 0) {
+    ::close(sock);
+    return -1;
+  }
+  return sock;
+}
+
+TEST(SwishvaleRelayProgram, StopsCleanlyWhileAGameKeepsItsServicesConnectionOpen) {
+  RelayProcess relay({});
+  ASSERT_GT(relay.Port(), 0) << relay.Output();
+  const int connection = KeptAliveConnection(relay.HttpPort());
+  ASSERT_GE(connection, 0) << relay.Output();
+  EXPECT_EQ(relay.Terminate(), 0) << "the open connection held the relay's stop";
+  EXPECT_NE(relay.Output().find("stopped"), std::string::npos) << relay.Output();
+  ::close(connection);
 }
 
 TEST(SwishvaleRelayProgram, SecretFromTheEnvironmentIsNeverLogged) {

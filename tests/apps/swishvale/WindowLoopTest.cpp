@@ -24,6 +24,7 @@
 #include "sdk/ads/HouseAds.hpp"
 #include "support/ChildProcess.hpp"
 #include "support/TempDir.hpp"
+#include "support/SaveFileText.hpp"
 
 namespace {
 
@@ -146,8 +147,7 @@ TEST(WindowedConsole, ClosingTheWindowEndsTheGameWithTheSaveWritten) {
   ASSERT_EQ(Ask(game, "press inputButton")["ok"], true);
   game.Kill(SIGTERM);
   EXPECT_EQ(game.Wait(), 0);
-  std::ifstream file(dir.path() / "Swishvale_PlayerData.json");
-  EXPECT_EQ(Json::parse(file, nullptr, false)["isInputNormal"], false);
+  EXPECT_EQ(Json::parse(testsupport::ReadSaveText(dir.path() / "Swishvale_PlayerData.json"), nullptr, false)["isInputNormal"], false);
 }
 
 std::string ReadText(const fs::path& path) {

@@ -2,7 +2,6 @@
 
 #include <string>
 #include <tuple>
-#include <thread>
 
 #include "e2e/TwoGames.hpp"
 #include "support/TempDir.hpp"
@@ -146,14 +145,8 @@ TEST_P(KilledDevice, LeavesTheOtherWithItsNoticeAndAWayOut) {
   }, kMatchTimeout, kFramesPerStep)) << Name(stage);
   killed.Kill();
 
-  Json state;
-  const auto deadline = std::chrono::steady_clock::now() + 60s;
-  while (std::chrono::steady_clock::now() < deadline) {
-    state = survivor.Ask("state");
-    if (state["NotificationPopUp_Network"]["isShown"] == true && Round(state) == 0) break;
-    survivor.Ask("step 6");
-    std::this_thread::sleep_for(5ms);
-  }
+  // The survivor plays on in real time: stepped faster, its messages would go past the relay's rate.
+  const Json state = survivor.StepUntil([](const Json& s) { return s["NotificationPopUp_Network"]["isShown"] == true && Round(s) == 0; }, 60s);
   const std::string notice = state["NotificationPopUp_Network"]["popUpMessage"];
   EXPECT_EQ(state["NotificationPopUp_Network"]["isShown"], true) << Name(stage);
   if (killHost) {

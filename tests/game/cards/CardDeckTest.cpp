@@ -3,8 +3,8 @@
 
 #include "CardsFixture.hpp"
 #include "engine/core/Log.hpp"
-#include "engine/platform/FileIO.hpp"
 #include "nlohmann/json.hpp"
+#include "support/SaveFileText.hpp"
 
 namespace {
 
@@ -31,7 +31,7 @@ TEST_F(CardDeck, AFreshStartDealsTenCardsSavedInDeckOrder) {
   EXPECT_EQ(RefillText(), "Stack full");
   EXPECT_FALSE(Deck().adButton->interactable);
 
-  const auto file = nlohmann::json::parse(engine::platform::ReadWholeFile(game::SaveManager::instance->filePath).value());
+  const auto file = nlohmann::json::parse(testsupport::ReadSaveText(game::SaveManager::instance->filePath));
   EXPECT_EQ(file["timeSinceLastAchievement"].get<std::int64_t>(), wallClockNow);
   ASSERT_EQ(file["savedAchievements"].size(), 10U);
   EXPECT_EQ(file["savedAchievements"][3]["goalTarget"].get<int>(), Card(3).goalTarget);

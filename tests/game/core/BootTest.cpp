@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
-#include "engine/platform/FileIO.hpp"
 #include "engine/tween/TweenManager.hpp"
 #include "game/base/GameSettings.hpp"
 #include "game/core/GameManager.hpp"
@@ -16,6 +14,7 @@
 #include "game/save/SaveManager.hpp"
 #include "game/scenes/Scenes.hpp"
 #include "support/TempDir.hpp"
+#include "support/SaveFileText.hpp"
 
 namespace {
 
@@ -101,13 +100,13 @@ TEST_F(Boot, SavedLevelIsTakenTruncatedAndNothingIsWritten) {
   const std::string saved =
       R"({"playerLevelXP": {"x": 3.0, "y": 4.9}, "totalCoinsCollected": 250, "hasCustomSettings": true, "activeBall": "Hardwood Classic", "activeBackboard": "Schoolyard", )"
       R"("savedAchievements": [)" + deck + R"(], "timeSinceLastAchievement": 638712720000000000})";
-  std::ofstream(File()) << saved;
+  testsupport::WriteSaveText(File(), saved);
   Start(game::kGameScene);
   Frames(1);
   EXPECT_EQ(GameManager::instance->playerLevel, 3);
   EXPECT_EQ(GameManager::instance->levelXP, 4);
   EXPECT_EQ(GameManager::instance->totalCoinsCollected, 250);
-  EXPECT_EQ(engine::platform::ReadWholeFile(File()).value(), saved) << "loading saved values writes nothing";
+  EXPECT_EQ(testsupport::ReadSaveText(File()), saved) << "loading saved values writes nothing";
 }
 
 TEST_F(Boot, LevelLifecycleAndSettersRaiseTheirBroadcasts) {

@@ -6,6 +6,7 @@
 
 #include "game/core/GameManager.hpp"
 #include "game/services/AdsTestScene.hpp"
+#include "support/SaveFileText.hpp"
 
 namespace {
 
@@ -19,8 +20,7 @@ std::vector<nlohmann::json> Events(const std::filesystem::path& folder) {
 }
 
 glm::vec2 SavedPair() {
-  std::ifstream in(game::SaveManager::instance->filePath);
-  const auto json = nlohmann::json::parse(in);
+  const auto json = nlohmann::json::parse(testsupport::ReadSaveText(game::SaveManager::instance->filePath));
   return {json["playerLevelXP"]["x"].get<float>(), json["playerLevelXP"]["y"].get<float>()};
 }
 

@@ -19,6 +19,7 @@
 #include "game/save/JsonDataUtility.hpp"
 #include "game/save/SaveManager.hpp"
 #include "support/TempDir.hpp"
+#include "support/SaveFileText.hpp"
 
 namespace {
 
@@ -312,9 +313,7 @@ TEST_F(SaveManagerTest, ACorruptFileIsKeptAsideNamedInTheLogAndReplacedByAFreshR
 // Nesting thousands deep is refused before the text is parsed, so nothing that walks the record later
 // can overflow the stack on it; the file takes the path of any unreadable one.
 TEST_F(SaveManagerTest, AFileNestedTooDeepIsKeptAsideLikeACorruptOne) {
-  {
-    std::ofstream(File()) << R"({"totalCoinsCollected": 12, "extra": )" << std::string(20'000, '[') << std::string(20'000, ']') << "}";
-  }
+  testsupport::WriteSaveText(File(), R"({"totalCoinsCollected": 12, "extra": )" + std::string(20'000, '[') + std::string(20'000, ']') + "}");
   SaveManager& save = Create();
   EXPECT_EQ(save.playerData, PlayerData{});
   EXPECT_TRUE(LogHas("nests deeper than 32 levels"));
@@ -349,7 +348,7 @@ TEST_F(SaveManagerTest, ARepairedValueIsLoggedAndTheRestOfTheRecordKept) {
     nlohmann::ordered_json file = {{"userID", "player-7"}, {"playerLevelXP", {{"x", 3}, {"y", 2}}}, {"totalCoinsCollected", 12},
                                    {"isAudioOn", true}, {"bestScores", {{"challengeMode", 5}, {"timeTrail", 4}}}};
     file[c.field] = nlohmann::ordered_json::parse(c.value);
-    std::ofstream(File()) << file.dump();
+    testsupport::WriteSaveText(File(), file.dump());
     const SaveManager& save = Create();
     const PlayerData& d = save.playerData;
     EXPECT_TRUE(LogHas(std::string("warning: The save file is repaired: ") + c.logged));

@@ -8,6 +8,7 @@
 #include "game/core/SceneLoader.hpp"
 #include "game/save/SaveManager.hpp"
 #include "sdk/consent/HouseConsent.hpp"
+#include "support/SaveFileText.hpp"
 
 namespace {
 
@@ -28,8 +29,7 @@ std::vector<std::string> ConsentLog() {
 }
 
 bool SavedFlag() {
-  std::ifstream in(game::SaveManager::instance->filePath);
-  return nlohmann::json::parse(in)["isAdConsentShown"].get<bool>();
+  return nlohmann::json::parse(testsupport::ReadSaveText(game::SaveManager::instance->filePath))["isAdConsentShown"].get<bool>();
 }
 
 void FirstInstall(game::PlayerData& data) { data.isAdConsentShown = false; }

@@ -3,7 +3,6 @@
 // screens over a level (pause, end of level) and the menu's pages.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -24,6 +23,7 @@
 #include "game/scenes/Scenes.hpp"
 #include "game/ui/GameStatUIController.hpp"
 #include "support/TempDir.hpp"
+#include "support/SaveFileText.hpp"
 
 namespace testsupport {
 
@@ -74,8 +74,7 @@ class StatPanelTest : public ::testing::Test {
     Frames(1);
   }
   [[nodiscard]] nlohmann::json SavedFile() const {
-    std::ifstream file(game::SaveManager::instance->filePath);
-    return nlohmann::json::parse(file, nullptr, false);
+    return nlohmann::json::parse(testsupport::ReadSaveText(game::SaveManager::instance->filePath), nullptr, false);
   }
   [[nodiscard]] static game::GameManager& Game() { return *game::GameManager::instance; }
 
