@@ -192,6 +192,7 @@ void BuildHostPage(engine::World& world, GameObject& root, MenuManager_Network& 
   auto& sharer = share.gameObject().AddComponent<ShareJoinCode_Network>();
   sharer.joinCodeField = world.MakeRef(codeField);
   sharer.shareStatus = world.MakeRef(shareStatus);
+  menu.shareStatus = sharer.shareStatus;
   const auto* settings = world.FindSystem<GameSettings>();
   if (settings == nullptr || settings->headless) {
     sharer.UseShareSheet(std::make_unique<sdk::share::RecordingShareSheet>());

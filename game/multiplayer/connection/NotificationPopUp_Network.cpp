@@ -147,12 +147,7 @@ void NotificationPopUp_Network::OnClientStopped(bool status) {
   // The status tells whether this device also ran the server: a stopped host has nothing more to tell.
   if (status) return;
   ShowNetworkMessagePopUp(false, kConnectionLost);
-  MenuManager_Network* menu = menuManager_network.Get();
-  if (menu == nullptr) return;
-  menu->EnableHostClientRootPanel();
-  menu->EnableClientJoinCodePage();
-  if (menu->clientJoinStat) menu->clientJoinStat->text = kConnectionLostStatus;
-  if (menu->clientCodeInputField) menu->clientCodeInputField->SetText("");
+  if (MenuManager_Network* menu = menuManager_network.Get()) menu->ReturnToClientCodePage(kConnectionLostStatus);
 }
 
 void NotificationPopUp_Network::OnClientDisconnectCallback(std::uint64_t clientID) {
@@ -162,34 +157,20 @@ void NotificationPopUp_Network::OnClientDisconnectCallback(std::uint64_t clientI
   if (net == nullptr) return;
   if (!net->IsServer()) {
     ShowNetworkMessagePopUp(false, kServerLostOnClient);
-    if (menu != nullptr) {
-      menu->EnableHostClientRootPanel();
-      menu->EnableClientJoinCodePage();
-      if (menu->clientJoinStat) menu->clientJoinStat->text = kServerLostStatus;
-      if (menu->clientCodeInputField) menu->clientCodeInputField->SetText("");
-    }
+    if (menu != nullptr) menu->ReturnToClientCodePage(kServerLostStatus);
     isServerActive = false;
     isClientActive = false;
     return;
   }
   if (net->FindClient(clientID) == nullptr) {
     ShowNetworkMessagePopUp(true, kServerLostOnHost);
-    if (menu != nullptr) {
-      menu->DisableHostJoinCodePage();
-      menu->EnableHostClientRootPanel();
-      menu->EnableHostClientMainPage();
-    }
+    if (menu != nullptr) menu->ReturnToMainPage();
     return;
   }
   const netcode::NetworkObject* player = net->PlayerObjectOf(clientID);
   if (player != nullptr && player->IsOwnedByServer()) return;
   ShowNetworkMessagePopUp(false, kFriendDisconnected);
-  if (menu != nullptr) {
-    menu->EnableHostClientRootPanel();
-    menu->EnableHostJoinCodePage();
-    if (menu->hostJoinStat) menu->hostJoinStat->text = MenuManager_Network::kWaitingOnFriend;
-    if (menu->startGameButton) menu->startGameButton->interactable = false;
-  }
+  if (menu != nullptr) menu->ReturnToFreshHostCodePage();
   SetIsClientActiveClientRPC(false);
 }
 
