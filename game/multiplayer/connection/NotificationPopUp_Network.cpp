@@ -22,6 +22,7 @@ void NotificationPopUp_Network::Awake() {
   if (instance == nullptr) instance = this;
   if (engine::GameObject* circle = world().Resolve(popUpCircle)) circle->transform().localScale = glm::vec3(0.0F);
   HideContent();
+  SetVeilShown(false);
   isServerActive = false;
   isClientActive = false;
 }
@@ -55,6 +56,10 @@ void NotificationPopUp_Network::Subscribe(netcode::NetworkManager& net) {
 
 // Showing and hiding.
 
+void NotificationPopUp_Network::SetVeilShown(bool shown) {
+  if (popUpVeil) popUpVeil->alpha = shown ? 1.0F : 0.0F;
+}
+
 void NotificationPopUp_Network::HideContent() {
   if (!popUpCanvasGroup) return;
   popUpCanvasGroup->alpha = 0.0F;
@@ -83,6 +88,7 @@ void NotificationPopUp_Network::ShowNetworkMessagePopUp(bool isError, const std:
   lastMessage_ = message;
   lastIsError_ = isError;
   shown_ = true;
+  SetVeilShown(true);
   ScaleCircle(popUpScale, [this] { EnableMessage(); });
   if (closeNotificationButton) closeNotificationButton->gameObject().SetActive(!isError);
   if (homeButton) homeButton->gameObject().SetActive(isError);
@@ -101,6 +107,7 @@ void NotificationPopUp_Network::EnableMessage() {
 void NotificationPopUp_Network::ClosePopUp() {
   shown_ = false;
   HideContent();
+  SetVeilShown(false);
   engine::TweenManager::For(world()).Kill(kTweenId);
   ScaleCircle(0.0F, nullptr);
 }
