@@ -1,8 +1,10 @@
 #include "relay/RelayServer.hpp"
 
 #include <enet/enet.h>
+#include <enet/time.h>
 
 #include <thread>
+#include <vector>
 
 #include "netcode/codec/RelayMessages.hpp"
 
@@ -11,6 +13,8 @@ namespace relay {
 namespace {
 constexpr std::uint8_t kChannels = 5;  // control + four data channels
 constexpr std::size_t kMaxEnetPacket = 8 * 1024;
+// How often the relay looks for peers that have gone silent.
+constexpr auto kSilenceSweepInterval = std::chrono::milliseconds(100);
 
 ConnectionId IdOf(const ENetPeer* peer) {
   return static_cast<ConnectionId>(reinterpret_cast<std::uintptr_t>(peer->data));
@@ -76,6 +80,10 @@ bool RelayServer::ServiceOnce(std::chrono::milliseconds wait) {
   }
   // Half-open peers whose entries gave way to newer proofs leave at once, not at the next tick.
   if (host_ && gate_.TakeEvictions()) SweepHalfOpen();
+  if (host_ && clock_.Now() - lastSilenceSweep_ >= kSilenceSweepInterval) {
+    lastSilenceSweep_ = clock_.Now();
+    SweepSilent();
+  }
   if (host_ && clock_.Now() - lastTick_ >= std::chrono::milliseconds(500)) {
     lastTick_ = clock_.Now();
     service_.Tick();
@@ -95,7 +103,9 @@ void RelayServer::Handle(const void* raw) {
       event.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
       const auto timeout = static_cast<enet_uint32>(
           std::chrono::duration_cast<std::chrono::milliseconds>(settings_.peerTimeout).count());
-      enet_peer_timeout(event.peer, 0, timeout / 2, timeout);
+      // ENet's own reckoning, from reliable packets left unanswered through its ever longer resend
+      // intervals, is only the backstop: the silence sweep notices a dead peer first.
+      enet_peer_timeout(event.peer, 0, timeout * 2, timeout * 4);
       peers_[id] = event.peer;
       service_.OnConnect(id, event.peer->address.host);
       break;
@@ -142,6 +152,25 @@ void RelayServer::SweepHalfOpen() {
         !gate_.MayStayHalfOpen({peer->address.host, peer->address.port})) {
       enet_peer_reset(peer);
     }
+  }
+}
+
+// ENet sends a peer that has been quiet for half a second a keep-alive, which a live peer answers: one
+// that has answered nothing for the peer timeout is gone (switched off, out of coverage), and its
+// partner hears so at once rather than after ENet's resend intervals have run out.
+void RelayServer::SweepSilent() {
+  const auto limit = static_cast<enet_uint32>(std::chrono::duration_cast<std::chrono::milliseconds>(settings_.peerTimeout).count());
+  std::vector<ConnectionId> silent;
+  for (const auto& [id, peer] : peers_) {
+    if (ENET_TIME_DIFFERENCE(host_->serviceTime, peer->lastReceiveTime) >= limit) silent.push_back(id);
+  }
+  for (const ConnectionId id : silent) {
+    const auto it = peers_.find(id);
+    if (it == peers_.end()) continue;
+    ENetPeer* const peer = it->second;
+    peers_.erase(it);
+    enet_peer_reset(peer);
+    service_.OnDisconnect(id);
   }
 }
 

@@ -31,7 +31,9 @@ struct RelayServerSettings {
   ConnectGateConfig gate;
   // The first connection id handed out (tests start it near the 32-bit wrap).
   ConnectionId firstConnectionId = 1;
-  Duration peerTimeout = std::chrono::seconds(10);
+  // A connected peer unheard this long (not even an acknowledgement of the relay's keep-alive) is taken
+  // for gone, and whoever it played with is told.
+  Duration peerTimeout = netcode::kPeerTimeout;
   // The one socket carries every player's traffic: a buffer this large rides out the relay's thread
   // being descheduled for a while instead of dropping datagrams (ENet asks for 256 KB; the system's
   // ceiling, net.core.rmem_max and wmem_max, caps it).
@@ -70,6 +72,7 @@ class RelayServer final : private RelayOutbox {
   int Screen();
   // Resets half-open peers whose proof has lapsed, so they give their slot back.
   void SweepHalfOpen();
+  void SweepSilent();
 
   RelayServerSettings settings_;
   const netcode::Clock& clock_;
@@ -81,6 +84,7 @@ class RelayServer final : private RelayOutbox {
   std::unordered_map<ConnectionId, ENetPeer*> peers_;
   ConnectionIdCounter connectionIds_;
   netcode::TimePoint lastTick_{};
+  netcode::TimePoint lastSilenceSweep_{};
 };
 
 }  // namespace relay

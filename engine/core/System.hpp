@@ -16,6 +16,8 @@ class System {
   virtual void OnAudio() {}
   virtual void OnSceneLoaded(const std::string& /*sceneName*/) {}
   virtual void OnObjectDestroyed(GameObject& /*object*/) {}
+  // The world is ending: its objects are still whole and are destroyed next.
+  virtual void OnWorldEnding() {}
 };
 
 }  // namespace engine

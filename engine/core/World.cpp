@@ -75,6 +75,7 @@ World::World(std::uint32_t seed) : random_(seed) {
 World::~World() {
   {
     const Scope entered(*this);
+    ForEachSystem([](System& system) { system.OnWorldEnding(); });
     // Components see a consistent world while they are torn down: disable all, then destroy.
     std::vector<ObjectHandle> roots;
     for (GameObject* object : Ordered()) {

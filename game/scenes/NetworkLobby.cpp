@@ -192,6 +192,7 @@ void BuildHostPage(engine::World& world, GameObject& root, MenuManager_Network& 
   auto& sharer = share.gameObject().AddComponent<ShareJoinCode_Network>();
   sharer.joinCodeField = world.MakeRef(codeField);
   sharer.shareStatus = world.MakeRef(shareStatus);
+  menu.shareStatus = sharer.shareStatus;
   const auto* settings = world.FindSystem<GameSettings>();
   if (settings == nullptr || settings->headless) {
     sharer.UseShareSheet(std::make_unique<sdk::share::RecordingShareSheet>());
@@ -272,6 +273,12 @@ NotificationPopUp_Network& BuildPopUp(engine::World& world, GameObject& canvas, 
   GameObject& root = Child(canvas, "NotificationPopUp_Network");
   Fill(root);
   root.AddComponent<netcode::NetworkObject>().SetSceneObjectId(kPopUpSceneId);
+  GameObject& veil = Child(root, "popUpVeil");
+  Fill(veil);
+  theme.Paint(veil, {.top = palette.panelVeil, .bottom = palette.veilBottom});
+  auto& veilGroup = veil.AddComponent<engine::CanvasGroup>();
+  veilGroup.alpha = 0.0F;
+  veilGroup.interactable = veilGroup.blocksRaycasts = false;
   GameObject& circle = Child(root, "popUpCircle");
   Place(circle, {0.5F, 0.5F}, glm::vec2(kPopUpDiameter));
   theme.Paint(circle, {.top = palette.night, .bottom = Darker(palette.night, 0.7F), .cornerRadius = kPopUpDiameter * 0.5F, .edge = palette.glassEdge,
@@ -286,6 +293,7 @@ NotificationPopUp_Network& BuildPopUp(engine::World& world, GameObject& canvas, 
 
   auto& popUp = root.AddComponent<NotificationPopUp_Network>();
   popUp.popUpCircle = circle.handle();
+  popUp.popUpVeil = world.MakeRef(veilGroup);
   popUp.popUpMessage = world.MakeRef(message);
   popUp.popUpCanvasGroup = world.MakeRef(contentGroup);
   popUp.closeNotificationButton = world.MakeRef(close);

@@ -9,6 +9,11 @@ namespace netcode {
 using Duration = std::chrono::nanoseconds;
 using TimePoint = std::chrono::nanoseconds;  // since the clock's own epoch
 
+// How long a connection may go unanswered before its other end is taken for gone, on every transport
+// and the relay: a device that dies mid-match is noticed within 3 s of its last packet, while one on
+// a slow, lossy link (100 ms each way, 5% lost) is still answered many times over in that time.
+inline constexpr Duration kPeerTimeout = std::chrono::milliseconds(2500);
+
 class Clock {
  public:
   virtual ~Clock() = default;

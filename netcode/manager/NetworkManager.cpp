@@ -664,8 +664,13 @@ void NetworkManager::OnPreFrame() {
 void NetworkManager::OnSceneLoaded(const std::string& /*sceneName*/) { ProcessSceneObjects(); }
 
 void NetworkManager::OnObjectDestroyed(engine::GameObject& object) {
-  if (auto* networkObject = object.GetComponent<NetworkObject>()) Unregister(*networkObject, true);
+  if (auto* networkObject = object.GetComponent<NetworkObject>()) Unregister(*networkObject, !worldEnding_);
 }
+
+// A device that quits leaves its peers to hear of its going when its transport closes; the objects
+// destroyed with its world are its own affair, not despawns for them to follow (that would empty
+// their scenes of the very objects that tell them of the loss).
+void NetworkManager::OnWorldEnding() { worldEnding_ = true; }
 
 void NetworkManager::ServiceClosingTransports() {
   for (auto& transport : closing_) {

@@ -18,6 +18,8 @@
 // - A client leaving, on the host: onClientDisconnected(id) while the client is still listed with its
 //   player object; afterwards its owned objects are despawned and destroyed and it is unlisted.
 // - The host lost, on the client: onClientDisconnected(its own id), then onClientStopped(false).
+// - The world ending (the program quits): its objects go without despawns to the clients, who hear
+//   of the host's going when its transport closes.
 // - Shutdown (or a failure): onClientStopped(wasServer) on a device that ran a client, then
 //   onServerStopped(wasClient) on one that ran a server. A transport failure first raises
 //   onTransportFailure.
@@ -144,6 +146,7 @@ class NetworkManager final : public engine::System {
   void OnPreFrame() override;
   void OnSceneLoaded(const std::string& sceneName) override;
   void OnObjectDestroyed(engine::GameObject& object) override;
+  void OnWorldEnding() override;
 
  private:
   enum class Phase : std::uint8_t { Idle, Connecting, Handshaking, Syncing, Connected };
@@ -194,6 +197,7 @@ class NetworkManager final : public engine::System {
   std::vector<std::unique_ptr<Transport>> closing_;  // shut down, still delivering their last messages
 
   bool listening_ = false;
+  bool worldEnding_ = false;
   bool isServer_ = false;
   bool isClient_ = false;
   Phase phase_ = Phase::Idle;

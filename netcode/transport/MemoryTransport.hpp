@@ -24,7 +24,7 @@ struct MemoryTransportSettings {
   Duration connectInterval = std::chrono::milliseconds(250);
   Duration connectTimeout = std::chrono::seconds(5);
   Duration keepAliveInterval = std::chrono::milliseconds(500);
-  Duration peerTimeout = std::chrono::seconds(10);
+  Duration peerTimeout = kPeerTimeout;
   Duration flushTimeout = std::chrono::seconds(5);  // the longest a shutdown waits for acknowledgements
   std::uint32_t maxSendCount = 40;                  // a message sent this often unacknowledged ends the link
   std::size_t window = 256;

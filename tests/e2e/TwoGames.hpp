@@ -95,6 +95,10 @@ class Game {
 
   // Ends the program at once, as a phone that is switched off.
   void Kill() { process_.Kill(); }
+  // Ends the program as a player does: its quit, or the end of its input, after which it stops as a
+  // closed window does (its loop ends, then the program shuts down in order).
+  void Quit() { Ask("quit"); }
+  void CloseInput() { process_.CloseInput(); }
 
  private:
   static std::vector<std::string> Arguments(const std::filesystem::path& dataDir, const std::string& relayAddress,

@@ -23,7 +23,9 @@ class ChildProcess {
   explicit ChildProcess(const std::vector<std::string>& argv, bool quietStderr = true) {
     int in[2];
     int out[2];
-    if (::pipe(in) != 0 || ::pipe(out) != 0) return;
+    // Close-on-exec, so that programs started later hold no copy of this one's pipes: its input ends
+    // when the test closes it. The child's standard input and output are duplicates, kept open.
+    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return;
     const pid_t parent = ::getpid();
     pid_ = ::fork();
     if (pid_ == 0) {
@@ -112,6 +114,13 @@ class ChildProcess {
   std::optional<std::string> Ask(const std::string& line) {
     if (!Send(line)) return std::nullopt;
     return ReadLine();
+  }
+
+  // Ends the program's input, as its console reaching the end of a script.
+  void CloseInput() {
+    if (toChild_ < 0) return;
+    ::close(toChild_);
+    toChild_ = -1;
   }
 
   void Kill(int signal = SIGKILL) {

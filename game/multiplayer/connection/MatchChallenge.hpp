@@ -12,6 +12,8 @@ class MatchChallenge : public engine::Component {
   virtual void SetIsRoundTwoComplete(bool isComplete) = 0;
   // Host only.
   virtual void StartChallenge() = 0;
+  // Host only, with no friend in the match: the last match's scores back to 0, for a fresh code page.
+  virtual void ClearLastMatchScores() = 0;
 };
 
 }  // namespace game

@@ -303,6 +303,34 @@ void MenuManager_Network::GoHome() {
   if (SceneLoader::instance != nullptr) SceneLoader::instance->LoadScene(kGameScene);
 }
 
+// Back from a lost match.
+
+void MenuManager_Network::ReturnToFreshHostCodePage() {
+  EnableHostClientRootPanel();
+  EnableHostJoinCodePage();
+  SetHostWaiting();
+  if (shareStatus) shareStatus->text.clear();
+  if (inGameHostPlayerName) inGameHostPlayerName->text.clear();
+  if (inGameClientPlayerName) inGameClientPlayerName->text.clear();
+  if (MatchChallenge* challenge = challengeManager_Network.Get()) challenge->ClearLastMatchScores();
+  SetPlayerNameShown(true);
+}
+
+void MenuManager_Network::ReturnToClientCodePage(const char* status) {
+  EnableHostClientRootPanel();
+  EnableClientJoinCodePage();
+  if (clientJoinStat) clientJoinStat->text = status;
+  if (clientCodeInputField) clientCodeInputField->SetText("");
+  SetPlayerNameShown(true);
+}
+
+void MenuManager_Network::ReturnToMainPage() {
+  DisableHostJoinCodePage();
+  EnableHostClientRootPanel();
+  EnableHostClientMainPage();
+  SetPlayerNameShown(true);
+}
+
 // The pages: shown by fading in over a quarter second while taking input at once, hidden at once.
 
 namespace {

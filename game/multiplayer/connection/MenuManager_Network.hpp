@@ -60,6 +60,8 @@ class MenuManager_Network : public netcode::NetworkBehaviour {
   engine::Ref<HostManager> hostManager;
   engine::Ref<ClientManager> clientManager;
   engine::Ref<MatchChallenge> challengeManager_Network;
+  // The host page's line that says how sharing the code went.
+  engine::Ref<engine::Label> shareStatus;
   // The ball manager's PlayerSpawnedBroadcast: the balls live above this layer, so the scene names it.
   engine::WorldBroadcast<std::uint64_t>* playerSpawnedBroadcast = nullptr;
 
@@ -84,6 +86,15 @@ class MenuManager_Network : public netcode::NetworkBehaviour {
   void SetPlayerName(const std::string& name);
   // Shuts the networking layer down (its pending messages still go out), then loads the menu scene.
   void GoHome();
+
+  // Back from a lost match: the host's code page as it first opened, with the same code (waiting on a
+  // friend, the start control off, the last match's share line, names and scores gone); the joining
+  // phone's code page with an empty code and the given status. Both with the name input, which a
+  // player may change between matches.
+  void ReturnToFreshHostCodePage();
+  void ReturnToClientCodePage(const char* status);
+  // The main page after a loss, with the name input.
+  void ReturnToMainPage();
 
   // The pages.
   void EnableHostClientRootPanel();

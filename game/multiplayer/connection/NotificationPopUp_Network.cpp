@@ -22,6 +22,7 @@ void NotificationPopUp_Network::Awake() {
   if (instance == nullptr) instance = this;
   if (engine::GameObject* circle = world().Resolve(popUpCircle)) circle->transform().localScale = glm::vec3(0.0F);
   HideContent();
+  SetVeilShown(false);
   isServerActive = false;
   isClientActive = false;
 }
@@ -55,6 +56,10 @@ void NotificationPopUp_Network::Subscribe(netcode::NetworkManager& net) {
 
 // Showing and hiding.
 
+void NotificationPopUp_Network::SetVeilShown(bool shown) {
+  if (popUpVeil) popUpVeil->alpha = shown ? 1.0F : 0.0F;
+}
+
 void NotificationPopUp_Network::HideContent() {
   if (!popUpCanvasGroup) return;
   popUpCanvasGroup->alpha = 0.0F;
@@ -83,6 +88,7 @@ void NotificationPopUp_Network::ShowNetworkMessagePopUp(bool isError, const std:
   lastMessage_ = message;
   lastIsError_ = isError;
   shown_ = true;
+  SetVeilShown(true);
   ScaleCircle(popUpScale, [this] { EnableMessage(); });
   if (closeNotificationButton) closeNotificationButton->gameObject().SetActive(!isError);
   if (homeButton) homeButton->gameObject().SetActive(isError);
@@ -101,6 +107,7 @@ void NotificationPopUp_Network::EnableMessage() {
 void NotificationPopUp_Network::ClosePopUp() {
   shown_ = false;
   HideContent();
+  SetVeilShown(false);
   engine::TweenManager::For(world()).Kill(kTweenId);
   ScaleCircle(0.0F, nullptr);
 }
@@ -147,12 +154,7 @@ void NotificationPopUp_Network::OnClientStopped(bool status) {
   // The status tells whether this device also ran the server: a stopped host has nothing more to tell.
   if (status) return;
   ShowNetworkMessagePopUp(false, kConnectionLost);
-  MenuManager_Network* menu = menuManager_network.Get();
-  if (menu == nullptr) return;
-  menu->EnableHostClientRootPanel();
-  menu->EnableClientJoinCodePage();
-  if (menu->clientJoinStat) menu->clientJoinStat->text = kConnectionLostStatus;
-  if (menu->clientCodeInputField) menu->clientCodeInputField->SetText("");
+  if (MenuManager_Network* menu = menuManager_network.Get()) menu->ReturnToClientCodePage(kConnectionLostStatus);
 }
 
 void NotificationPopUp_Network::OnClientDisconnectCallback(std::uint64_t clientID) {
@@ -162,34 +164,20 @@ void NotificationPopUp_Network::OnClientDisconnectCallback(std::uint64_t clientI
   if (net == nullptr) return;
   if (!net->IsServer()) {
     ShowNetworkMessagePopUp(false, kServerLostOnClient);
-    if (menu != nullptr) {
-      menu->EnableHostClientRootPanel();
-      menu->EnableClientJoinCodePage();
-      if (menu->clientJoinStat) menu->clientJoinStat->text = kServerLostStatus;
-      if (menu->clientCodeInputField) menu->clientCodeInputField->SetText("");
-    }
+    if (menu != nullptr) menu->ReturnToClientCodePage(kServerLostStatus);
     isServerActive = false;
     isClientActive = false;
     return;
   }
   if (net->FindClient(clientID) == nullptr) {
     ShowNetworkMessagePopUp(true, kServerLostOnHost);
-    if (menu != nullptr) {
-      menu->DisableHostJoinCodePage();
-      menu->EnableHostClientRootPanel();
-      menu->EnableHostClientMainPage();
-    }
+    if (menu != nullptr) menu->ReturnToMainPage();
     return;
   }
   const netcode::NetworkObject* player = net->PlayerObjectOf(clientID);
   if (player != nullptr && player->IsOwnedByServer()) return;
   ShowNetworkMessagePopUp(false, kFriendDisconnected);
-  if (menu != nullptr) {
-    menu->EnableHostClientRootPanel();
-    menu->EnableHostJoinCodePage();
-    if (menu->hostJoinStat) menu->hostJoinStat->text = MenuManager_Network::kWaitingOnFriend;
-    if (menu->startGameButton) menu->startGameButton->interactable = false;
-  }
+  if (menu != nullptr) menu->ReturnToFreshHostCodePage();
   SetIsClientActiveClientRPC(false);
 }
 

@@ -42,6 +42,8 @@ class NotificationPopUp_Network : public netcode::NetworkBehaviour {
   bool isServerActive = false;
   bool isClientActive = false;
   engine::ObjectHandle popUpCircle;
+  // Dims the page behind while a message is up, so the page's own lines do not read through it.
+  engine::Ref<engine::CanvasGroup> popUpVeil;
   engine::Ref<engine::Label> popUpMessage;
   engine::Ref<engine::CanvasGroup> popUpCanvasGroup;
   engine::Ref<engine::Button> closeNotificationButton;
@@ -77,6 +79,7 @@ class NotificationPopUp_Network : public netcode::NetworkBehaviour {
 
  private:
   void HideContent();
+  void SetVeilShown(bool shown);
   void ScaleCircle(float scale, std::function<void()> onComplete);
   engine::Sequence SubscribeWhenNetworkExists();
   void Subscribe(netcode::NetworkManager& net);

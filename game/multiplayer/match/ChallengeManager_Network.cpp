@@ -41,6 +41,10 @@ void ChallengeManager_Network::StartChallenge() {
   if (!isRoundOneComplete) StartRoundOneClientRPC();
 }
 
+void ChallengeManager_Network::ClearLastMatchScores() {
+  if (IsServer()) ResetScores();
+}
+
 void ChallengeManager_Network::OnPlayerDisconnect() {
   isRoundOneComplete = false;
   isRoundTwoComplete = false;

@@ -46,6 +46,8 @@ class ChallengeManager_Network : public netcode::NetworkBehaviour {
 
   // Host only: a new match from round one.
   void StartChallenge();
+  // Host only: both scores back to 0 once the friend has left, so the next friend meets a fresh page.
+  void ClearLastMatchScores();
   // Handler of the pop-up's PlayerDisconnectedBroadcast: the match stops where it is.
   void OnPlayerDisconnect();
 

@@ -16,4 +16,8 @@ void MatchChallengeLink::StartChallenge() {
   if (challengeManager_Network) challengeManager_Network->StartChallenge();
 }
 
+void MatchChallengeLink::ClearLastMatchScores() {
+  if (challengeManager_Network) challengeManager_Network->ClearLastMatchScores();
+}
+
 }  // namespace game

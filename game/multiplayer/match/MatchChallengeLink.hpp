@@ -15,6 +15,7 @@ class MatchChallengeLink final : public MatchChallenge {
   void SetIsRoundOneComplete(bool isComplete) override;
   void SetIsRoundTwoComplete(bool isComplete) override;
   void StartChallenge() override;
+  void ClearLastMatchScores() override;
 };
 
 }  // namespace game

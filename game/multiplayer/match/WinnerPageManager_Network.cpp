@@ -42,11 +42,16 @@ void WinnerPageManager_Network::ShowWinnerPage() {
   SetShown(cg_preRematchPanel, true);
   SetShown(cg_WinnerPanel, true);
   if (rematchButton) rematchButton->interactable = true;
+  // A new page: nothing said to an earlier match or an earlier friend stands on it.
+  SetStat("");
+  // The friend asked while this phone was still on its score sheet: the question is on the page now.
+  if (askedBeforePageShown_) ShowAsked();
 }
 
 void WinnerPageManager_Network::Rematch() {
-  // Nobody is left to ask once the other phone has gone; the page keeps saying so.
-  if (!OtherPlayerHere()) return;
+  // Only from the winner page; and nobody is left to ask once the other phone has gone (the page
+  // keeps saying so).
+  if (!IsShown(cg_WinnerPanel) || !OtherPlayerHere()) return;
   if (rematchButton) rematchButton->interactable = false;
   SendRematchRequestServerRPC(IsThisPhoneTheOwner());
 }
@@ -66,6 +71,7 @@ void WinnerPageManager_Network::GoHome() {
 
 void WinnerPageManager_Network::PlayerDisconnected() {
   rematchRequesters_.clear();
+  askedBeforePageShown_ = false;
   SetShown(cg_rematchConfimrationPanel, false);
   SetShown(cg_preRematchPanel, true);
   SetStat(kConnectionLost);
@@ -76,16 +82,33 @@ void WinnerPageManager_Network::OnRematchRequest(bool isOwnerRequesting, const n
   const bool fromHost = context.senderClientId == netcode::kServerClientId;
   if (isOwnerRequesting != fromHost) engine::log::Warn("rematch request from client {} misnamed its side", context.senderClientId);
   if (!OtherPlayerHere()) return;
+  if (!IsMatchOver()) {
+    engine::log::Warn("rematch request from client {} refused: the match is still being played", context.senderClientId);
+    return;
+  }
   rematchRequesters_.insert(context.senderClientId);
   SetRematchStatClientRPC(fromHost);
 }
 
 void WinnerPageManager_Network::OnSetRematchStat(bool isOwnerRequesting) {
+  if (!IsMatchOver()) {
+    engine::log::Warn("a rematch request refused: the match is still being played here");
+    return;
+  }
   const bool thisPhoneAsked = isOwnerRequesting == IsThisPhoneTheOwner();
   if (thisPhoneAsked) {
     SetStat(kWaiting);
     return;
   }
+  if (!IsShown(cg_WinnerPanel)) {
+    askedBeforePageShown_ = true;
+    return;
+  }
+  ShowAsked();
+}
+
+void WinnerPageManager_Network::ShowAsked() {
+  askedBeforePageShown_ = false;
   SetStat(kAsked);
   SetShown(cg_preRematchPanel, false);
   SetShown(cg_rematchConfimrationPanel, true);
@@ -101,6 +124,7 @@ void WinnerPageManager_Network::OnConfirmRematch(const netcode::RpcContext& cont
 }
 
 void WinnerPageManager_Network::OnConfirmRematchClient() {
+  askedBeforePageShown_ = false;
   SetShown(cg_preRematchPanel, false);
   SetShown(cg_rematchConfimrationPanel, false);
   SetShown(cg_WinnerPanel, false);
@@ -122,6 +146,7 @@ void WinnerPageManager_Network::OnDenyRematch(const netcode::RpcContext& context
 }
 
 void WinnerPageManager_Network::OnDenyRematchClient() {
+  askedBeforePageShown_ = false;
   SetShown(cg_preRematchPanel, true);
   SetShown(cg_rematchConfimrationPanel, false);
   SetShown(cg_WinnerPanel, true);
@@ -143,6 +168,8 @@ bool WinnerPageManager_Network::OtherPlayerHere() const {
   if (net->IsServer()) return net->ConnectedClientsList().size() >= 2;
   return net->IsConnectedClient();
 }
+
+bool WinnerPageManager_Network::IsMatchOver() const { return challengeManager_Network && challengeManager_Network->isRoundTwoComplete; }
 
 bool WinnerPageManager_Network::IsThisPhoneTheOwner() const {
   return networkObject ? networkObject->IsOwner() : IsOwner();

@@ -67,13 +67,18 @@ class WinnerPageManager_Network : public netcode::NetworkBehaviour {
   void OnConfirmRematchClient();
   void OnDenyRematch(const netcode::RpcContext& context);
   void OnDenyRematchClient();
+  // The other phone's question on this phone's winner page.
+  void ShowAsked();
   // Host: whether a request of a player other than the answering one stands, with both players here.
   [[nodiscard]] bool HasRequestFromOtherPlayer(std::uint64_t answeringClient) const;
   [[nodiscard]] bool OtherPlayerHere() const;
   [[nodiscard]] bool IsThisPhoneTheOwner() const;
+  // Both rounds played on this phone: the only time a rematch can be asked for.
+  [[nodiscard]] bool IsMatchOver() const;
   void SetStat(const char* text);
 
   std::set<std::uint64_t> rematchRequesters_;  // host: the players whose request stands
+  bool askedBeforePageShown_ = false;          // the friend asked while the score sheet was still open here
 };
 
 }  // namespace game

@@ -15,7 +15,8 @@ using namespace std::chrono_literals;
 
 bool WinnerPageShown(const Json& state) { return state["WinnerPageManager_Network"]["isWinnerPageShown"] == true; }
 bool SheetShown(const Json& state) { return state["ScoreSheetManager_Network"]["isShown"] == true; }
-int Round(const Json& state) { return state["ChallengeManager_Network"]["currentRound"].get<int>(); }
+// -1 when the game shows no round controller at all.
+int Round(const Json& state) { return state.value("ChallengeManager_Network", Json::object()).value("currentRound", -1); }
 
 // A match takes half a minute of game time or so; a loaded machine runs it slower.
 constexpr auto kMatchTimeout = 180s;
@@ -54,7 +55,7 @@ class MatchBots : public ::testing::Test {
            state["NotificationPopUp_Network"].dump();
   }
 
-  static std::string Page(const Json& state) { return state["MenuManager_Network"]["page"]; }
+  static std::string Page(const Json& state) { return state.value("MenuManager_Network", Json::object()).value("page", ""); }
 
   // The lobby's gate as a player passes it: the control, the rewarded ad to its end, its close; then
   // the choice to host or join once signed in.
@@ -129,27 +130,64 @@ bool ReachedOn(Stage stage, const Json& s) {
   return false;
 }
 
-// The bots read each page for a moment before they go on, long enough to kill a device on it.
-class KilledDevice : public ::testing::WithParamInterface<std::tuple<Stage, bool>>, public MatchBots {};
+// How a device leaves the match: switched off, quit, its input (as a window) closed, or the home
+// control of the winner page.
+enum class Departure { Killed, Quit, InputClosed, WentHome };
 
-TEST_P(KilledDevice, LeavesTheOtherWithItsNoticeAndAWayOut) {
-  const auto [stage, killHost] = GetParam();
-  Game& killed = killHost ? host : client;
-  Game& survivor = killHost ? client : host;
+const char* Name(Departure departure) {
+  switch (departure) {
+    case Departure::Killed: return "Killed";
+    case Departure::Quit: return "Quit";
+    case Departure::InputClosed: return "InputClosed";
+    case Departure::WentHome: return "WentHome";
+  }
+  return "";
+}
+
+void Leave(Game& game, Departure departure) {
+  switch (departure) {
+    case Departure::Killed: return game.Kill();
+    case Departure::Quit: return game.Quit();
+    case Departure::InputClosed: return game.CloseInput();
+    case Departure::WentHome: {
+      EXPECT_EQ(game.Ask("press winnerHomeButton")["ok"], true);
+      return;
+    }
+  }
+}
+
+// Steps the game until it shows a notice with its match stopped; returns its last state. It plays on in
+// real time: stepped faster, its messages would go past the relay's rate.
+Json UntilNoticeAndMatchStopped(Game& game) {
+  return game.StepUntil(
+      [](const Json& s) { return s.value("NotificationPopUp_Network", Json::object()).value("isShown", false) && Round(s) == 0; },
+      60s);
+}
+
+// The bots read each page for a moment before they go on, long enough to leave on it.
+class LeavingDevice : public ::testing::WithParamInterface<std::tuple<Stage, bool, Departure>>, public MatchBots {};
+
+TEST_P(LeavingDevice, LeavesTheOtherWithItsNoticeAndAWayOut) {
+  const auto [stage, hostLeaves, departure] = GetParam();
+  Game& leaver = hostLeaves ? host : client;
+  Game& survivor = hostLeaves ? client : host;
   const bool onWinnerPage = stage == Stage::WinnerPage || stage == Stage::RematchPending;
   // The survivor is at the stage (a rematch is pending once the friend sees it asked); the relay may
-  // hold the other's news back a little on a loaded machine, so the other is only known to be in the match.
-  const bool friendWatches = stage == Stage::RematchPending || killHost;
+  // hold the other's news back a little on a loaded machine, so the other is only known to be in the
+  // match. Going home needs the leaver on the winner page.
+  const bool friendWatches = stage == Stage::RematchPending || hostLeaves;
   ASSERT_TRUE(StepBothUntil(host, client, [&](const Json& h, const Json& c) {
-    return ReachedOn(stage, friendWatches ? c : h) && Page(h) == "match" && Page(c) == "match";
+    const Json& leaving = hostLeaves ? h : c;
+    const bool leaverThere = departure != Departure::WentHome ||
+                             (ReachedOn(stage, leaving) && leaving["WinnerPageManager_Network"]["isConfirmationShown"] == false);
+    return ReachedOn(stage, friendWatches ? c : h) && leaverThere && Page(h) == "match" && Page(c) == "match";
   }, kMatchTimeout, kFramesPerStep)) << Name(stage);
-  killed.Kill();
+  Leave(leaver, departure);
 
-  // The survivor plays on in real time: stepped faster, its messages would go past the relay's rate.
-  const Json state = survivor.StepUntil([](const Json& s) { return s["NotificationPopUp_Network"]["isShown"] == true && Round(s) == 0; }, 60s);
-  const std::string notice = state["NotificationPopUp_Network"]["popUpMessage"];
+  Json state = UntilNoticeAndMatchStopped(survivor);
+  const std::string notice = state.value("NotificationPopUp_Network", Json::object()).value("popUpMessage", "");
   EXPECT_EQ(state["NotificationPopUp_Network"]["isShown"], true) << Name(stage);
-  if (killHost) {
+  if (hostLeaves) {
     // The friend's phone hears of the host's going twice (the disconnect, then its client's stop): the last word stands.
     EXPECT_TRUE(notice == "Server lost!!<br><br>Please request a new code and join host again" || notice == "Connection lost!!<br>Please try again")
         << notice;
@@ -161,19 +199,49 @@ TEST_P(KilledDevice, LeavesTheOtherWithItsNoticeAndAWayOut) {
   EXPECT_EQ(state["WinnerPageManager_Network"]["rematchStat"], "Connection lost");
   EXPECT_EQ(state["WinnerPageManager_Network"]["isConfirmationShown"], false) << "the departed player's offer has expired";
   // The way out: the notice closes onto the lobby's page to host or join again.
-  EXPECT_EQ(Page(state), killHost ? "clientCode" : "hostCode");
+  EXPECT_EQ(Page(state), hostLeaves ? "clientCode" : "hostCode");
   EXPECT_EQ(survivor.Ask("press closeNotificationButton")["ok"], true);
   if (onWinnerPage) {
     EXPECT_TRUE(survivor.Ask("press acceptRematchButton").contains("error")) << "nobody is left to play";
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryStage, KilledDevice,
+std::string LeavingName(const ::testing::TestParamInfo<std::tuple<Stage, bool, Departure>>& info) {
+  return std::string(Name(std::get<0>(info.param))) + (std::get<1>(info.param) ? "Host" : "Friend") + Name(std::get<2>(info.param));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStage, LeavingDevice,
                          ::testing::Combine(::testing::Values(Stage::RoundOne, Stage::RoundTwo, Stage::ScoreSheet, Stage::WinnerPage,
                                                               Stage::RematchPending),
-                                            ::testing::Bool()),
-                         [](const auto& info) {
-                           return std::string(Name(std::get<0>(info.param))) + (std::get<1>(info.param) ? "HostKilled" : "FriendKilled");
-                         });
+                                            ::testing::Bool(), ::testing::Values(Departure::Killed)),
+                         LeavingName);
+// Every other way out, at the first stage it can be taken.
+INSTANTIATE_TEST_SUITE_P(EveryWay, LeavingDevice,
+                         ::testing::Combine(::testing::Values(Stage::RoundOne), ::testing::Bool(),
+                                            ::testing::Values(Departure::Quit, Departure::InputClosed)),
+                         LeavingName);
+INSTANTIATE_TEST_SUITE_P(EveryWayHome, LeavingDevice,
+                         ::testing::Combine(::testing::Values(Stage::WinnerPage), ::testing::Bool(), ::testing::Values(Departure::WentHome)),
+                         LeavingName);
+
+// The relay going down leaves each device with its notice and its way out: the host its error and the
+// home control, the friend the lobby's page to join again.
+TEST_F(MatchBots, ALostRelayLeavesBothWithTheirNoticeAndAWayOut) {
+  ASSERT_TRUE(UntilBoth([](const Json& s) { return ReachedOn(Stage::RoundOne, s); }));
+  relay.Kill();
+
+  Json hostState = UntilNoticeAndMatchStopped(host);
+  EXPECT_EQ(hostState["NotificationPopUp_Network"]["isShown"], true);
+  EXPECT_EQ(hostState["NotificationPopUp_Network"]["popUpMessage"], "Network Transport connection lost.<br>Please re-connect");
+  EXPECT_EQ(hostState["NotificationPopUp_Network"]["isError"], true);
+  EXPECT_EQ(hostState["GameManager"]["isGameOver"], true);
+  Json clientState = UntilNoticeAndMatchStopped(client);
+  EXPECT_EQ(clientState["NotificationPopUp_Network"]["isShown"], true);
+  EXPECT_EQ(Page(clientState), "clientCode");
+  EXPECT_EQ(clientState["GameManager"]["isGameOver"], true);
+  EXPECT_EQ(client.Ask("press closeNotificationButton")["ok"], true);
+  EXPECT_EQ(host.Ask("press homeButton")["ok"], true);
+  EXPECT_EQ(host.StepUntil([](const Json& s) { return s["scene"] == "Game"; })["scene"], "Game");
+}
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <string>
 #include <tuple>
 
+#include "game/multiplayer/connection/ShareJoinCode_Network.hpp"
 #include "game/multiplayer/match/MatchFixture.hpp"
 
 namespace game::test {
@@ -24,6 +25,13 @@ class LeavingPlayer : public MatchFixture, public ::testing::WithParamInterface<
  protected:
   // Plays up to the stage on both phones; at a pending rematch the leaving phone has asked.
   void Reach(Stage stage, MatchSide& leaver) {
+    // The host has shared its code before its friend joined.
+    {
+      engine::World::Scope scope(*host.world);
+      host.lobby->EnableHostClientRootPanel();
+      host.lobby->SetJoinCodeToHost("K7Q2ZD");
+    }
+    ASSERT_TRUE(host.Press("shareButton"));
     StartMatch();
     if (stage == Stage::RoundOneIntro) return Step(30);
     ASSERT_TRUE(UntilPlay());
@@ -76,6 +84,19 @@ TEST_P(LeavingPlayer, LeavesTheOtherWithItsNoticeAndAWayOut) {
   // The friend's phone hears of the host's going twice (the disconnect, then its client's stop): the last word stands.
   EXPECT_EQ(popUp["popUpMessage"], hostLeaves ? "Connection lost!!<br>Please try again" : "Your friend got disconnected");
   EXPECT_EQ(stayer.lobby->CurrentPage(), hostLeaves ? "clientCode" : "hostCode");
+  // The name can be changed before the next match.
+  EXPECT_TRUE(stayer.lobby->playerName->gameObject().activeSelf());
+  if (!hostLeaves) {
+    // The host's code page as it first opened, with the same code: nothing of the last match on it.
+    EXPECT_EQ(host.lobby->hostCodeField->text(), "K7Q2ZD");
+    EXPECT_EQ(host.lobby->hostJoinStat->text, "waiting on your friend to join..");
+    EXPECT_FALSE(host.lobby->startGameButton->interactable);
+    EXPECT_EQ(host.world->FindFirst<ShareJoinCode_Network>()->shareStatus->text, "");
+    EXPECT_EQ(host.hostName->text, "");
+    EXPECT_EQ(host.clientName->text, "");
+    EXPECT_EQ(host.scores->hostPlayerScore, 0);
+    EXPECT_EQ(host.scores->clientPlayerScore, 0);
+  }
 
   EXPECT_EQ(stayer.winner->rematchStat->text, "Connection lost");
   EXPECT_EQ(stayer.winner->cg_rematchConfimrationPanel->alpha, 0.0F);

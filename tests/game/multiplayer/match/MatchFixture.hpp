@@ -182,6 +182,20 @@ class MatchFixture : public ::testing::Test {
     host.lobby->StartGameByServer();
   }
 
+  // The friend's phone leaves and joins the host again, a new client with a new ball.
+  void FriendLeavesAndJoinsAgain() {
+    pair_.client.net.Shutdown();
+    ASSERT_TRUE(StepUntil([&] { return pair_.host.net.ConnectedClientsList().size() == 1; }, 10.0));
+    ASSERT_TRUE(pair_.StartClient());
+    ASSERT_TRUE(StepUntil([&] { return pair_.client.net.IsConnectedClient(); }, 10.0));
+    {
+      engine::World::Scope scope(pair_.host.world);
+      pair_.host.net.InstantiateTemplate("PlayerBall")->GetComponent<netcode::NetworkObject>()->SpawnAsPlayerObject(pair_.client.net.LocalClientId());
+    }
+    ASSERT_TRUE(StepUntil([&] { return pair_.client.net.PlayerObjectOf(pair_.client.net.LocalClientId()) != nullptr; }, 5.0));
+    pair_.Step(2);
+  }
+
   bool StepUntil(const std::function<bool()>& done, double seconds = 15.0) { return pair_.StepUntil(done, seconds); }
   void Step(int frames = 1) { pair_.Step(frames); }
 

@@ -18,6 +18,17 @@ class Rematch : public MatchFixture {
     ASSERT_TRUE(client.Press("scoreSheetContinueButton"));
   }
 
+  // The friend left in the middle of a match and joined again, and a new match is in play: the page
+  // of that loss ("Connection lost" and its rematch control) still stands.
+  void NewMatchAfterALoss() {
+    StartMatch();
+    ASSERT_TRUE(UntilPlay());
+    FriendLeavesAndJoinsAgain();
+    ASSERT_EQ(Stat(host), "Connection lost");
+    StartMatch();
+    ASSERT_TRUE(StepUntil([&] { return host.challenge->IsRoundInPlay() && client.challenge->IsRoundInPlay(); }));
+  }
+
   static std::string Stat(const MatchSide& side) { return side.winner->rematchStat->text; }
   static bool Shown(const engine::Ref<engine::CanvasGroup>& panel) { return panel->alpha > 0.0F && panel->blocksRaycasts; }
 };
@@ -92,6 +103,63 @@ TEST_F(Rematch, BothAskingAtOnceLetsEitherAcceptanceStartTheRematch) {
   ASSERT_TRUE(client.Press("rematchButton"));
   ASSERT_TRUE(StepUntil([&] { return Shown(host.winner->cg_rematchConfimrationPanel) && Shown(client.winner->cg_rematchConfimrationPanel); }));
   ASSERT_TRUE(client.Press("acceptRematchButton"));
+  ASSERT_TRUE(StepUntil([&] { return host.challenge->CurrentRound() == 1 && client.challenge->CurrentRound() == 1; }));
+}
+
+// Only a match that has ended can be played again: a request in the middle of a round (the control
+// of an earlier loss, or a phone that sends one anyway) is refused by the phone, the host and the
+// friend alike, and the round plays on.
+TEST_F(Rematch, AskedDuringARoundIsRefusedOnBothSides) {
+  NewMatchAfterALoss();
+  client.Press("rematchButton");
+  {
+    engine::World::Scope scope(*client.world);
+    client.winner->SendRematchRequestServerRPC(false);
+  }
+  {
+    engine::World::Scope scope(*host.world);
+    host.winner->SetRematchStatClientRPC(true);
+  }
+  Step(30);
+  for (const MatchSide* side : {&host, &client}) {
+    EXPECT_FALSE(Shown(side->winner->cg_rematchConfimrationPanel));
+    EXPECT_NE(Stat(*side), "Your friend wants a re-match");
+    EXPECT_NE(Stat(*side), "waiting on other player to accept");
+    EXPECT_TRUE(side->challenge->IsRoundInPlay());
+  }
+}
+
+TEST_F(Rematch, TheNextMatchsWinnerPageStartsWithAClearStatus) {
+  NewMatchAfterALoss();
+  for (int goal = 0; goal < 3; ++goal) Goal(host);
+  ASSERT_TRUE(StepUntil([&] { return host.sheet->IsShown() && client.sheet->IsShown(); }, 30.0));
+  ASSERT_TRUE(host.Press("scoreSheetContinueButton"));
+  ASSERT_TRUE(client.Press("scoreSheetContinueButton"));
+  for (const MatchSide* side : {&host, &client}) {
+    EXPECT_TRUE(Shown(side->winner->cg_WinnerPanel));
+    EXPECT_EQ(Stat(*side), "");
+  }
+}
+
+// The friend may be quicker through the score sheet: its request waits for the host's winner page,
+// which opens on the question, and the host's sheet is never covered by it.
+TEST_F(Rematch, AskedWhileTheOtherIsOnItsScoreSheetWaitsForItsWinnerPage) {
+  StartMatch();
+  ASSERT_TRUE(UntilPlay());
+  for (int goal = 0; goal < 3; ++goal) Goal(host);
+  ASSERT_TRUE(StepUntil([&] { return host.sheet->IsShown() && client.sheet->IsShown(); }, 30.0));
+  ASSERT_TRUE(client.Press("scoreSheetContinueButton"));
+  ASSERT_TRUE(client.Press("rematchButton"));
+  Step(30);
+  EXPECT_TRUE(host.sheet->IsShown());
+  EXPECT_FALSE(Shown(host.winner->cg_rematchConfimrationPanel));
+  EXPECT_EQ(Stat(client), "waiting on other player to accept");
+
+  ASSERT_TRUE(host.Press("scoreSheetContinueButton"));
+  EXPECT_TRUE(Shown(host.winner->cg_rematchConfimrationPanel));
+  EXPECT_FALSE(Shown(host.winner->cg_preRematchPanel));
+  EXPECT_EQ(Stat(host), "Your friend wants a re-match");
+  ASSERT_TRUE(host.Press("acceptRematchButton"));
   ASSERT_TRUE(StepUntil([&] { return host.challenge->CurrentRound() == 1 && client.challenge->CurrentRound() == 1; }));
 }
 
