@@ -11,6 +11,7 @@
 #include "engine/core/World.hpp"
 #include "engine/tween/TweenManager.hpp"
 #include "game/core/GameManager.hpp"
+#include "game/multiplayer/match/ClaimJudge_Network.hpp"
 #include "game/multiplayer/connection/NotificationPopUp_Network.hpp"
 #include "game/multiplayer/objects/Hoop_Network.hpp"
 #include "game/multiplayer/objects/StageCollisionManager_Network.hpp"
@@ -179,7 +180,21 @@ void HoopManager_Network::DisableHoop() {
 
 void HoopManager_Network::OnGoalSuccess_local(std::uint64_t /*scorerClientID*/, std::int32_t /*goalValue*/) { SetNewHoopPosServerRPC(); }
 
-void HoopManager_Network::OnNewHoopPosRequest() {
+void HoopManager_Network::OnNewHoopPosRequest(const netcode::RpcContext& context) {
+  if (context.senderClientId == netcode::kServerClientId) {
+    MoveHoopAfterGoal();
+    return;
+  }
+  // The other phone asks for a move only with its own goal, which the host must have counted.
+  ClaimJudge_Network* judge = ClaimJudge_Network::instance;
+  if (judge == nullptr) {
+    engine::log::Warn("SetNewHoopPosServerRPC: the host has no judge of the other phone's goals; refused");
+    return;
+  }
+  judge->FollowGoal(context.senderClientId, ClaimJudge_Network::FollowUp::HoopMove, "SetNewHoopPosServerRPC", [this] { MoveHoopAfterGoal(); });
+}
+
+void HoopManager_Network::MoveHoopAfterGoal() {
   if (GameManager::instance == nullptr || GameManager::instance->isGameOver) return;
   SetNewPosSequenceClientRPC(GetRandomHoopPositions());
 }

@@ -96,7 +96,8 @@ class HoopManager_Network : public netcode::NetworkBehaviour {
   void OnSetClientStageSize(const glm::vec2& stageWidthClient, const glm::vec2& stageHeightClient,
                             const netcode::RpcContext& context);
   void OnSetActiveHoop(const netcode::NetworkObjectRef& activeHoopNetworkObjReference);
-  void OnNewHoopPosRequest();
+  void OnNewHoopPosRequest(const netcode::RpcContext& context);
+  void MoveHoopAfterGoal();
   void OnSetNewPosSequence(const glm::vec2& newHoopPos);
   engine::Sequence MoveSequence(glm::vec2 target);
   void SetSwingLimits(float degrees);
