@@ -128,9 +128,39 @@ void ClaimJudge_Network::Expire(std::uint64_t id, Player& player, double now) {
   for (const WaitingCall& call : late) RefuseCall(id, call.call, fmt::format("no goal of that player the host saw comes with this {}", NameOf(call.what)));
 }
 
+bool ClaimJudge_Network::AnyClaimWaits() const {
+  return std::ranges::any_of(players_, [](const auto& entry) { return entry.second.pending.has_value(); });
+}
+
+void ClaimJudge_Network::AfterWaitingClaims(std::function<void()> then) {
+  double deadline = Now();
+  for (const auto& [id, player] : players_) {
+    if (player.pending) deadline = std::max(deadline, player.pending->deadline);
+  }
+  if (!AnyClaimWaits()) {
+    then();
+    return;
+  }
+  // Bounded by the claims waiting now: later ones, forged in a stream, cannot hold a round open.
+  closings_.push_back({deadline, std::move(then)});
+}
+
+void ClaimJudge_Network::RunClosings(double now) {
+  if (closings_.empty()) return;
+  const bool waiting = AnyClaimWaits();
+  std::vector<Closing> due;
+  std::erase_if(closings_, [&](Closing& closing) {
+    if (waiting && now <= closing.deadline) return false;
+    due.push_back(std::move(closing));
+    return true;
+  });
+  for (const Closing& closing : due) closing.then();
+}
+
 void ClaimJudge_Network::Update() {
   const double now = Now();
   for (auto& [id, player] : players_) Expire(id, player, now);
+  RunClosings(now);
 }
 
 void ClaimJudge_Network::WriteState(nlohmann::ordered_json& state) const {

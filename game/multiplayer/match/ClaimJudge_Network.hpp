@@ -45,6 +45,9 @@ class ClaimJudge_Network : public engine::Component {
   void Claim(std::uint64_t player, std::function<bool()> count, std::function<void(std::string_view why)> refuse);
   // A call an honest phone sends only along with its player's goal: run once the host saw that goal.
   void FollowGoal(std::uint64_t player, FollowUp what, std::string_view call, std::function<void()> run);
+  // Host, closing a round: then runs once the other phone's claims that wait for their ball now are
+  // decided (half a second at most), so that a goal which reached the host in time counts in its round.
+  void AfterWaitingClaims(std::function<void()> then);
   // A call refused by its own component's rule, counted and logged with the others.
   void Refuse(std::uint64_t sender, std::string_view call, std::string_view why);
 
@@ -94,7 +97,15 @@ class ClaimJudge_Network : public engine::Component {
   void RefuseCall(std::uint64_t sender, std::string_view call, std::string_view why);
   void Expire(std::uint64_t id, Player& player, double now);
 
+  struct Closing {
+    double deadline = 0;
+    std::function<void()> then;
+  };
+  [[nodiscard]] bool AnyClaimWaits() const;
+  void RunClosings(double now);
+
   std::map<std::uint64_t, Player> players_;
+  std::vector<Closing> closings_;
   RefusalLog log_;
   std::int32_t passagesSeen_ = 0;
   std::int32_t countedClaims_ = 0;

@@ -40,6 +40,17 @@ void RoundOneChallengeListener_Network::CheckRoundOneComplete() {
   if (challenge == nullptr || scores == nullptr || challenge->isRoundOneComplete || challenge->CurrentRound() != 1) return;
   const std::int32_t winScore = challenge->roundOneWinScore;
   if (scores->hostPlayerScore < winScore && scores->clientPlayerScore < winScore) return;
+  // The other phone's goal that reached the host before this one may still wait for its ball.
+  if (ClaimJudge_Network* judge = ClaimJudge_Network::instance) {
+    judge->AfterWaitingClaims([this] { EndRoundOne(); });
+    return;
+  }
+  EndRoundOne();
+}
+
+void RoundOneChallengeListener_Network::EndRoundOne() {
+  ChallengeManager_Network* challenge = challengeManager_Network.Get();
+  if (challenge == nullptr || challenge->isRoundOneComplete || challenge->CurrentRound() != 1) return;
   challenge->DisableHoopClientRPC();
   SetRoundOneCompleteClientRPC();
 }

@@ -167,6 +167,13 @@ void HoopManager_Network::EnableHoop() {
 void HoopManager_Network::DisableHoop() {
   if (!moveSequence.empty()) StopSequence(moveSequence);
   moveSequence.clear();
+  // A move cut short before it set off still takes the hoop to its place: the round's end reaches
+  // each phone at another stage of the move, and both hoops must come back in one place.
+  if (unstartedMoveTarget && hoopController) {
+    hoopController->transform().SetWorldPosition({unstartedMoveTarget->x, unstartedMoveTarget->y, 0.0F});
+    lastHoopTarget = *unstartedMoveTarget;
+  }
+  unstartedMoveTarget.reset();
   SetLegScaleY(0.0F, 0.25F);
   engine::GameObject* model = Model();
   if (model == nullptr) return;
@@ -196,6 +203,10 @@ void HoopManager_Network::OnNewHoopPosRequest(const netcode::RpcContext& context
 
 void HoopManager_Network::MoveHoopAfterGoal() {
   if (GameManager::instance == nullptr || GameManager::instance->isGameOver) return;
+  // Two quick goals give one move. Dropped here rather than on each phone, which the move would
+  // reach at its own moment: sent while the host's hoop moves, it would start on a phone whose hoop
+  // had already stopped, and the two hoops would part.
+  if (hoop_network && hoop_network->isHoopMoving) return;
   SetNewPosSequenceClientRPC(GetRandomHoopPositions());
 }
 
@@ -213,8 +224,15 @@ void HoopManager_Network::OnSetNewPosSequence(const glm::vec2& newHoopPos) {
     engine::log::Warn("SetNewPosSequenceClientRPC before this phone has a hoop; dropped");
     return;
   }
-  if (hoop_network->isHoopMoving) return;
+  if (hoop_network->isHoopMoving) {
+    // The host sends a move only while its own hoop rests, so this phone's hoop is finishing the last
+    // move, which it heard of a transit later: it heads for the new place rather than stay where the
+    // host's hoop has left.
+    if (IsServer()) return;
+    StopSequence(moveSequence);
+  }
   hoop_network->isHoopMoving = true;
+  unstartedMoveTarget = newHoopPos;
   moveSequence = fmt::format("HoopMove{}", ++movesStarted);
   StartSequence(MoveSequence(newHoopPos), moveSequence);
 }
@@ -250,6 +268,7 @@ engine::Sequence HoopManager_Network::MoveSequence(glm::vec2 target) {
                     {.duration = kPopSeconds, .ease = engine::Ease::InBack, .realTime = true, .id = kModelScaleTween, .guard = movedModel});
   tweens.Position(hoopController->transform(), {target.x, target.y, 0.0F}, {.duration = kMoveSeconds, .ease = engine::Ease::OutQuint, .realTime = true});
   lastHoopTarget = target;
+  unstartedMoveTarget.reset();
   SetLegScaleY(0.0F, 0.0F);
 
   co_await engine::RealSeconds(kMoveHoldSeconds);
@@ -281,6 +300,7 @@ void HoopManager_Network::SetLegScaleY(float yValue, float duration) {
 void HoopManager_Network::OnPlayerDisconnect() {
   StopAllSequences();
   moveSequence.clear();
+  unstartedMoveTarget.reset();
   if (hoopController) hoopController->transform().SetWorldPosition(glm::vec3(0.0F));
   SetLegScaleY(0.0F, 0.0F);
   if (!IsServer()) return;
