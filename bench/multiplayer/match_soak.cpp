@@ -3,7 +3,7 @@
 // datagrams lost. After every match it checks that both devices show the same score sheet and winner,
 // and counts each player's goals as its own phone saw them (claimed) against those the host counted
 // for it, with how the host judged the friend's claims; and it prints what each player sent per second
-// over the matches. With --trace, every message either
+// over the matches; it fails when a goal was lost or the two hoops parted. With --trace, every message either
 // device hands to its transport from the first match's start on is written to FILE (see
 // TracingTransport.hpp), for relay_soak to replay.
 //   match_soak [--trace FILE] [matches=20] [delayMs=100] [jitterMs=30] [lossPercent=5]
@@ -28,6 +28,7 @@
 #include "game/multiplayer/match/ChallengeManager_Network.hpp"
 #include "game/multiplayer/match/ClaimJudge_Network.hpp"
 #include "game/multiplayer/match/ScoreManager_Network.hpp"
+#include "game/multiplayer/objects/HoopManager_Network.hpp"
 
 using bench::Device;
 using bench::Json;
@@ -88,6 +89,13 @@ int main(int argc, char** argv) {
     if (window.size() > 61) window.pop_front();
     peak = std::max(peak, window.back() - window.front());
   };
+  // Times both hoops came to rest in different places: a ball through one ring then misses the other.
+  int hoopsApart = 0;
+  bool wereApart = false;
+  const auto resting = [](const Device& device) {
+    const auto& hoops = device.Find<game::HoopManager_Network>();
+    return hoops.hoop_network && !hoops.hoop_network->isHoopMoving;
+  };
   const auto frame = [&] {
     clock.Advance(std::chrono::nanoseconds(static_cast<long long>(kFrame * 1e9)));
     host.Frame();
@@ -95,6 +103,10 @@ int main(int argc, char** argv) {
     ++frames;
     hostGoals.Watch();
     friendGoals.Watch();
+    const bool apart = resting(host) && resting(friendly) &&
+                       host.Find<game::HoopManager_Network>().lastHoopTarget != friendly.Find<game::HoopManager_Network>().lastHoopTarget;
+    hoopsApart += apart && !wereApart ? 1 : 0;
+    wereApart = apart;
     track(hostSent, host.net().Stats().messagesSent, hostPeak);
     track(friendSent, friendly.net().Stats().messagesSent, friendPeak);
   };
@@ -156,6 +168,7 @@ int main(int argc, char** argv) {
     }
   }
   std::printf("over the matches, host: %s\nover the matches, friend: %s\n", describe(hostTotals).c_str(), describe(friendTotals).c_str());
+  std::printf("the two hoops came to rest in different places %d times\n", hoopsApart);
   {
     const engine::World::Scope scope(host.world());
     const game::ClaimJudge_Network& judge = host.Find<game::ClaimJudge_Network>();
@@ -178,5 +191,6 @@ int main(int argc, char** argv) {
               static_cast<unsigned long long>(network.Stats().dropped), static_cast<unsigned long long>(network.Stats().bytesSent),
               std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count());
   std::filesystem::remove_all(folder);
-  return agreed == matches ? 0 : 2;
+  if (agreed != matches) return 2;
+  return hostTotals.lost + friendTotals.lost + hoopsApart == 0 ? 0 : 3;
 }

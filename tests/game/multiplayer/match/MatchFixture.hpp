@@ -173,12 +173,17 @@ class MatchFixture : public ::testing::Test {
   // judge hears of the ball's passage down through the ring too, as the play field's witness tells it,
   // at a placement of its own (the hoop moves after every goal).
   void Goal(const MatchSide& side) {
-    if (&side == &client) {
-      engine::World::Scope scope(*host.world);
-      host.judge->RecordPassage(client.net->LocalClientId(), ++placements_);
-    }
+    if (&side == &client) HostSeesFriendsBallGoIn();
+    ReportGoal(side);
+  }
+  // The two halves of a goal: the phone's own report, and the host's sight of the friend's ball.
+  static void ReportGoal(const MatchSide& side) {
     engine::World::Scope scope(*side.world);
     Hoop_Network::GoalSuccessBroadcast_Local.Raise(side.net->LocalClientId(), 1);
+  }
+  void HostSeesFriendsBallGoIn() {
+    engine::World::Scope scope(*host.world);
+    host.judge->RecordPassage(client.net->LocalClientId(), ++placements_);
   }
 
   // The host's start control, with the names typed in the lobby.

@@ -112,6 +112,29 @@ TEST_F(SharedHoop, AGoalByEitherPlayerMovesTheHoopOnBothPhonesToOnePlaceAndCount
   ExpectScores(1, 1);
 }
 
+// The round's end reaches each phone at its own moment, so it may cut one phone's move in its first
+// wait and the other's after the hoop set off: either way the hoop goes to the move's place.
+TEST_F(SharedHoop, AMoveCutShortByTheRoundsEndStillTakesTheHoopToItsPlace) {
+  Connect();
+  StartRound();
+  ASSERT_TRUE(HoopsAgree());
+  const glm::vec2 place{1.0F, 1.5F};
+  {
+    const engine::World::Scope entered(host.world);
+    host.Hoops().SetNewPosSequenceClientRPC(place);
+  }
+  Seconds(0.2);
+  SetRoundInPlay(false);
+  Seconds(1.0);
+  SetRoundInPlay(true);
+  ASSERT_TRUE(HoopsAgree());
+  for (Phone* phone : {&host, &client}) {
+    SCOPED_TRACE(phone == &host ? "host" : "client");
+    EXPECT_EQ(glm::vec2(AnchorOf(*phone)), place);
+    EXPECT_EQ(phone->Hoops().lastHoopTarget, place);
+  }
+}
+
 class SharedHoopOnABadLink : public SharedHoop {
  protected:
   SharedHoopOnABadLink() : SharedHoop(BadLink()) {}
