@@ -14,11 +14,12 @@
 #include <deque>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <fmt/format.h>
-
+#include <glm/geometric.hpp>
 #include <unistd.h>
 
 #include "engine/core/Log.hpp"
@@ -89,12 +90,14 @@ int main(int argc, char** argv) {
     if (window.size() > 61) window.pop_front();
     peak = std::max(peak, window.back() - window.front());
   };
-  // Times both hoops came to rest in different places: a ball through one ring then misses the other.
+  // Times both rings came to rest in different places: a ball through one then misses the other.
   int hoopsApart = 0;
   bool wereApart = false;
-  const auto resting = [](const Device& device) {
+  const auto restingRing = [](Device& device) -> std::optional<glm::vec3> {
     const auto& hoops = device.Find<game::HoopManager_Network>();
-    return hoops.hoop_network && !hoops.hoop_network->isHoopMoving;
+    const engine::GameObject* model = device.world().Resolve(hoops.activeHoop);
+    if (model == nullptr || !model->activeInHierarchy() || !hoops.hoop_network || hoops.hoop_network->isHoopMoving) return std::nullopt;
+    return model->transform().WorldPosition();
   };
   const auto frame = [&] {
     clock.Advance(std::chrono::nanoseconds(static_cast<long long>(kFrame * 1e9)));
@@ -103,8 +106,10 @@ int main(int argc, char** argv) {
     ++frames;
     hostGoals.Watch();
     friendGoals.Watch();
-    const bool apart = resting(host) && resting(friendly) &&
-                       host.Find<game::HoopManager_Network>().lastHoopTarget != friendly.Find<game::HoopManager_Network>().lastHoopTarget;
+    const std::optional<glm::vec3> hostRing = restingRing(host);
+    const std::optional<glm::vec3> friendRing = restingRing(friendly);
+    // Each phone's ring swings and bobs on its own joint, a little.
+    const bool apart = hostRing && friendRing && glm::length(*hostRing - *friendRing) > 0.25F;
     hoopsApart += apart && !wereApart ? 1 : 0;
     wereApart = apart;
     track(hostSent, host.net().Stats().messagesSent, hostPeak);
@@ -168,7 +173,7 @@ int main(int argc, char** argv) {
     }
   }
   std::printf("over the matches, host: %s\nover the matches, friend: %s\n", describe(hostTotals).c_str(), describe(friendTotals).c_str());
-  std::printf("the two hoops came to rest in different places %d times\n", hoopsApart);
+  std::printf("the two rings came to rest in different places %d times\n", hoopsApart);
   {
     const engine::World::Scope scope(host.world());
     const game::ClaimJudge_Network& judge = host.Find<game::ClaimJudge_Network>();
