@@ -145,8 +145,9 @@ void HoopManager_Network::ConnectJoint() const {
   engine::GameObject* model = Model();
   auto* joint = model != nullptr ? model->GetComponent<engine::ConfigurableJoint>() : nullptr;
   // Connecting again would take the model's present swing as its rest pose, so a joint already
-  // hanging from the anchor is left as it is.
-  if (joint != nullptr && hoopController && !joint->IsConnected()) joint->SetConnectedBody(hoopController.Get());
+  // hanging from the anchor is left as it is. A joining phone's copy comes with no body to hang from,
+  // and a physics step before it is set up holds it to the world: that one is hung from the anchor.
+  if (joint != nullptr && hoopController && joint->connectedBody() != hoopController.Get()) joint->SetConnectedBody(hoopController.Get());
 }
 
 void HoopManager_Network::EnableHoop() {

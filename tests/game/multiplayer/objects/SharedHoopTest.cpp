@@ -135,6 +135,29 @@ TEST_F(SharedHoop, AMoveCutShortByTheRoundsEndStillTakesTheHoopToItsPlace) {
   }
 }
 
+// Over a slower link the joining phone's copy of the backboard meets a physics step before it is set
+// up; it must still hang from its anchor, so that both phones' rings move to the same place.
+class SharedHoopOnASlowLink : public SharedHoop {
+ protected:
+  SharedHoopOnASlowLink()
+      : SharedHoop({.lossRate = 0.05, .delay = std::chrono::milliseconds(150), .jitter = std::chrono::milliseconds(50)}) {}
+  static glm::vec3 RingOf(Phone& phone) { return phone.Hoops().hoop_network->transform().WorldPosition(); }
+};
+
+TEST_F(SharedHoopOnASlowLink, BothRingsRestWhereTheHoopWent) {
+  Connect();
+  StartRound();
+  for (int goal = 0; goal < 3; ++goal) {
+    ASSERT_TRUE(ScoreGoal(goal == 1 ? host : client)) << "goal " << goal << " never scored";
+    ASSERT_TRUE(HoopsAgree()) << "after goal " << goal;
+    Seconds(1.0);
+    for (Phone* phone : {&host, &client}) {
+      SCOPED_TRACE(phone == &host ? "host" : "client");
+      EXPECT_LT(glm::length(RingOf(*phone) - AnchorOf(*phone)), 0.2F) << "the ring stayed behind its anchor";
+    }
+  }
+}
+
 class SharedHoopOnABadLink : public SharedHoop {
  protected:
   SharedHoopOnABadLink() : SharedHoop(BadLink()) {}
