@@ -80,7 +80,7 @@ void ClaimJudge_Network::RunWaitingCalls(std::uint64_t id, Player& player) {
   for (WaitingCall& call : waiting) {
     bool& credit = player.credits[static_cast<std::size_t>(call.what)];
     if (!credit) {
-      RefuseCall(id, call.call, fmt::format("its goal allows one {} only", NameOf(call.what)));
+      Refuse(id, call.call, fmt::format("its goal allows one {} only", NameOf(call.what)));
       continue;
     }
     credit = false;
@@ -97,15 +97,13 @@ void ClaimJudge_Network::FollowGoal(std::uint64_t player, FollowUp what, std::st
     return;
   }
   if (record.waiting.size() >= kMostWaiting) {
-    RefuseCall(player, call, "too many calls wait for a goal of that player");
+    Refuse(player, call, "too many calls wait for a goal of that player");
     return;
   }
   record.waiting.push_back({Now() + kFollowUpSeconds, what, std::string(call), std::move(run)});
 }
 
-void ClaimJudge_Network::Refuse(std::uint64_t sender, std::string_view call, std::string_view why) { RefuseCall(sender, call, why); }
-
-void ClaimJudge_Network::RefuseCall(std::uint64_t sender, std::string_view call, std::string_view why) {
+void ClaimJudge_Network::Refuse(std::uint64_t sender, std::string_view call, std::string_view why) {
   ++refusedCalls_;
   log_.Warn(Now(), fmt::format("{}: {}", call, why), fmt::format("{} from client {} refused: {}", call, sender, why));
 }
@@ -125,7 +123,7 @@ void ClaimJudge_Network::Expire(std::uint64_t id, Player& player, double now) {
     late.push_back(std::move(call));
     return true;
   });
-  for (const WaitingCall& call : late) RefuseCall(id, call.call, fmt::format("no goal of that player the host saw comes with this {}", NameOf(call.what)));
+  for (const WaitingCall& call : late) Refuse(id, call.call, fmt::format("no goal of that player the host saw comes with this {}", NameOf(call.what)));
 }
 
 bool ClaimJudge_Network::AnyClaimWaits() const {

@@ -94,7 +94,6 @@ class ClaimJudge_Network : public engine::Component {
   static bool SpendPassage(Player& player);
   void Decide(std::uint64_t id, Player& player);
   void RunWaitingCalls(std::uint64_t id, Player& player);
-  void RefuseCall(std::uint64_t sender, std::string_view call, std::string_view why);
   void Expire(std::uint64_t id, Player& player, double now);
 
   struct Closing {
