@@ -5,6 +5,8 @@
 //   "leftBar", "rightBar"
 //   "BallManager_Network", which spawns one "Ball" (tag "Ball") per player from the catalogue
 //   "HoopManager_Network" with "hoopController" and its child "hoopLeg"; it spawns "Hoop" (tag "Hoop")
+//   "ClaimJudge_Network" (the host's judge of the other phone's goals; the hoop manager's
+//   GoalWitness_Network reports to it)
 //   "ScoreManager_Network", "Timer_Network", and on "NetworkHudCanvas" the "hostPlayer" and
 //   "clientPlayer" score panels and the "timer" panel
 #include "game/scenes/NetworkPlayfield.hpp"
@@ -22,11 +24,13 @@
 #include "game/gameplay/Hoop.hpp"
 #include "game/gameplay/SafeArea.hpp"
 #include "game/gameplay/StageController.hpp"
+#include "game/multiplayer/match/ClaimJudge_Network.hpp"
 #include "game/multiplayer/match/ScoreManager_Network.hpp"
 #include "game/multiplayer/match/Timer_Network.hpp"
 #include "game/multiplayer/objects/BallController_Network.hpp"
 #include "game/multiplayer/objects/BallGoalRaycaster_Network.hpp"
 #include "game/multiplayer/objects/BallManager_Network.hpp"
+#include "game/multiplayer/objects/GoalWitness_Network.hpp"
 #include "game/multiplayer/objects/HoopManager_Network.hpp"
 #include "game/multiplayer/objects/Hoop_Network.hpp"
 #include "game/multiplayer/objects/MatchHoopLink_Network.hpp"
@@ -275,6 +279,11 @@ NetworkPlayfieldRefs BuildNetworkPlayfield(engine::World& world, const NetworkLo
   refs.ballManager = world.MakeRef(AddBallManager(world, follow));
   HoopManager_Network& hoops = AddHoopManager(world);
   refs.hoopManager = world.MakeRef(hoops);
+  // The host's judge of the other phone's claims, and its eyes on the ring.
+  world.CreateObject("ClaimJudge_Network").AddComponent<ClaimJudge_Network>();
+  auto& witness = hoops.gameObject().AddComponent<GoalWitness_Network>();
+  witness.hoopManager_Network = refs.hoopManager;
+  witness.ringRadius = T::kRingRadius;
   auto& link = hoops.gameObject().AddComponent<MatchHoopLink_Network>();
   link.hoopManager_Network = refs.hoopManager;
   refs.matchHoop = world.MakeRef<MatchHoop>(link);

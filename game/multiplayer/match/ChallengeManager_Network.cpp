@@ -4,6 +4,7 @@
 #include "engine/core/World.hpp"
 #include "game/core/GameManager.hpp"
 #include "game/multiplayer/connection/NotificationPopUp_Network.hpp"
+#include "game/multiplayer/match/ClaimJudge_Network.hpp"
 #include "game/multiplayer/match/GeneralNumber.hpp"
 #include "game/multiplayer/match/ScoreManager_Network.hpp"
 #include "game/multiplayer/match/ScoreSheetManager_Network.hpp"
@@ -104,6 +105,15 @@ engine::Sequence ChallengeManager_Network::RoundTwoSequence() {
 }
 
 void ChallengeManager_Network::OnRoundTwoComplete() {
+  // The other phone's goal that reached the host before the end may still wait for its ball.
+  if (ClaimJudge_Network* judge = ClaimJudge_Network::instance) {
+    judge->AfterWaitingClaims([this] { CompleteRoundTwo(); });
+    return;
+  }
+  CompleteRoundTwo();
+}
+
+void ChallengeManager_Network::CompleteRoundTwo() {
   // The timer calls once per round; a second call, or one outside round two, changes nothing.
   if (currentRound_ != 2 || isRoundTwoComplete) return;
   const glm::vec2 roundOne = scoreSheetManager_Network ? scoreSheetManager_Network->roundOneScores : glm::vec2(0.0F);

@@ -72,6 +72,7 @@ class ChallengeManager_Network : public netcode::NetworkBehaviour {
 
  private:
   void OnRoundTwoComplete();
+  void CompleteRoundTwo();
   void OnStartRoundOne();
   void OnStartRoundTwo(std::int32_t hostRoundOne, std::int32_t clientRoundOne);
   void OnSetRoundTwoComplete(std::int32_t hostRoundOne, std::int32_t clientRoundOne, std::int32_t hostRoundTwo,

@@ -26,7 +26,10 @@ class RoundOneChallengeListener_Network : public netcode::NetworkBehaviour {
                                                     &RoundOneChallengeListener_Network::OnSetRoundOneComplete};
 
  private:
-  void OnCheckRoundOneComplete();
+  void OnCheckRoundOneComplete(const netcode::RpcContext& context);
+  // Host: ends round one once a player has reached the winning score.
+  void CheckRoundOneComplete();
+  void EndRoundOne();
   void OnSetRoundOneComplete();
   // Asks the host a frame after the goal, so that the goal's own score request, sent by the score
   // manager in the same broadcast whichever of the two heard it first, is counted before the check.

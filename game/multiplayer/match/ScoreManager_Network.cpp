@@ -2,9 +2,12 @@
 
 #include <string>
 
-#include "engine/core/Log.hpp"
+#include <fmt/format.h>
+
+#include "engine/core/Time.hpp"
 #include "game/core/GameManager.hpp"
 #include "game/multiplayer/match/ChallengeManager_Network.hpp"
+#include "game/multiplayer/match/ClaimJudge_Network.hpp"
 #include "netcode/manager/NetworkManager.hpp"
 #include "netcode/manager/NetworkObject.hpp"
 
@@ -29,9 +32,13 @@ bool ScoreManager_Network::IsRoundInPlay() const {
   return GameManager::instance != nullptr && !GameManager::instance->isGameOver;
 }
 
-const char* ScoreManager_Network::RefusalOf(std::uint64_t clientID, std::int32_t goalValue, std::uint64_t sender) const {
+const char* ScoreManager_Network::FormRefusalOf(std::uint64_t clientID, std::int32_t goalValue, std::uint64_t sender) {
   if (clientID != sender) return "it names another player than its sender";
   if (goalValue != kGoalValue) return "a goal is worth one";
+  return nullptr;
+}
+
+const char* ScoreManager_Network::MatchRefusalOf(std::uint64_t clientID) const {
   const netcode::NetworkManager* net = networkManager();
   const netcode::NetworkObject* ball = net != nullptr ? net->PlayerObjectOf(clientID) : nullptr;
   if (ball == nullptr) return "the player is no longer connected or has no ball";
@@ -40,14 +47,40 @@ const char* ScoreManager_Network::RefusalOf(std::uint64_t clientID, std::int32_t
 }
 
 void ScoreManager_Network::OnUpdateScoreRequest(std::uint64_t clientID, std::int32_t goalValue, const netcode::RpcContext& context) {
-  if (const char* refusal = RefusalOf(clientID, goalValue, context.senderClientId)) {
-    ++refusedGoalRequests;
-    engine::log::Warn("ScoreManager_Network: a goal request from client {} for client {} worth {} is not counted: {}", context.senderClientId,
-                      clientID, goalValue, refusal);
+  const std::uint64_t sender = context.senderClientId;
+  if (const char* refusal = FormRefusalOf(clientID, goalValue, sender)) {
+    RefuseGoal(clientID, goalValue, sender, refusal);
     return;
+  }
+  if (sender == netcode::kServerClientId) {
+    CountGoal(clientID, goalValue);
+    return;
+  }
+  ClaimJudge_Network* judge = ClaimJudge_Network::instance;
+  if (judge == nullptr) {
+    RefuseGoal(clientID, goalValue, sender, "the host has no judge of the other phone's goals");
+    return;
+  }
+  judge->Claim(
+      clientID, [this, clientID, goalValue] { return CountGoal(clientID, goalValue); },
+      [this, clientID, goalValue, sender](std::string_view why) { RefuseGoal(clientID, goalValue, sender, why); });
+}
+
+bool ScoreManager_Network::CountGoal(std::uint64_t clientID, std::int32_t goalValue) {
+  // The other phone's claim waits a moment for its ball: the match is looked at when it counts.
+  if (const char* refusal = MatchRefusalOf(clientID)) {
+    RefuseGoal(clientID, goalValue, clientID, refusal);
+    return false;
   }
   const bool isHostPlayer = networkManager()->PlayerObjectOf(clientID)->IsOwnedByServer();
   UpdateScoreClientRPC(isHostPlayer, goalValue);
+  return true;
+}
+
+void ScoreManager_Network::RefuseGoal(std::uint64_t clientID, std::int32_t goalValue, std::uint64_t sender, std::string_view why) {
+  ++refusedGoalRequests;
+  refusalLog_.Warn(time().unscaledTime, why, fmt::format("ScoreManager_Network: a goal request from client {} for client {} worth {} is not counted: {}",
+                                                    sender, clientID, goalValue, why));
 }
 
 void ScoreManager_Network::OnUpdateScore(bool isHostPlayer, std::int32_t goalValue) {

@@ -9,8 +9,13 @@
 #include "engine/core/Time.hpp"
 #include "engine/core/World.hpp"
 #include "engine/physics/Collider.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
 #include "engine/physics/RigidBody.hpp"
+#include "engine/physics/SphereCollider.hpp"
+#include "game/multiplayer/match/ClaimJudge_Network.hpp"
 #include "game/multiplayer/objects/BallController_Network.hpp"
+#include "netcode/manager/NetworkManager.hpp"
+#include "netcode/manager/NetworkObject.hpp"
 #include "netcode/manager/NetworkTransform.hpp"
 
 namespace game {
@@ -66,7 +71,42 @@ void Asteroid_Network::Activate() {
   if (smokeEfx) smokeEfx->Play();
 }
 
-void Asteroid_Network::OnDeactivateRequest() { DeactivateAsteroidClientRPC(); }
+bool Asteroid_Network::HitReportedBy(std::uint64_t sender) const {
+  const netcode::NetworkManager* net = networkManager();
+  const netcode::NetworkObject* ball = net != nullptr ? net->PlayerObjectOf(sender) : nullptr;
+  const auto* controller = ball != nullptr ? ball->gameObject().GetComponent<BallController_Network>() : nullptr;
+  return controller != nullptr && controller->lastHitReportedAt && time().unscaledTime - *controller->lastHitReportedAt <= kHitReportSeconds;
+}
+
+bool Asteroid_Network::TouchesTheStage() const {
+  const auto* sphere = gameObject().GetComponent<engine::SphereCollider>();
+  const float radius = (sphere != nullptr ? sphere->radius : 0.0F) + kTouchReach;
+  for (const engine::Collider* touched : engine::PhysicsWorld::For(world()).OverlapSphere(transform().WorldPosition(), radius, engine::kAllLayers,
+                                                                                           engine::QueryTriggers::Ignore)) {
+    // The balls are not the stage: the other phone's ball has no collider here, the host's none there.
+    if (&touched->gameObject() != &gameObject() && touched->gameObject().tag != "Ball") return true;
+  }
+  return false;
+}
+
+const char* Asteroid_Network::ContactRefusalOf(std::uint64_t sender) const {
+  if (!isAsteroidActive) return "the asteroid is resting, not falling";
+  // Exploding already: the blast only plays again, as for contacts on both phones.
+  if (!IsShown()) return nullptr;
+  if (HitReportedBy(sender) || TouchesTheStage()) return nullptr;
+  return "the falling asteroid touches nothing near it";
+}
+
+void Asteroid_Network::OnDeactivateRequest(const netcode::RpcContext& context) {
+  const std::uint64_t sender = context.senderClientId;
+  if (sender != netcode::kServerClientId) {
+    if (const char* refusal = ContactRefusalOf(sender)) {
+      if (ClaimJudge_Network* judge = ClaimJudge_Network::instance) judge->Refuse(sender, "DeactivateAsteroidServerRPC", refusal);
+      return;
+    }
+  }
+  DeactivateAsteroidClientRPC();
+}
 
 void Asteroid_Network::Deactivate() { StartSequence(ResetSequence()); }
 

@@ -2,6 +2,8 @@
 // One asteroid of the pool: resting hidden at its spawn point, then, launched by the host, falling
 // with a smoke trail (the host moves it, every phone sees it through the host-driven transform sync);
 // on any contact it explodes and, after a second, goes back to rest. A ball it touches burns.
+#include <cstdint>
+
 #include <glm/vec3.hpp>
 
 #include "engine/core/Handle.hpp"
@@ -14,6 +16,11 @@ namespace game {
 class Asteroid_Network : public netcode::NetworkBehaviour {
  public:
   static constexpr float kResetSeconds = 1.0F;
+  // How far the host's asteroid may be from what it touched on the other phone, which shows the
+  // asteroid a transit and an interpolation behind the host.
+  static constexpr float kTouchReach = 1.0F;
+  // A hit on the other phone's ball is reported just before the asteroid's end, in the same frame.
+  static constexpr double kHitReportSeconds = 0.5;
 
   bool isAsteroidActive = false;
   float minSpeed = 1.0F;
@@ -42,7 +49,11 @@ class Asteroid_Network : public netcode::NetworkBehaviour {
 
  private:
   void Activate();
-  void OnDeactivateRequest();
+  void OnDeactivateRequest(const netcode::RpcContext& context);
+  // Why the host refuses the other phone's report of this asteroid's contact, or null when it stands.
+  [[nodiscard]] const char* ContactRefusalOf(std::uint64_t sender) const;
+  [[nodiscard]] bool HitReportedBy(std::uint64_t sender) const;
+  [[nodiscard]] bool TouchesTheStage() const;
   void Deactivate();
   engine::Sequence ResetSequence();
   void ShowMesh(bool shown) const;

@@ -5,10 +5,14 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Time.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
 #include "engine/physics/SphereCollider.hpp"
 #include "engine/ui/EventSystem.hpp"
+#include "game/multiplayer/match/ClaimJudge_Network.hpp"
+#include "game/multiplayer/objects/Asteroid_Network.hpp"
+#include "netcode/manager/NetworkObject.hpp"
 
 namespace game {
 namespace {
@@ -94,7 +98,26 @@ void BallController_Network::OnBallTappedOnPhone(std::int32_t tapPosition) {
   rb->AddTorqueImpulse({0.0F, 0.0F, static_cast<float>(tapPosition) * torqueMultiplier * kRemoteSpinFactor});
 }
 
-void BallController_Network::OnAsteroidHitRequest() { AsteroidHitClientRPC(); }
+const char* BallController_Network::HitRefusalOf(std::uint64_t sender) const {
+  // A phone sees asteroids touch its own ball only: the other ball has no collider there.
+  if (sender != OwnerClientId()) return "it names a ball its sender does not own";
+  bool inFlight = false;
+  world().ForEach<Asteroid_Network>([&inFlight](const Asteroid_Network& asteroid) { inFlight = inFlight || asteroid.isAsteroidActive; });
+  if (!inFlight) return "no asteroid is falling";
+  return nullptr;
+}
+
+void BallController_Network::OnAsteroidHitRequest(const netcode::RpcContext& context) {
+  const std::uint64_t sender = context.senderClientId;
+  if (sender != netcode::kServerClientId) {
+    if (const char* refusal = HitRefusalOf(sender)) {
+      if (ClaimJudge_Network* judge = ClaimJudge_Network::instance) judge->Refuse(sender, "AsteroidHitServerRPC", refusal);
+      return;
+    }
+    lastHitReportedAt = time().unscaledTime;
+  }
+  AsteroidHitClientRPC();
+}
 
 void BallController_Network::OnAsteroidHit() {
   if (isBallBurning) return;

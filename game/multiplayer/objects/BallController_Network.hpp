@@ -4,6 +4,7 @@
 // owner-driven transform sync, where the ball's collider is off. The spin of a tap and an asteroid's
 // burn are mirrored to the other phone by remote calls.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include <glm/vec3.hpp>
@@ -52,6 +53,8 @@ class BallController_Network : public netcode::NetworkBehaviour {
   bool isGreyed = false;
   // The catalogue name of this ball, for the console.
   std::string ballName;
+  // Host: when the ball's owner last reported a hit on it (a moment the asteroid touched it there).
+  std::optional<double> lastHitReportedAt;
 
   void SetBallColorTogrey();
   // The local kick; tapPosition is -1 for the left half of the screen, +1 for the right.
@@ -78,7 +81,9 @@ class BallController_Network : public netcode::NetworkBehaviour {
   [[nodiscard]] bool TapPassesTest() const;
   void OnBallTappedRequest(std::int32_t tapPosition);
   void OnBallTappedOnPhone(std::int32_t tapPosition);
-  void OnAsteroidHitRequest();
+  void OnAsteroidHitRequest(const netcode::RpcContext& context);
+  // Why the host refuses the other phone's report of an asteroid hit, or null when it stands.
+  [[nodiscard]] const char* HitRefusalOf(std::uint64_t sender) const;
   void OnAsteroidHit();
   engine::Sequence BurnCoolDown();
   // Off on the phone that does not own the ball, so it never touches anything there.

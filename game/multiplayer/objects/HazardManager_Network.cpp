@@ -10,6 +10,7 @@
 #include "engine/physics/PhysicsWorld.hpp"
 #include "engine/ui/Animator.hpp"
 #include "game/gameplay/HazardManager.hpp"
+#include "game/multiplayer/match/ClaimJudge_Network.hpp"
 #include "game/multiplayer/connection/NotificationPopUp_Network.hpp"
 #include "game/multiplayer/objects/AsteroidManager_Network.hpp"
 #include "game/multiplayer/objects/BallController_Network.hpp"
@@ -17,6 +18,7 @@
 #include "game/multiplayer/objects/CheerPrompts_Network.hpp"
 #include "game/multiplayer/objects/HoopManager_Network.hpp"
 #include "game/multiplayer/objects/Hoop_Network.hpp"
+#include "netcode/manager/NetworkObject.hpp"
 
 namespace game {
 namespace {
@@ -48,7 +50,21 @@ void HazardManager_Network::DecideOnHazard(std::uint64_t /*clientID*/, std::int3
   DecideHazardOnServerRPC();
 }
 
-void HazardManager_Network::RollHazard(const netcode::RpcContext& /*context*/) {
+void HazardManager_Network::OnRollRequest(const netcode::RpcContext& context) {
+  if (context.senderClientId == netcode::kServerClientId) {
+    RollHazard();
+    return;
+  }
+  // The other phone asks for a roll only with its own goal, which the host must have counted.
+  ClaimJudge_Network* judge = ClaimJudge_Network::instance;
+  if (judge == nullptr) {
+    engine::log::Warn("DecideHazardOnServerRPC: the host has no judge of the other phone's goals; refused");
+    return;
+  }
+  judge->FollowGoal(context.senderClientId, ClaimJudge_Network::FollowUp::HazardRoll, "DecideHazardOnServerRPC", [this] { RollHazard(); });
+}
+
+void HazardManager_Network::RollHazard() {
   if (isHazardActive || hazardDeactiveDuration < kHazardWaitSeconds) return;
   engine::Random& random = world().random();
   const int draw = random.Range(1, 13);

@@ -55,7 +55,7 @@ class HazardManager_Network : public netcode::NetworkBehaviour {
   // 3 Asteroid), lifting the one in force first.
   void DebugHazardFunction(std::int32_t hazardIndex);
 
-  netcode::ServerRpc<> DecideHazardOnServerRPC{this, "DecideHazardOnServerRPC", &HazardManager_Network::RollHazard,
+  netcode::ServerRpc<> DecideHazardOnServerRPC{this, "DecideHazardOnServerRPC", &HazardManager_Network::OnRollRequest,
                                                netcode::RpcOwnership::Anyone};
   netcode::ClientRpc<std::int32_t> ActivateHazardClientRPC{this, "ActivateHazardClientRPC",
                                                            &HazardManager_Network::ActivateHazard};
@@ -70,7 +70,8 @@ class HazardManager_Network : public netcode::NetworkBehaviour {
 
  private:
   // Host: the roll after a goal.
-  void RollHazard(const netcode::RpcContext& context);
+  void OnRollRequest(const netcode::RpcContext& context);
+  void RollHazard();
   void StartHazard(std::int32_t hazardIndex);
   // The active backboard's own hazard, found by the backboard's name; none when it has none.
   [[nodiscard]] std::optional<HazardTypes> BackboardThreat() const;

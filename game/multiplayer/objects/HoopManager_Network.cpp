@@ -11,6 +11,7 @@
 #include "engine/core/World.hpp"
 #include "engine/tween/TweenManager.hpp"
 #include "game/core/GameManager.hpp"
+#include "game/multiplayer/match/ClaimJudge_Network.hpp"
 #include "game/multiplayer/connection/NotificationPopUp_Network.hpp"
 #include "game/multiplayer/objects/Hoop_Network.hpp"
 #include "game/multiplayer/objects/StageCollisionManager_Network.hpp"
@@ -144,8 +145,9 @@ void HoopManager_Network::ConnectJoint() const {
   engine::GameObject* model = Model();
   auto* joint = model != nullptr ? model->GetComponent<engine::ConfigurableJoint>() : nullptr;
   // Connecting again would take the model's present swing as its rest pose, so a joint already
-  // hanging from the anchor is left as it is.
-  if (joint != nullptr && hoopController && !joint->IsConnected()) joint->SetConnectedBody(hoopController.Get());
+  // hanging from the anchor is left as it is. A joining phone's copy comes with no body to hang from,
+  // and a physics step before it is set up holds it to the world: that one is hung from the anchor.
+  if (joint != nullptr && hoopController && joint->connectedBody() != hoopController.Get()) joint->SetConnectedBody(hoopController.Get());
 }
 
 void HoopManager_Network::EnableHoop() {
@@ -166,6 +168,13 @@ void HoopManager_Network::EnableHoop() {
 void HoopManager_Network::DisableHoop() {
   if (!moveSequence.empty()) StopSequence(moveSequence);
   moveSequence.clear();
+  // A move cut short before it set off still takes the hoop to its place: the round's end reaches
+  // each phone at another stage of the move, and both hoops must come back in one place.
+  if (unstartedMoveTarget && hoopController) {
+    hoopController->transform().SetWorldPosition({unstartedMoveTarget->x, unstartedMoveTarget->y, 0.0F});
+    lastHoopTarget = *unstartedMoveTarget;
+  }
+  unstartedMoveTarget.reset();
   SetLegScaleY(0.0F, 0.25F);
   engine::GameObject* model = Model();
   if (model == nullptr) return;
@@ -179,8 +188,26 @@ void HoopManager_Network::DisableHoop() {
 
 void HoopManager_Network::OnGoalSuccess_local(std::uint64_t /*scorerClientID*/, std::int32_t /*goalValue*/) { SetNewHoopPosServerRPC(); }
 
-void HoopManager_Network::OnNewHoopPosRequest() {
+void HoopManager_Network::OnNewHoopPosRequest(const netcode::RpcContext& context) {
+  if (context.senderClientId == netcode::kServerClientId) {
+    MoveHoopAfterGoal();
+    return;
+  }
+  // The other phone asks for a move only with its own goal, which the host must have counted.
+  ClaimJudge_Network* judge = ClaimJudge_Network::instance;
+  if (judge == nullptr) {
+    engine::log::Warn("SetNewHoopPosServerRPC: the host has no judge of the other phone's goals; refused");
+    return;
+  }
+  judge->FollowGoal(context.senderClientId, ClaimJudge_Network::FollowUp::HoopMove, "SetNewHoopPosServerRPC", [this] { MoveHoopAfterGoal(); });
+}
+
+void HoopManager_Network::MoveHoopAfterGoal() {
   if (GameManager::instance == nullptr || GameManager::instance->isGameOver) return;
+  // Two quick goals give one move. Dropped here rather than on each phone, which the move would
+  // reach at its own moment: sent while the host's hoop moves, it would start on a phone whose hoop
+  // had already stopped, and the two hoops would part.
+  if (hoop_network && hoop_network->isHoopMoving) return;
   SetNewPosSequenceClientRPC(GetRandomHoopPositions());
 }
 
@@ -198,8 +225,15 @@ void HoopManager_Network::OnSetNewPosSequence(const glm::vec2& newHoopPos) {
     engine::log::Warn("SetNewPosSequenceClientRPC before this phone has a hoop; dropped");
     return;
   }
-  if (hoop_network->isHoopMoving) return;
+  if (hoop_network->isHoopMoving) {
+    // The host sends a move only while its own hoop rests, so this phone's hoop is finishing the last
+    // move, which it heard of a transit later: it heads for the new place rather than stay where the
+    // host's hoop has left.
+    if (IsServer()) return;
+    StopSequence(moveSequence);
+  }
   hoop_network->isHoopMoving = true;
+  unstartedMoveTarget = newHoopPos;
   moveSequence = fmt::format("HoopMove{}", ++movesStarted);
   StartSequence(MoveSequence(newHoopPos), moveSequence);
 }
@@ -235,6 +269,7 @@ engine::Sequence HoopManager_Network::MoveSequence(glm::vec2 target) {
                     {.duration = kPopSeconds, .ease = engine::Ease::InBack, .realTime = true, .id = kModelScaleTween, .guard = movedModel});
   tweens.Position(hoopController->transform(), {target.x, target.y, 0.0F}, {.duration = kMoveSeconds, .ease = engine::Ease::OutQuint, .realTime = true});
   lastHoopTarget = target;
+  unstartedMoveTarget.reset();
   SetLegScaleY(0.0F, 0.0F);
 
   co_await engine::RealSeconds(kMoveHoldSeconds);
@@ -266,6 +301,7 @@ void HoopManager_Network::SetLegScaleY(float yValue, float duration) {
 void HoopManager_Network::OnPlayerDisconnect() {
   StopAllSequences();
   moveSequence.clear();
+  unstartedMoveTarget.reset();
   if (hoopController) hoopController->transform().SetWorldPosition(glm::vec3(0.0F));
   SetLegScaleY(0.0F, 0.0F);
   if (!IsServer()) return;

@@ -5,6 +5,7 @@
 // timed sequence. The backboard hangs from the anchor hoopController by a configurable joint.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <glm/vec2.hpp>
@@ -58,6 +59,8 @@ class HoopManager_Network : public netcode::NetworkBehaviour {
   engine::JointLimit angularXLimit;
   // Where the last move sent the hoop (x, y), on this phone.
   glm::vec2 lastHoopTarget{0.0F};
+  // The place of a move still in its first wait, before the hoop sets off.
+  std::optional<glm::vec2> unstartedMoveTarget;
   std::int32_t movesStarted = 0;
 
   [[nodiscard]] bool HasActiveHoop() const;
@@ -96,7 +99,8 @@ class HoopManager_Network : public netcode::NetworkBehaviour {
   void OnSetClientStageSize(const glm::vec2& stageWidthClient, const glm::vec2& stageHeightClient,
                             const netcode::RpcContext& context);
   void OnSetActiveHoop(const netcode::NetworkObjectRef& activeHoopNetworkObjReference);
-  void OnNewHoopPosRequest();
+  void OnNewHoopPosRequest(const netcode::RpcContext& context);
+  void MoveHoopAfterGoal();
   void OnSetNewPosSequence(const glm::vec2& newHoopPos);
   engine::Sequence MoveSequence(glm::vec2 target);
   void SetSwingLimits(float degrees);

@@ -16,6 +16,7 @@
 #include "game/base/GameSettings.hpp"
 #include "game/core/GameManager.hpp"
 #include "game/multiplayer/match/ChallengeManager_Network.hpp"
+#include "game/multiplayer/match/ClaimJudge_Network.hpp"
 #include "game/multiplayer/match/MatchHoop.hpp"
 #include "game/multiplayer/match/MatchPrompts.hpp"
 #include "game/multiplayer/match/RoundOneChallengeListener_Network.hpp"
@@ -61,6 +62,7 @@ struct MatchSide {
   RecordingHoop* hoop = nullptr;
   RecordingPrompts* prompts = nullptr;
   ScoreManager_Network* scores = nullptr;
+  ClaimJudge_Network* judge = nullptr;
   Timer_Network* timer = nullptr;
   ChallengeManager_Network* challenge = nullptr;
   RoundOneChallengeListener_Network* listener = nullptr;
@@ -135,6 +137,7 @@ class MatchFixture : public ::testing::Test {
     engine::GameObject& fakes = world.CreateObject("stand-ins");
     side.hoop = &fakes.AddComponent<RecordingHoop>();
     side.prompts = &fakes.AddComponent<RecordingPrompts>();
+    side.judge = &world.CreateObject("ClaimJudge_Network").AddComponent<ClaimJudge_Network>();
     // The play field's score and timer, the score hearing the local goal broadcast as the play field has it.
     engine::GameObject& score = world.CreateObject("ScoreManager_Network");
     score.AddComponent<netcode::NetworkObject>().SetSceneObjectId(scenes::kScoreManagerSceneId);
@@ -166,10 +169,21 @@ class MatchFixture : public ::testing::Test {
     return side;
   }
 
-  // A goal of the device's own ball, as its networked hoop reports it.
-  static void Goal(const MatchSide& side) {
+  // A goal of the device's own ball, as its networked hoop reports it; for the client's ball the host's
+  // judge hears of the ball's passage down through the ring too, as the play field's witness tells it,
+  // at a placement of its own (the hoop moves after every goal).
+  void Goal(const MatchSide& side) {
+    if (&side == &client) HostSeesFriendsBallGoIn();
+    ReportGoal(side);
+  }
+  // The two halves of a goal: the phone's own report, and the host's sight of the friend's ball.
+  static void ReportGoal(const MatchSide& side) {
     engine::World::Scope scope(*side.world);
     Hoop_Network::GoalSuccessBroadcast_Local.Raise(side.net->LocalClientId(), 1);
+  }
+  void HostSeesFriendsBallGoIn() {
+    engine::World::Scope scope(*host.world);
+    host.judge->RecordPassage(client.net->LocalClientId(), ++placements_);
   }
 
   // The host's start control, with the names typed in the lobby.
@@ -208,6 +222,7 @@ class MatchFixture : public ::testing::Test {
 
   testsupport::TempDir dir_;
   netcode::test::NetPair pair_;
+  std::uint32_t placements_ = 0;
   MatchSide host;
   MatchSide client;
 };

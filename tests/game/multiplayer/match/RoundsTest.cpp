@@ -50,6 +50,25 @@ TEST_F(Rounds, RoundOneEndsOnTheThirdGoalOfEitherPlayerOnBothDevices) {
   EXPECT_EQ(client.scores->hostPlayerScore, 2);
 }
 
+// The friend's third goal reaches the host before the host's own third, but the host shows the ball
+// going in only afterwards: the round waits for it, and both goals count in round one.
+TEST_F(Rounds, AFriendsGoalStillWaitingForItsBallWhenTheHostWinsCountsInRoundOne) {
+  StartMatch();
+  ASSERT_TRUE(UntilPlay());
+  for (const MatchSide* side : {&client, &host, &client, &host}) {
+    Goal(*side);
+    Step(20);
+  }
+  ReportGoal(client);
+  Step(3);
+  Goal(host);
+  Step(6);
+  EXPECT_FALSE(host.challenge->isRoundOneComplete) << "the round closed on a goal still waiting for its ball";
+  HostSeesFriendsBallGoIn();
+  ASSERT_TRUE(StepUntil([&] { return host.challenge->CurrentRound() == 2 && client.challenge->CurrentRound() == 2; }));
+  for (const MatchSide* side : {&host, &client}) EXPECT_EQ(side->sheet->roundOneScores, glm::vec2(3.0F, 3.0F));
+}
+
 TEST_F(Rounds, TheHostsThirdGoalEndsRoundOneAsWell) {
   StartMatch();
   ASSERT_TRUE(UntilPlay());

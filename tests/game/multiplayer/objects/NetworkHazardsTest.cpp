@@ -48,10 +48,7 @@ TEST_F(NetworkHazards, AHazardRolledByTheHostAfterAGoalRunsOnBothPhonesAndEndsOn
   hostHazards.hazardDeactiveDuration = HazardManager_Network::kHazardWaitSeconds;
   // The client's goals ask the host until one of its rolls starts a hazard.
   for (int goal = 0; goal < 60 && !hostHazards.isHazardActive; ++goal) {
-    {
-      const engine::World::Scope scope(*client_.world);
-      clientHazards.DecideOnHazard(client_.net->LocalClientId(), 1);
-    }
+    ClientGoal();
     Step(3);
   }
   ASSERT_TRUE(hostHazards.isHazardActive) << "no roll of sixty started a hazard";
@@ -60,10 +57,7 @@ TEST_F(NetworkHazards, AHazardRolledByTheHostAfterAGoalRunsOnBothPhonesAndEndsOn
   EXPECT_FALSE(clientHazards.isHazardActive) << "only the host times a hazard";
 
   // A second goal while it runs rolls nothing.
-  {
-    const engine::World::Scope scope(*client_.world);
-    clientHazards.DecideOnHazard(client_.net->LocalClientId(), 1);
-  }
+  ClientGoal();
   Step(3);
   EXPECT_EQ(hostHazards.activeHazardType, rolled);
   EXPECT_LE(hostHazards.hazardActiveDuration, 1.0F);

@@ -20,12 +20,14 @@
 #include "engine/tween/TweenManager.hpp"
 #include "game/base/GameSettings.hpp"
 #include "game/base/SceneNames.hpp"
+#include "game/multiplayer/match/ClaimJudge_Network.hpp"
 #include "game/multiplayer/objects/AsteroidManager_Network.hpp"
 #include "game/multiplayer/objects/BallController_Network.hpp"
 #include "game/multiplayer/objects/BallManager_Network.hpp"
 #include "game/multiplayer/objects/CheerPrompts_Network.hpp"
 #include "game/multiplayer/objects/HazardManager_Network.hpp"
 #include "game/multiplayer/objects/HoopManager_Network.hpp"
+#include "game/multiplayer/objects/Hoop_Network.hpp"
 #include "game/scenes/Scenes.hpp"
 #include "netcode/manager/NetworkManager.hpp"
 #include "netcode/transport/MemoryTransport.hpp"
@@ -122,6 +124,18 @@ class NetworkMatchFixture : public ::testing::Test {
     return done();
   }
 
+  // A goal of the client's own ball: its phone's report, and the ball's passage down through the ring
+  // that the host's witness tells its judge of, at a placement of its own.
+  void ClientGoal() {
+    const std::uint64_t id = client_.net->LocalClientId();
+    {
+      const engine::World::Scope scope(*host_.world);
+      ClaimJudge_Network::instance->RecordPassage(id, ++witnessedPlacements_);
+    }
+    const engine::World::Scope scope(*client_.world);
+    Hoop_Network::GoalSuccessBroadcast_Local.Raise(id, 1);
+  }
+
   // Host: starts a hazard as a roll would.
   void StartOnHost(HazardTypes hazard) {
     const engine::World::Scope scope(*host_.world);
@@ -133,6 +147,8 @@ class NetworkMatchFixture : public ::testing::Test {
   netcode::MemoryNetwork network_;
   Phone host_;
   Phone client_;
+  // Placements of the stand-in witness, far from any the hoop's own witness numbers.
+  std::uint32_t witnessedPlacements_ = 1000;
 };
 
 }  // namespace game::test

@@ -30,6 +30,7 @@
 #include "game/save/SaveManager.hpp"
 #include "game/scenes/Scenes.hpp"
 #include "netcode/manager/NetworkManager.hpp"
+#include "netcode/manager/NetworkTransform.hpp"
 #include "netcode/transport/MemoryTransport.hpp"
 #include "support/TempDir.hpp"
 
@@ -129,6 +130,23 @@ class PlayfieldFixture : public ::testing::Test {
     } else {
       host.Challenge().DisableHoopClientRPC();
     }
+  }
+
+  // Drops the phone's own ball through the ring from just above it, as a shot that falls in would;
+  // true once the phone has seen its goal.
+  bool DropThroughRing(Phone& phone) {
+    const Hoop_Network& hoop = *phone.Hoops().hoop_network;
+    const std::int32_t before = hoop.localGoals;
+    PlaceAboveRing(phone);
+    return StepUntil([&] { return hoop.localGoals > before; }, 3.0);
+  }
+  // The phone's own ball at rest just above the ring, from where it falls through.
+  static void PlaceAboveRing(Phone& phone) {
+    BallController_Network& ball = *phone.Balls().LocalBall();
+    ball.rb->SetVelocity(glm::vec3(0.0F));
+    ball.rb->SetAngularVelocity(glm::vec3(0.0F));
+    const glm::vec3 ring = phone.Hoops().hoop_network->transform().WorldPosition();
+    ball.gameObject().GetComponent<netcode::NetworkTransform>()->Teleport(ring + glm::vec3(0.0F, 1.0F, 0.0F), glm::quat(1.0F, 0.0F, 0.0F, 0.0F));
   }
 
   static bool Logged(const std::string& text) {

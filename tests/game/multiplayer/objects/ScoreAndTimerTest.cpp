@@ -25,7 +25,8 @@ TEST_F(ScoreRequests, AGoalRequestCountsOnlyForItsRealSenderWithOneGoalWhileARou
   Connect();
   StartRound();
   const std::vector<GoalRequest> requests = {
-      {"the client's own goal", 1, 1, true, true},
+      {"the client's own goal, its ball never near the ring", 1, 1, true, false},
+      {"the client's own goal, its ball dropped through the ring", 1, 1, true, true},
       {"a goal named for the host", 0, 1, true, false},
       {"a goal worth five", 1, 5, true, false},
       {"a goal worth minus one", 1, -1, true, false},
@@ -37,18 +38,20 @@ TEST_F(ScoreRequests, AGoalRequestCountsOnlyForItsRealSenderWithOneGoalWhileARou
     SCOPED_TRACE(request.what);
     SetRoundInPlay(request.roundInPlay);
     Seconds(0.2);
-    {
+    if (request.counted) {
+      ASSERT_TRUE(DropThroughRing(client));
+    } else {
       const engine::World::Scope entered(client.world);
       client.Scores().UpdateScoreServerRPC(request.clientID, request.goalValue);
     }
-    Seconds(0.2);
+    Seconds(0.7);
     if (request.counted) ++expected;
     for (Phone* phone : {&host, &client}) {
       EXPECT_EQ(phone->Scores().clientPlayerScore, expected);
       EXPECT_EQ(phone->Scores().hostPlayerScore, 0);
     }
   }
-  EXPECT_EQ(host.Scores().refusedGoalRequests, 5);
+  EXPECT_EQ(host.Scores().refusedGoalRequests, 6);
   EXPECT_TRUE(Logged("is not counted: it names another player than its sender"));
 }
 

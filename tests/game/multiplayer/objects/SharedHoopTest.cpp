@@ -165,6 +165,52 @@ TEST_F(SharedHoop, AHoopOnItsWayPassesThroughTheBallsItCrossesOnTheOtherPhone) {
   }
 }
 
+// The round's end reaches each phone at its own moment, so it may cut one phone's move in its first
+// wait and the other's after the hoop set off: either way the hoop goes to the move's place.
+TEST_F(SharedHoop, AMoveCutShortByTheRoundsEndStillTakesTheHoopToItsPlace) {
+  Connect();
+  StartRound();
+  ASSERT_TRUE(HoopsAgree());
+  const glm::vec2 place{1.0F, 1.5F};
+  {
+    const engine::World::Scope entered(host.world);
+    host.Hoops().SetNewPosSequenceClientRPC(place);
+  }
+  Seconds(0.2);
+  SetRoundInPlay(false);
+  Seconds(1.0);
+  SetRoundInPlay(true);
+  ASSERT_TRUE(HoopsAgree());
+  for (Phone* phone : {&host, &client}) {
+    SCOPED_TRACE(phone == &host ? "host" : "client");
+    EXPECT_EQ(glm::vec2(AnchorOf(*phone)), place);
+    EXPECT_EQ(phone->Hoops().lastHoopTarget, place);
+  }
+}
+
+// Over a slower link the joining phone's copy of the backboard meets a physics step before it is set
+// up; it must still hang from its anchor, so that both phones' rings move to the same place.
+class SharedHoopOnASlowLink : public SharedHoop {
+ protected:
+  SharedHoopOnASlowLink()
+      : SharedHoop({.lossRate = 0.05, .delay = std::chrono::milliseconds(150), .jitter = std::chrono::milliseconds(50)}) {}
+  static glm::vec3 RingOf(Phone& phone) { return phone.Hoops().hoop_network->transform().WorldPosition(); }
+};
+
+TEST_F(SharedHoopOnASlowLink, BothRingsRestWhereTheHoopWent) {
+  Connect();
+  StartRound();
+  for (int goal = 0; goal < 3; ++goal) {
+    ASSERT_TRUE(ScoreGoal(goal == 1 ? host : client)) << "goal " << goal << " never scored";
+    ASSERT_TRUE(HoopsAgree()) << "after goal " << goal;
+    Seconds(1.0);
+    for (Phone* phone : {&host, &client}) {
+      SCOPED_TRACE(phone == &host ? "host" : "client");
+      EXPECT_LT(glm::length(RingOf(*phone) - AnchorOf(*phone)), 0.2F) << "the ring stayed behind its anchor";
+    }
+  }
+}
+
 class SharedHoopOnABadLink : public SharedHoop {
  protected:
   SharedHoopOnABadLink() : SharedHoop(BadLink()) {}
