@@ -15,6 +15,8 @@ pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
 # Debian builds cpp-httplib as a library with OpenSSL support, so HTTPS is available.
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+# The shared state of several relay nodes lives in Redis.
+pkg_check_modules(HIREDIS REQUIRED IMPORTED_TARGET hiredis)
 
 # Third-party headers must not trip our warning flags.
 foreach(target PkgConfig::BULLET PkgConfig::STB)

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <spdlog/spdlog.h>
 
+#include "relay/RedisConnection.hpp"
 #include "relay/SessionTokens.hpp"
 
 namespace relay::api {
@@ -100,6 +101,9 @@ ApiResponse ServicesApi::Handle(const ApiRequest& request) {
     response = Route(request);
   } catch (const SQLite::Exception& e) {
     spdlog::error("services storage failed: {}", e.what());
+    response = Refuse(503, "storage unavailable");
+  } catch (const RedisError&) {
+    // The connection logs the loss once; a refusal per request would flood the log.
     response = Refuse(503, "storage unavailable");
   }
   if (response.status >= 400) {
