@@ -20,7 +20,7 @@ ConnectionId IdOf(const ENetPeer* peer) {
 RelayServer::RelayServer(RelayServerSettings settings, const netcode::Clock& clock)
     : settings_(std::move(settings)),
       clock_(clock),
-      service_(settings_.config, clock, *this),
+      service_(settings_.config, clock, *this, settings_.directory),
       gate_(settings_.gate, clock),
       connectionIds_(settings_.firstConnectionId) {}
 

@@ -40,6 +40,9 @@ struct RelayServerSettings {
   // arrives meanwhile is forwarded without the wake-up delay of a blocked thread. 0 always blocks.
   Duration spinAfterTraffic{0};
   RelayConfig config;
+  // Join codes and join limits shared with the other nodes on one Redis; none for a node on its own.
+  // Must outlive the server.
+  JoinCodeDirectory* directory = nullptr;
 };
 
 class RelayServer final : private RelayOutbox {

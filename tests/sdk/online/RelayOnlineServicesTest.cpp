@@ -3,9 +3,11 @@
 #include <functional>
 #include <thread>
 
+#include "relay/JoinCodeDirectory.hpp"
 #include "relay/RelayServerThread.hpp"
 #include "sdk/online/RelayOnlineServices.hpp"
 #include "sdk/online/RelaySettings.hpp"
+#include "support/RedisServer.hpp"
 
 namespace sdk::online {
 namespace {
@@ -101,6 +103,43 @@ TEST(RelayOnlineServices, SignInAllocateGetCodeAndJoin) {
   EXPECT_FALSE(data.isHost);
   EXPECT_EQ(data.connectionType, "udp");
   EXPECT_EQ(data.relayPort, relay.Port());
+}
+
+// A relay node sharing its join codes through Redis with the other nodes on it.
+struct RelayNode {
+  explicit RelayNode(const testsupport::RedisServer& redis)
+      : directory(relay::RedisAddress{"127.0.0.1", redis.Port()}, ""), server(SettingsFor(directory)) {
+    directory.SetNodeAddress(server.Address());
+  }
+  static relay::RelayServerSettings SettingsFor(relay::JoinCodeDirectory& directory) {
+    relay::RelayServerSettings settings = relay::test::RelayServerThread::Defaults();
+    settings.directory = &directory;
+    return settings;
+  }
+  relay::JoinCodeDirectory directory;
+  relay::test::RelayServerThread server;
+};
+
+TEST(RelayOnlineServices, AJoinAskedAtAnyNodeEndsAtTheNodeThatHoldsTheCode) {
+  if (!testsupport::RedisServer::Available()) GTEST_SKIP() << testsupport::RedisServer::kMissing;
+  testsupport::RedisServer redis;
+  ASSERT_TRUE(redis.Running());
+  RelayNode a(redis);
+  RelayNode c(redis);
+  RelayOnlineServices host({a.server.Address()});
+  RelayOnlineServices friendAtC({c.server.Address()});
+  InitializeAndSignIn(host);
+  InitializeAndSignIn(friendAtC);
+  const auto allocation = Await<Allocation>(host, [&](auto cb) { host.CreateAllocation(1, cb); });
+  ASSERT_TRUE(allocation && allocation->Ok());
+  const auto code = Await<std::string>(host, [&](auto cb) { host.GetJoinCode(allocation->value->allocationId, cb); });
+  ASSERT_TRUE(code && code->Ok());
+
+  const auto joined = Await<JoinAllocation>(friendAtC, [&](auto cb) { friendAtC.JoinAllocation(*code->value, cb); });
+  ASSERT_TRUE(joined && joined->Ok()) << joined->error.message;
+  EXPECT_EQ(joined->value->allocationId, allocation->value->allocationId);
+  EXPECT_EQ(joined->value->relayPort, a.server.Port()) << "the match is played through the node that holds it";
+  EXPECT_EQ(joined->value->hostConnectionData, allocation->value->connectionData);
 }
 
 TEST(RelayOnlineServices, UnknownOrLowerCaseCodesAreRefused) {
