@@ -1,47 +1,19 @@
 #include "relay/JoinCodeDirectory.hpp"
 
-#include <cstdio>
+#include "relay/SharedTokenBucket.hpp"
 
 namespace relay {
 
 namespace {
 
 std::string CodeKey(const std::string& code) { return "swishvale:code:{" + code + "}"; }
-std::string BucketKey(const std::string& key) { return "swishvale:limit:{" + key + "}"; }
 
 constexpr const char* kReleaseScript = R"lua(
 if redis.call('GET', KEYS[1]) == ARGV[1] then return redis.call('DEL', KEYS[1]) end
 return 0
 )lua";
 
-// A token bucket on Redis's own clock, so every node counts into the same allowance. ARGV: burst,
-// refill per second, 1 to take a token or 0 only to look. Answers 1 when a token was there.
-constexpr const char* kBucketScript = R"lua(
-local time = redis.call('TIME')
-local now = tonumber(time[1]) + tonumber(time[2]) / 1000000
-local burst = tonumber(ARGV[1])
-local rate = tonumber(ARGV[2])
-local state = redis.call('HMGET', KEYS[1], 'tokens', 'stamp')
-local tokens = tonumber(state[1]) or burst
-local stamp = tonumber(state[2]) or now
-tokens = math.min(burst, tokens + math.max(0, now - stamp) * rate)
-local available = tokens >= 1
-if available and ARGV[3] == '1' then tokens = tokens - 1 end
-if tokens < burst then
-  redis.call('HSET', KEYS[1], 'tokens', string.format('%.6f', tokens), 'stamp', string.format('%.6f', now))
-  redis.call('EXPIRE', KEYS[1], math.ceil((burst - tokens) / rate) + 1)
-end
-if available then return 1 end
-return 0
-)lua";
-
 std::string Seconds(std::chrono::seconds seconds) { return std::to_string(seconds.count()); }
-
-std::string Decimal(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.9f", value);
-  return text;
-}
 
 bool IsOk(const redisReply& reply) { return reply.type == REDIS_REPLY_STATUS; }
 
@@ -88,13 +60,11 @@ std::optional<DirectoryEntry> JoinCodeDirectory::Find(const std::string& code) {
 }
 
 bool JoinCodeDirectory::TakeShared(const std::string& key, double burst, double perSecond) {
-  const RedisReply reply = redis_.Run({"EVAL", kBucketScript, "1", BucketKey(key), Decimal(burst), Decimal(perSecond), "1"});
-  return reply->type == REDIS_REPLY_INTEGER && reply->integer == 1;
+  return SharedTokenAvailable(redis_, key, burst, perSecond, true);
 }
 
 bool JoinCodeDirectory::SharedEmpty(const std::string& key, double burst, double perSecond) {
-  const RedisReply reply = redis_.Run({"EVAL", kBucketScript, "1", BucketKey(key), Decimal(burst), Decimal(perSecond), "0"});
-  return reply->type == REDIS_REPLY_INTEGER && reply->integer == 0;
+  return !SharedTokenAvailable(redis_, key, burst, perSecond, false);
 }
 
 }  // namespace relay

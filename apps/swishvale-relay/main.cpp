@@ -248,6 +248,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   spdlog::info("signing secret from {}", secret->origin);
+  if (options.services.redis && secret->origin.starts_with("generated")) {
+    spdlog::warn("nodes that share Redis need one signing secret: give every node the same --secret-file, or a "
+                 "player signed in at this node is a stranger at the others");
+  }
 
   relay::RelayServerSettings settings;
   settings.bindAddress = options.bind;

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdio>
 
+#include "relay/SharedTokenBucket.hpp"
+
 namespace relay::api {
 
 namespace {
@@ -148,5 +150,9 @@ std::int64_t RedisServicesStore::AnalyticsCount() {
 }
 
 bool RedisServicesStore::Reachable() { return redis_.Answers(); }
+
+std::optional<bool> RedisServicesStore::TakeSharedAllowance(const std::string& key, double burst, double perSecond) {
+  return SharedTokenAvailable(redis_, "api:" + key, burst, perSecond, true);
+}
 
 }  // namespace relay::api

@@ -4,6 +4,7 @@
 // are one range read and a player's rank one count of the better scores, both O(log N); beside it a hash
 // holds each player's best. Both keys carry the board's hash tag, so a Redis Cluster keeps a board on one
 // shard. Analytics events go to a stream capped near a fixed length, with a counter of all accepted.
+// Request allowances are token buckets in Redis, so posting at several nodes is no faster than at one.
 // Every call throws relay::RedisError when Redis cannot be reached.
 
 #include <cstddef>
@@ -29,6 +30,7 @@ class RedisServicesStore final : public ServicesStore {
                        std::int64_t nowSeconds) override;
   std::int64_t AnalyticsCount() override;
   bool Reachable() override;
+  std::optional<bool> TakeSharedAllowance(const std::string& key, double burst, double perSecond) override;
 
   // Loads many scores in a few round trips (benchmarks and seeding).
   void SubmitMany(const std::string& board, const std::vector<std::pair<std::string, std::int64_t>>& scores,

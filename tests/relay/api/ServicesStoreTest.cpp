@@ -203,6 +203,44 @@ TEST(RedisServicesStore, TheApiRefusesSubmissionsAndReportsTheStoreUnreachableWh
   EXPECT_EQ(nlohmann::json::parse(accepted.body)["best"], 6);
 }
 
+// Two nodes' APIs on one Redis: a player's and an address's allowances are spent at both together.
+TEST(RedisServicesStore, RequestLimitsHoldAcrossNodes) {
+  testsupport::RedisServer redis;
+  if (!redis.Running()) {
+    if (!testsupport::RedisServer::Available()) GTEST_SKIP() << testsupport::RedisServer::kMissing;
+    FAIL() << "redis-server did not start";
+  }
+  SigningKey key{};
+  key.fill(5);
+  ServicesSettings settings;
+  settings.boards = {kBoard};
+  settings.limits.playerBurst = 3;
+  settings.limits.playerPerSecond = 0.01;
+  settings.limits.addressBurst = 5;
+  settings.limits.addressPerSecond = 0.01;
+  netcode::ManualClock clock;
+  RedisServicesStore storeB(RedisAddress{"127.0.0.1", redis.Port()});
+  RedisServicesStore storeC(RedisAddress{"127.0.0.1", redis.Port()});
+  ServicesApi nodeB(settings, key, storeB, clock, [] { return kNow; });
+  ServicesApi nodeC(settings, key, storeC, clock, [] { return kNow; });
+  const auto call = [&](ServicesApi& node, const std::string& player, const std::string& address) {
+    ApiRequest request;
+    request.method = "GET";
+    request.path = std::string("/v1/leaderboards/") + kBoard;
+    request.remoteAddress = address;
+    request.authorization = "Bearer " + IssueToken(key, player, kNow);
+    return node.Handle(request).status;
+  };
+  const std::string player = "ab000000000000000000000000000000";
+  EXPECT_EQ(call(nodeB, player, "10.0.0.1"), 200);
+  EXPECT_EQ(call(nodeC, player, "10.0.0.2"), 200);
+  EXPECT_EQ(call(nodeB, player, "10.0.0.3"), 200);
+  EXPECT_EQ(call(nodeC, player, "10.0.0.4"), 429) << "the player's allowance is spent over both nodes";
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(call(nodeC, "cd00000000000000000000000000000" + std::to_string(i), "10.0.0.1"), 200);
+  EXPECT_EQ(call(nodeB, "ef000000000000000000000000000000", "10.0.0.1"), 200);
+  EXPECT_EQ(call(nodeC, "ef000000000000000000000000000001", "10.0.0.1"), 429) << "the address's allowance too";
+}
+
 TEST(RedisAddress, ParsesARedisUrlAndRefusesAnythingElse) {
   const auto full = ParseRedisAddress("redis://10.0.0.5:6380");
   ASSERT_TRUE(full);
