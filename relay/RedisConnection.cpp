@@ -1,5 +1,6 @@
 #include "relay/RedisConnection.hpp"
 
+#include <cerrno>
 #include <charconv>
 
 #include <spdlog/spdlog.h>
@@ -83,32 +84,48 @@ RedisReply RedisConnection::Run(const Command& command) {
 
 std::vector<RedisReply> RedisConnection::RunAll(const std::vector<Command>& commands) {
   const std::lock_guard lock(mutex_);
-  redisContext& context = ConnectedLocked();
-  std::vector<std::size_t> lengths;
-  for (const Command& command : commands) {
-    std::vector<const char*> pointers = ArgumentPointers(command, lengths);
-    if (redisAppendCommandArgv(&context, static_cast<int>(pointers.size()), pointers.data(), lengths.data()) != REDIS_OK) {
-      FailLocked(context.errstr);
-    }
+  const bool reused = context_ != nullptr;
+  std::vector<RedisReply> replies = ExchangeLocked(ConnectedLocked(), commands);
+  // A connection Redis closed while idle (it restarted) fails before any reply: nothing ran, so the
+  // commands go again once on a new connection.
+  if (replies.empty() && reused && ClosedByServer(*context_)) {
+    context_.reset();
+    replies = ExchangeLocked(ConnectedLocked(), commands);
   }
-  std::vector<RedisReply> replies;
-  std::string refusal;
-  for (std::size_t i = 0; i < commands.size(); ++i) {
-    void* raw = nullptr;
-    if (redisGetReply(&context, &raw) != REDIS_OK || raw == nullptr) FailLocked(context.errstr);
-    RedisReply reply(static_cast<redisReply*>(raw));
-    if (reply->type == REDIS_REPLY_ERROR && refusal.empty()) refusal = std::string(reply->str, reply->len);
-    replies.push_back(std::move(reply));
-  }
+  if (replies.size() != commands.size()) FailLocked(context_->errstr);
   if (lost_) {
     lost_ = false;
     spdlog::info("Redis at {}:{} answers again", address_.host, address_.port);
   }
-  if (!refusal.empty()) {
+  for (const RedisReply& reply : replies) {
+    if (reply->type != REDIS_REPLY_ERROR) continue;
+    const std::string refusal(reply->str, reply->len);
     spdlog::error("Redis at {}:{} refused a command: {}", address_.host, address_.port, refusal);
     throw RedisError("Redis refused a command: " + refusal);
   }
   return replies;
+}
+
+std::vector<RedisReply> RedisConnection::ExchangeLocked(redisContext& context, const std::vector<Command>& commands) {
+  std::vector<std::size_t> lengths;
+  for (const Command& command : commands) {
+    std::vector<const char*> pointers = ArgumentPointers(command, lengths);
+    if (redisAppendCommandArgv(&context, static_cast<int>(pointers.size()), pointers.data(), lengths.data()) != REDIS_OK) {
+      return {};
+    }
+  }
+  std::vector<RedisReply> replies;
+  for (std::size_t i = 0; i < commands.size(); ++i) {
+    void* raw = nullptr;
+    if (redisGetReply(&context, &raw) != REDIS_OK || raw == nullptr) break;
+    replies.emplace_back(static_cast<redisReply*>(raw));
+  }
+  return replies;
+}
+
+bool RedisConnection::ClosedByServer(const redisContext& context) {
+  return context.err == REDIS_ERR_EOF ||
+         (context.err == REDIS_ERR_IO && (errno == ECONNRESET || errno == EPIPE));
 }
 
 bool RedisConnection::Answers() {

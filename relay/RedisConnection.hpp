@@ -61,6 +61,9 @@ class RedisConnection {
   };
 
   redisContext& ConnectedLocked();
+  // Sends the commands and reads their replies; fewer replies than commands when the connection failed.
+  static std::vector<RedisReply> ExchangeLocked(redisContext& context, const std::vector<Command>& commands);
+  static bool ClosedByServer(const redisContext& context);
   [[noreturn]] void FailLocked(const std::string& what);
 
   const RedisAddress address_;
