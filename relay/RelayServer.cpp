@@ -96,6 +96,8 @@ void RelayServer::Handle(const void* raw) {
       const auto timeout = static_cast<enet_uint32>(
           std::chrono::duration_cast<std::chrono::milliseconds>(settings_.peerTimeout).count());
       enet_peer_timeout(event.peer, 0, timeout / 2, timeout);
+      enet_peer_ping_interval(event.peer, static_cast<enet_uint32>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                              settings_.keepAliveInterval).count()));
       peers_[id] = event.peer;
       service_.OnConnect(id, event.peer->address.host);
       break;

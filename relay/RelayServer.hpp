@@ -32,6 +32,10 @@ struct RelayServerSettings {
   // The first connection id handed out (tests start it near the 32-bit wrap).
   ConnectionId firstConnectionId = 1;
   Duration peerTimeout = std::chrono::seconds(10);
+  // The relay pings a peer only after it has been silent this long. The games send their own
+  // keep-alives every 2 s, so a healthy peer costs no ping of the relay's, and each ping is a wake-up
+  // and a pass over every peer; a silent one is still pinged, and dropped at the time-out.
+  Duration keepAliveInterval = std::chrono::milliseconds(2500);
   // The one socket carries every player's traffic: a buffer this large rides out the relay's thread
   // being descheduled for a while instead of dropping datagrams (ENet asks for 256 KB; the system's
   // ceiling, net.core.rmem_max and wmem_max, caps it).

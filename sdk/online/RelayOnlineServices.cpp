@@ -2,6 +2,8 @@
 
 #include <enet/enet.h>
 
+#include "netcode/transport/EnetPeer.hpp"
+
 namespace sdk::online {
 
 using namespace netcode;
@@ -178,7 +180,10 @@ void RelayOnlineServices::SendPending() {
 void RelayOnlineServices::Poll() {
   if (host_) {
     ENetPeer* const peer = connector_.Pump();
-    if (!relay_) relay_ = peer;
+    if (!relay_ && peer) {
+      relay_ = peer;
+      netcode::SetPeerKeepAlive(relay_, netcode::kRelayKeepAliveInterval);
+    }
     ENetEvent event;
     // Until the relay has answered the address check, the connector reads the socket, not ENet.
     while (host_ && relay_ && enet_host_service(host_, &event, 0) > 0) {
