@@ -142,6 +142,29 @@ TEST(RelayOnlineServices, AJoinAskedAtAnyNodeEndsAtTheNodeThatHoldsTheCode) {
   EXPECT_EQ(joined->value->hostConnectionData, allocation->value->connectionData);
 }
 
+TEST(RelayOnlineServices, WithoutTheNodesRedisAnAllocationFailsSayingWhyAndWorksOnceItIsBack) {
+  if (!testsupport::RedisServer::Available()) GTEST_SKIP() << testsupport::RedisServer::kMissing;
+  testsupport::RedisServer redis;
+  ASSERT_TRUE(redis.Running());
+  RelayNode node(redis);
+  RelayOnlineServices host({node.server.Address()});
+  InitializeAndSignIn(host);
+  redis.Stop();
+  const auto refused = Await<Allocation>(host, [&](auto cb) { host.CreateAllocation(1, cb); });
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->error.code, OnlineErrorCode::Unreachable);
+  EXPECT_EQ(refused->error.message,
+            "the relay refused the request: the relay's shared store is unavailable, try again shortly");
+  ASSERT_TRUE(redis.Start());
+  std::optional<OnlineResult<Allocation>> created;
+  for (int attempt = 0; attempt < 20 && !(created && created->Ok()); ++attempt) {
+    std::this_thread::sleep_for(100ms);
+    created = Await<Allocation>(host, [&](auto cb) { host.CreateAllocation(1, cb); });
+  }
+  ASSERT_TRUE(created);
+  EXPECT_TRUE(created->Ok()) << created->error.message;
+}
+
 TEST(RelayOnlineServices, UnknownOrLowerCaseCodesAreRefused) {
   relay::test::RelayServerThread relay;
   RelayOnlineServices host({relay.Address()});
