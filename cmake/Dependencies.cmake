@@ -18,6 +18,8 @@ pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 # The services API's server: Boost.Beast on Asio (header-only), HTTPS through OpenSSL.
 find_package(Boost 1.74 REQUIRED)
 find_package(OpenSSL REQUIRED)
+# The shared state of several relay nodes lives in Redis.
+pkg_check_modules(HIREDIS REQUIRED IMPORTED_TARGET hiredis)
 
 # Third-party headers must not trip our warning flags.
 foreach(target PkgConfig::BULLET PkgConfig::STB)

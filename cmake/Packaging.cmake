@@ -101,6 +101,8 @@ set(CPACK_DEBIAN_GAME_PACKAGE_DEPENDS "fonts-dejavu-core")
 set(CPACK_COMPONENT_GAME_DESCRIPTION "casual 3D basketball tap game\nTap the left or right half of the screen to kick the ball up and sideways\ninto a hoop that jumps to a new place after every goal: three modes,\nhazards, challenge cards, a coin shop, and two-player matches through a\nrelay server.")
 set(CPACK_DEBIAN_RELAY_PACKAGE_NAME swishvale-relay)
 set(CPACK_DEBIAN_RELAY_PACKAGE_SECTION net)
+# Several nodes share their state in Redis; one node needs none.
+set(CPACK_DEBIAN_RELAY_PACKAGE_SUGGESTS "redis-server")
 set(CPACK_COMPONENT_RELAY_DESCRIPTION "relay, sign-in and services server for Swishvale\nSigns players in anonymously, hosts two-player matches by join code and\nforwards their traffic, and serves leaderboards, analytics ingestion and\nthe update manifest over HTTP, with a health check and Prometheus metrics.")
 configure_file(${_packaging}/conffiles.in ${_generated}/relay-control/conffiles @ONLY)
 set(CPACK_DEBIAN_RELAY_PACKAGE_CONTROL_EXTRA ${_generated}/relay-control/conffiles)

@@ -24,7 +24,7 @@ ConnectionId IdOf(const ENetPeer* peer) {
 RelayServer::RelayServer(RelayServerSettings settings, const netcode::Clock& clock)
     : settings_(std::move(settings)),
       clock_(clock),
-      service_(settings_.config, clock, *this),
+      service_(settings_.config, clock, *this, settings_.directory),
       gate_(settings_.gate, clock),
       connectionIds_(settings_.firstConnectionId) {}
 
@@ -106,6 +106,8 @@ void RelayServer::Handle(const void* raw) {
       // ENet's own reckoning, from reliable packets left unanswered through its ever longer resend
       // intervals, is only the backstop: the silence sweep notices a dead peer first.
       enet_peer_timeout(event.peer, 0, timeout * 2, timeout * 4);
+      enet_peer_ping_interval(event.peer, static_cast<enet_uint32>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                              settings_.keepAliveInterval).count()));
       peers_[id] = event.peer;
       service_.OnConnect(id, event.peer->address.host);
       break;

@@ -34,6 +34,10 @@ struct RelayServerSettings {
   // A connected peer unheard this long (not even an acknowledgement of the relay's keep-alive) is taken
   // for gone, and whoever it played with is told.
   Duration peerTimeout = netcode::kPeerTimeout;
+  // The relay pings a peer only after it has been silent this long. The games send their own
+  // keep-alives twice a second, so a healthy peer costs no ping of the relay's (each is a wake-up and a
+  // pass over every peer); a silent one is still pinged well before the time-out.
+  Duration keepAliveInterval = std::chrono::milliseconds(1000);
   // The one socket carries every player's traffic: a buffer this large rides out the relay's thread
   // being descheduled for a while instead of dropping datagrams (ENet asks for 256 KB; the system's
   // ceiling, net.core.rmem_max and wmem_max, caps it).
@@ -42,6 +46,9 @@ struct RelayServerSettings {
   // arrives meanwhile is forwarded without the wake-up delay of a blocked thread. 0 always blocks.
   Duration spinAfterTraffic{0};
   RelayConfig config;
+  // Join codes and join limits shared with the other nodes on one Redis; none for a node on its own.
+  // Must outlive the server.
+  JoinCodeDirectory* directory = nullptr;
 };
 
 class RelayServer final : private RelayOutbox {

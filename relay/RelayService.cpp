@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstdio>
 
+#include <spdlog/spdlog.h>
+
 #include "relay/JoinCode.hpp"
 #include "relay/SessionTokens.hpp"
 
@@ -14,6 +16,15 @@ using namespace netcode;
 namespace {
 
 constexpr std::size_t kConnectionDataBytes = 16;
+// Codes drawn before a node gives up finding a free one (a collision is already rare).
+constexpr int kJoinCodeAttempts = 16;
+// How often a node extends its claims in the directory: well inside their lifetime.
+constexpr auto kClaimRefreshInterval = JoinCodeDirectory::kClaimLifetime / 3;
+
+std::string AddressText(std::uint32_t networkOrderHost) {
+  const auto* b = reinterpret_cast<const std::uint8_t*>(&networkOrderHost);
+  return std::to_string(b[0]) + "." + std::to_string(b[1]) + "." + std::to_string(b[2]) + "." + std::to_string(b[3]);
+}
 
 std::vector<std::uint8_t> NewConnectionData() {
   std::vector<std::uint8_t> data(kConnectionDataBytes);
@@ -23,8 +34,9 @@ std::vector<std::uint8_t> NewConnectionData() {
 
 }  // namespace
 
-RelayService::RelayService(RelayConfig config, const Clock& clock, RelayOutbox& outbox)
-    : config_(std::move(config)), clock_(clock), outbox_(outbox), scratch_(64 * 1024) {
+RelayService::RelayService(RelayConfig config, const Clock& clock, RelayOutbox& outbox, JoinCodeDirectory* directory)
+    : config_(std::move(config)), clock_(clock), outbox_(outbox), directory_(directory), scratch_(64 * 1024) {
+  lastRefresh_ = clock_.Now();
   if (!config_.wallSeconds) {
     config_.wallSeconds = [] {
       return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -168,41 +180,7 @@ void RelayService::HandleRequest(ConnectionId id, Connection& connection, const 
   }
 
   switch (request.type) {
-    case RelayRequestType::CreateAllocation: {
-      if (request.maxConnections < 1 || request.maxConnections > config_.maxConnectionsPerAllocation) {
-        Refuse(id, request, RelayStatus::InvalidArgument);
-        return;
-      }
-      std::size_t& owned = allocationsPerPlayer_[*player];
-      std::size_t& ownedHere = allocationsPerAddress_[connection.sourceHost];
-      if (owned >= config_.maxAllocationsPerPlayer || ownedHere >= config_.maxAllocationsPerAddress ||
-          allocations_.size() >= config_.maxAllocations) {
-        if (owned == 0) allocationsPerPlayer_.erase(*player);
-        if (ownedHere == 0) allocationsPerAddress_.erase(connection.sourceHost);
-        Refuse(id, request, RelayStatus::LimitExceeded);
-        return;
-      }
-      Allocation a;
-      a.id = NewGuid();
-      do {
-        a.joinCode = MakeJoinCode();
-      } while (allocationByCode_.count(a.joinCode));
-      a.ownerPlayerId = *player;
-      a.ownerAddress = connection.sourceHost;
-      a.hostConnectionData = NewConnectionData();
-      a.maxConnections = request.maxConnections;
-      a.created = now;
-      ++owned;
-      ++ownedHere;
-      allocationByCode_[a.joinCode] = a.id;
-      response.allocationId = a.id;
-      response.connectionData = a.hostConnectionData;
-      response.region = "local";
-      allocations_.emplace(a.id, std::move(a));
-      ++stats_.allocationsCreated;
-      Respond(id, response);
-      return;
-    }
+    case RelayRequestType::CreateAllocation: CreateAllocation(id, connection, request, *player); return;
     case RelayRequestType::GetJoinCode: {
       auto allocation = allocations_.find(request.allocationId);
       if (allocation == allocations_.end() || allocation->second.ownerPlayerId != *player) {
@@ -218,28 +196,122 @@ void RelayService::HandleRequest(ConnectionId id, Connection& connection, const 
   }
 }
 
+void RelayService::CreateAllocation(ConnectionId id, const Connection& connection, const RelayRequest& request,
+                                    const std::string& player) {
+  if (request.maxConnections < 1 || request.maxConnections > config_.maxConnectionsPerAllocation) {
+    Refuse(id, request, RelayStatus::InvalidArgument);
+    return;
+  }
+  std::size_t& owned = allocationsPerPlayer_[player];
+  std::size_t& ownedHere = allocationsPerAddress_[connection.sourceHost];
+  Allocation a;
+  a.id = NewGuid();
+  RelayStatus refusal = RelayStatus::Ok;
+  if (owned >= config_.maxAllocationsPerPlayer || ownedHere >= config_.maxAllocationsPerAddress ||
+      allocations_.size() >= config_.maxAllocations) {
+    refusal = RelayStatus::LimitExceeded;
+  } else {
+    try {
+      a.joinCode = ClaimNewJoinCode(a.id);
+      if (a.joinCode.empty()) refusal = RelayStatus::Internal;
+    } catch (const RedisError&) {
+      refusal = RelayStatus::Unavailable;
+    }
+  }
+  if (refusal != RelayStatus::Ok) {
+    if (owned == 0) allocationsPerPlayer_.erase(player);
+    if (ownedHere == 0) allocationsPerAddress_.erase(connection.sourceHost);
+    Refuse(id, request, refusal);
+    return;
+  }
+  a.ownerPlayerId = player;
+  a.ownerAddress = connection.sourceHost;
+  a.hostConnectionData = NewConnectionData();
+  a.maxConnections = request.maxConnections;
+  a.created = clock_.Now();
+  ++owned;
+  ++ownedHere;
+  allocationByCode_[a.joinCode] = a.id;
+  RelayResponse response;
+  response.requestId = request.requestId;
+  response.type = request.type;
+  response.allocationId = a.id;
+  response.connectionData = a.hostConnectionData;
+  response.region = "local";
+  allocations_.emplace(a.id, std::move(a));
+  ++stats_.allocationsCreated;
+  Respond(id, response);
+}
+
+std::string RelayService::ClaimNewJoinCode(const std::string& allocationId) {
+  for (int attempt = 0; attempt < kJoinCodeAttempts; ++attempt) {
+    std::string code = MakeJoinCode();
+    if (allocationByCode_.count(code)) continue;
+    if (directory_ == nullptr || directory_->Claim(code, allocationId)) return code;
+  }
+  spdlog::error("found no free join code in {} attempts", kJoinCodeAttempts);
+  return {};
+}
+
+bool RelayService::JoinFailuresUsedUp(const std::string& player, std::uint32_t address) {
+  if (directory_ != nullptr) {
+    return directory_->SharedEmpty("failed-joins:player:" + player, config_.failedJoinBurst,
+                                   config_.failedJoinsPerSecond) ||
+           directory_->SharedEmpty("failed-joins:address:" + AddressText(address), config_.failedJoinAddressBurst,
+                                   config_.failedJoinsPerAddressPerSecond);
+  }
+  const TimePoint now = clock_.Now();
+  return BucketOf(failedJoinsPerPlayer_, player, config_.failedJoinBurst, config_.failedJoinsPerSecond).Empty(now) ||
+         BucketOf(failedJoinsPerAddress_, address, config_.failedJoinAddressBurst,
+                  config_.failedJoinsPerAddressPerSecond)
+             .Empty(now);
+}
+
+void RelayService::CountFailedJoin(const std::string& player, std::uint32_t address) {
+  ++stats_.failedJoins;
+  if (directory_ != nullptr) {
+    directory_->TakeShared("failed-joins:player:" + player, config_.failedJoinBurst, config_.failedJoinsPerSecond);
+    directory_->TakeShared("failed-joins:address:" + AddressText(address), config_.failedJoinAddressBurst,
+                           config_.failedJoinsPerAddressPerSecond);
+    return;
+  }
+  const TimePoint now = clock_.Now();
+  BucketOf(failedJoinsPerPlayer_, player, config_.failedJoinBurst, config_.failedJoinsPerSecond).TryTake(now);
+  BucketOf(failedJoinsPerAddress_, address, config_.failedJoinAddressBurst, config_.failedJoinsPerAddressPerSecond)
+      .TryTake(now);
+}
+
 void RelayService::RequestJoin(ConnectionId id, const Connection& connection, const RelayRequest& request,
                                const std::string& player) {
   const TimePoint now = clock_.Now();
-  TokenBucket& playerFailures =
-      BucketOf(failedJoinsPerPlayer_, player, config_.failedJoinBurst, config_.failedJoinsPerSecond);
-  TokenBucket& addressFailures = BucketOf(failedJoinsPerAddress_, connection.sourceHost, config_.failedJoinAddressBurst,
-                                          config_.failedJoinsPerAddressPerSecond);
-  // Once a player or an address has used up its failures, even a right code is refused for a while:
-  // guessing cannot be told from playing, so guessing must not pay. Player ids cost only a sign-in,
-  // so the address's allowance also holds for players who have not failed yet.
-  if (playerFailures.Empty(now) || addressFailures.Empty(now)) {
-    Refuse(id, request, RelayStatus::LimitExceeded);
+  try {
+    // Once a player or an address has used up its failures, even a right code is refused for a while:
+    // guessing cannot be told from playing, so guessing must not pay. Player ids cost only a sign-in,
+    // so the address's allowance also holds for players who have not failed yet.
+    if (JoinFailuresUsedUp(player, connection.sourceHost)) {
+      Refuse(id, request, RelayStatus::LimitExceeded);
+      return;
+    }
+    if (!allocationByCode_.count(request.joinCode)) {  // exact: "abcdef" is not "ABCDEF"
+      const auto elsewhere = directory_ != nullptr ? directory_->Find(request.joinCode) : std::nullopt;
+      if (elsewhere && elsewhere->nodeAddress != directory_->NodeAddress()) {
+        RelayResponse moved;
+        moved.requestId = request.requestId;
+        moved.type = request.type;
+        moved.status = RelayStatus::Moved;
+        moved.nodeAddress = elsewhere->nodeAddress;
+        Respond(id, moved);
+        return;
+      }
+      CountFailedJoin(player, connection.sourceHost);
+      Refuse(id, request, RelayStatus::NotFound);
+      return;
+    }
+  } catch (const RedisError&) {
+    Refuse(id, request, RelayStatus::Unavailable);
     return;
   }
-  auto code = allocationByCode_.find(request.joinCode);  // exact: "abcdef" is not "ABCDEF"
-  if (code == allocationByCode_.end()) {
-    playerFailures.TryTake(now);
-    addressFailures.TryTake(now);
-    ++stats_.failedJoins;
-    Refuse(id, request, RelayStatus::NotFound);
-    return;
-  }
+  const auto code = allocationByCode_.find(request.joinCode);
   Allocation& a = allocations_.at(code->second);
   if (a.slots.size() >= a.maxConnections) {
     Refuse(id, request, RelayStatus::Full);
@@ -322,10 +394,25 @@ void RelayService::Tick() {
     EndAllocation(id, CloseReason::AllocationExpired);
     ++stats_.allocationsExpired;
   }
+  if (directory_ != nullptr && now - lastRefresh_ >= kClaimRefreshInterval) {
+    lastRefresh_ = now;
+    RefreshClaims();
+  }
   // A full bucket holds nothing worth remembering.
   std::erase_if(failedJoinsPerAddress_, [&](const auto& entry) { return entry.second.Full(now); });
   std::erase_if(failedJoinsPerPlayer_, [&](const auto& entry) { return entry.second.Full(now); });
   std::erase_if(signIns_, [&](const auto& entry) { return entry.second.Full(now); });
+}
+
+void RelayService::RefreshClaims() {
+  std::vector<std::pair<std::string, std::string>> claims;
+  claims.reserve(allocations_.size());
+  for (const auto& [id, a] : allocations_) claims.emplace_back(a.joinCode, id);
+  try {
+    directory_->Refresh(claims);
+  } catch (const RedisError&) {
+    // The connection has logged the loss; the next refresh tries again, well before the claims expire.
+  }
 }
 
 void RelayService::EndAllocation(const std::string& allocationId, CloseReason reason) {
@@ -343,6 +430,13 @@ void RelayService::EndAllocation(const std::string& allocationId, CloseReason re
     outbox_.Close(a.host, reason);
   }
   allocationByCode_.erase(a.joinCode);
+  if (directory_ != nullptr) {
+    try {
+      directory_->Release(a.joinCode, a.id);
+    } catch (const RedisError&) {
+      // Unreleased, the claim expires by itself.
+    }
+  }
   auto owned = allocationsPerPlayer_.find(a.ownerPlayerId);
   if (owned != allocationsPerPlayer_.end() && --owned->second == 0) allocationsPerPlayer_.erase(owned);
   auto ownedHere = allocationsPerAddress_.find(a.ownerAddress);

@@ -13,6 +13,7 @@
 #include "netcode/codec/ByteWriter.hpp"
 #include "netcode/codec/Clock.hpp"
 #include "netcode/codec/RelayMessages.hpp"
+#include "relay/JoinCodeDirectory.hpp"
 #include "relay/RelayConfig.hpp"
 #include "relay/TokenBucket.hpp"
 
@@ -49,7 +50,10 @@ struct RelayStats {
 
 class RelayService {
  public:
-  RelayService(RelayConfig config, const netcode::Clock& clock, RelayOutbox& outbox);
+  // With a directory the node shares join codes and join limits with the other nodes on its Redis; it
+  // must outlive the service. Without one the node keeps them to itself.
+  RelayService(RelayConfig config, const netcode::Clock& clock, RelayOutbox& outbox,
+               JoinCodeDirectory* directory = nullptr);
 
   // sourceHost identifies the sender's address (an IPv4 address) for the per-address limits.
   void OnConnect(ConnectionId connection, std::uint32_t sourceHost);
@@ -111,10 +115,20 @@ class RelayService {
   TokenBucket& BucketOf(std::unordered_map<Key, TokenBucket>& buckets, const Key& key, double burst, double perSecond);
   void RequestJoin(ConnectionId id, const Connection& connection, const netcode::RelayRequest& request,
                    const std::string& player);
+  void CreateAllocation(ConnectionId id, const Connection& connection, const netcode::RelayRequest& request,
+                        const std::string& player);
+  // A join code no allocation here or (with a directory) on any node has, and that no node holds.
+  std::string ClaimNewJoinCode(const std::string& allocationId);
+  // Whether the player or the address has used up its failed joins; throws RedisError with a directory.
+  bool JoinFailuresUsedUp(const std::string& player, std::uint32_t address);
+  void CountFailedJoin(const std::string& player, std::uint32_t address);
+  void RefreshClaims();
 
   RelayConfig config_;
   const netcode::Clock& clock_;
   RelayOutbox& outbox_;
+  JoinCodeDirectory* directory_;
+  netcode::TimePoint lastRefresh_{};
   std::unordered_map<ConnectionId, Connection> connections_;
   std::map<std::string, Allocation> allocations_;
   std::unordered_map<std::string, std::string> allocationByCode_;

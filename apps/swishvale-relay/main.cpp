@@ -24,7 +24,9 @@
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include "netcode/codec/RelayMessages.hpp"
 #include "relay/ConfigFile.hpp"
+#include "relay/JoinCodeDirectory.hpp"
 #include "relay/JsonLogFormatter.hpp"
 #include "relay/RelaySecret.hpp"
 #include "relay/RelayServer.hpp"
@@ -40,7 +42,7 @@ void OnSignal(int) { stopRequested.store(true); }
 constexpr const char* kUsage =
     "Usage: swishvale-relay [--config FILE] [--port P] [--bind ADDRESS] [--secret-file F] [--data-dir D]\n"
     "                       [--foreground] [--spin-us N] [--log-level debug|info|warn|error]\n"
-    "                       [--log-format text|json] [--version] [--help]\n"
+    "                       [--log-format text|json] [--node-address HOST:PORT] [--version] [--help]\n"
     "  --config FILE     read options from FILE first, one \"name = value\" a line (\"port = 7778\",\n"
     "                    \"foreground = yes\"); the command line's options win\n"
     "  --port P          UDP port to listen on (default 7778; 0 picks a free one)\n"
@@ -53,7 +55,9 @@ constexpr const char* kUsage =
     "                    default 0)\n"
     "  --log-level L     debug, info, warn or error (default info)\n"
     "  --log-format F    text (default) or json: one JSON object a line, for log collectors\n"
-    "  (--bind also applies to the services API)\n";
+    "  --node-address A  with --store redis://...: the HOST:PORT players reach this node at, handed out by\n"
+    "                    the other nodes for this node's join codes (default: the bound address and port)\n"
+    "  (--bind also applies to the services API; --store also holds the join codes of every node)\n";
 
 struct Options {
   std::uint16_t port = relay::kDefaultRelayPort;
@@ -64,8 +68,17 @@ struct Options {
   spdlog::level::level_enum level = spdlog::level::info;
   bool jsonLogs = false;
   unsigned spinMicros = 0;
+  std::string nodeAddress;
   relay::api::ServicesOptions services;
 };
+
+bool IsNodeAddress(const std::string& text) {
+  const std::size_t colon = text.rfind(':');
+  if (colon == std::string::npos || colon == 0 || text.size() > netcode::kMaxNodeAddressBytes) return false;
+  unsigned port = 0;
+  const auto parsed = std::from_chars(text.data() + colon + 1, text.data() + text.size(), port);
+  return parsed.ec == std::errc{} && parsed.ptr == text.data() + text.size() && port >= 1 && port <= 65535;
+}
 
 bool ParseOptions(const std::vector<std::string>& argv, Options& options, int& exitCode) {
   exitCode = 2;
@@ -98,7 +111,7 @@ bool ParseOptions(const std::vector<std::string>& argv, Options& options, int& e
     }
     const bool takesValue =
         arg == "--port" || arg == "--bind" || arg == "--secret-file" || arg == "--data-dir" || arg == "--log-level" ||
-        arg == "--spin-us" || arg == "--log-format";
+        arg == "--spin-us" || arg == "--log-format" || arg == "--node-address";
     if (!takesValue) {
       std::cerr << "swishvale-relay: unknown option " << arg << "\n" << kUsage;
       return false;
@@ -122,6 +135,12 @@ bool ParseOptions(const std::vector<std::string>& argv, Options& options, int& e
         std::cerr << "swishvale-relay: --spin-us needs a number of microseconds up to 1000000\n";
         return false;
       }
+    } else if (arg == "--node-address") {
+      if (!IsNodeAddress(value)) {
+        std::cerr << "swishvale-relay: --node-address needs HOST:PORT\n";
+        return false;
+      }
+      options.nodeAddress = value;
     } else if (arg == "--bind") {
       options.bind = value;
     } else if (arg == "--secret-file") {
@@ -244,17 +263,31 @@ int main(int argc, char** argv) {
     return 1;
   }
   spdlog::info("signing secret from {}", secret->origin);
+  if (options.services.redis && secret->origin.starts_with("generated")) {
+    spdlog::warn("nodes that share Redis need one signing secret: give every node the same --secret-file, or a "
+                 "player signed in at this node is a stranger at the others");
+  }
 
   relay::RelayServerSettings settings;
   settings.bindAddress = options.bind;
   settings.port = options.port;
   settings.config.signingKey = secret->key;
   settings.spinAfterTraffic = std::chrono::microseconds(options.spinMicros);
+  std::unique_ptr<relay::JoinCodeDirectory> directory;
+  if (options.services.redis) {
+    directory = std::make_unique<relay::JoinCodeDirectory>(*options.services.redis, options.nodeAddress);
+    settings.directory = directory.get();
+  }
   relay::RelayServer server(settings);
   if (!server.Start(error)) {
     spdlog::error("{}", error);
     return 1;
   }
+  if (directory && options.nodeAddress.empty()) {
+    directory->SetNodeAddress(options.bind + ":" + std::to_string(server.Port()));
+  }
+  if (directory) spdlog::info("join codes shared through redis://{}:{}; this node is {}", options.services.redis->host,
+                              options.services.redis->port, directory->NodeAddress());
   if (!options.foreground) {
     std::ofstream(dataDir / "relay.pid") << getpid() << "\n";
   }

@@ -3,8 +3,10 @@
 //     the same submissions made directly on the store;
 //  2. with 1,000,000 stored scores on one board: latency (p50, p99) of the top ten plus the caller's own
 //     rank through the HTTP API, against the same two queries run directly on SQLite (the ratio is the
-//     API's own cost), and against a rank counted over the players above (what the score-count table saves).
-// Usage: bench_services_api [--scores N] [--submissions N] [--queries N]
+//     API's own cost), and against a rank counted over the players above (what the score-count table saves);
+//  3. with --redis redis://HOST:PORT: the same scores on a board of their own in that Redis and the same
+//     two queries on the Redis store (the board is deleted afterwards; nothing else is touched).
+// Usage: bench_services_api [--scores N] [--submissions N] [--queries N] [--redis redis://HOST:PORT]
 
 #include <sched.h>
 #include <unistd.h>
@@ -15,6 +17,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -25,6 +28,7 @@
 
 #include "relay/SessionTokens.hpp"
 #include "relay/api/ServicesApi.hpp"
+#include "relay/api/RedisServicesStore.hpp"
 #include "relay/api/ServicesHttpServer.hpp"
 #include "relay/api/SqliteServicesStore.hpp"
 
@@ -197,13 +201,56 @@ void Queries(const fs::path& folder, const SigningKey& key, int scores, int quer
   std::printf("  rank by COUNT(*) over the better players alone: p50 %8.1f us  p99 %8.1f us\n", counting.p50, counting.p99);
 }
 
+// The same draw of scores and of asking players as Queries, on the Redis store.
+void RedisQueries(const RedisAddress& address, int scores, int queries) {
+  const std::string board = "bench-" + std::to_string(getpid());
+  const std::int64_t now = std::time(nullptr);
+  RedisServicesStore store(address);
+  if (!store.Reachable()) {
+    std::printf("Redis at %s:%u does not answer\n", address.host.c_str(), address.port);
+    return;
+  }
+  std::mt19937_64 random(7);
+  const auto seedStart = Clock::now();
+  constexpr int kChunk = 50'000;
+  for (int first = 0; first < scores; first += kChunk) {
+    std::vector<std::pair<std::string, std::int64_t>> chunk;
+    for (int i = first; i < std::min(scores, first + kChunk); ++i) chunk.emplace_back(PlayerId(static_cast<std::uint64_t>(i)), DrawScore(random));
+    store.SubmitMany(board, chunk, now);
+  }
+  std::printf("seeded %d scores into Redis in %.1f s\n", scores, Seconds(Clock::now() - seedStart));
+  std::uniform_int_distribution<int> pick(0, scores - 1);
+  std::vector<double> micros;
+  for (int i = 0; i < queries; ++i) {
+    const std::string player = PlayerId(static_cast<std::uint64_t>(pick(random)));
+    const auto t = Clock::now();
+    const auto top = store.Top(board, 10);
+    const auto own = store.EntryOf(board, player);
+    micros.push_back(Seconds(Clock::now() - t) * 1e6);
+    if (top.size() != 10 || !own) std::printf("unexpected answer for %s\n", player.c_str());
+  }
+  RedisConnection cleanup(address);
+  cleanup.Run({"DEL", "swishvale:board:{" + board + "}:order", "swishvale:board:{" + board + "}:best"});
+  const Percentiles direct = Of(micros);
+  std::printf("  direct Redis     p50 %8.1f us  p99 %8.1f us   (three round trips on loopback)\n", direct.p50, direct.p99);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   int scores = 1'000'000;
   int submissions = 20'000;
   int queries = 2'000;
+  std::optional<RedisAddress> redis;
   for (int i = 1; i + 1 < argc; i += 2) {
+    if (std::strcmp(argv[i], "--redis") == 0) {
+      redis = ParseRedisAddress(argv[i + 1]);
+      if (!redis) {
+        std::printf("--redis needs redis://HOST:PORT\n");
+        return 2;
+      }
+      continue;
+    }
     const int value = std::atoi(argv[i + 1]);
     if (std::strcmp(argv[i], "--scores") == 0) scores = value;
     if (std::strcmp(argv[i], "--submissions") == 0) submissions = value;
@@ -220,6 +267,7 @@ int main(int argc, char** argv) {
   PinToOneCore();
   Submissions(folder, key, submissions);
   Queries(folder, key, scores, queries);
+  if (redis) RedisQueries(*redis, scores, queries);
   fs::remove_all(folder);
   return 0;
 }

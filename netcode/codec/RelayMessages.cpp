@@ -10,7 +10,7 @@ namespace netcode {
 namespace {
 
 bool IsRequestType(std::uint8_t raw) { return raw >= 1 && raw <= 4; }
-bool IsStatus(std::uint8_t raw) { return raw <= static_cast<std::uint8_t>(RelayStatus::Internal); }
+bool IsStatus(std::uint8_t raw) { return raw <= static_cast<std::uint8_t>(RelayStatus::Moved); }
 
 void WriteBody(ByteWriter& w, const RelayRequest& m) {
   w.WriteVarU32(m.requestId);
@@ -42,6 +42,7 @@ void WriteBody(ByteWriter& w, const RelayResponse& m) {
   w.WriteVarU32(m.requestId);
   w.WriteU8(static_cast<std::uint8_t>(m.type));
   w.WriteU8(static_cast<std::uint8_t>(m.status));
+  if (m.status == RelayStatus::Moved) w.WriteString(m.nodeAddress, kMaxNodeAddressBytes);
   if (m.status != RelayStatus::Ok) return;
   switch (m.type) {
     case RelayRequestType::SignIn:
@@ -144,6 +145,7 @@ RelayResponse ReadResponse(ByteReader& r) {
   }
   m.type = static_cast<RelayRequestType>(type);
   m.status = static_cast<RelayStatus>(status);
+  if (m.status == RelayStatus::Moved) m.nodeAddress = r.ReadString(kMaxNodeAddressBytes);
   if (m.status != RelayStatus::Ok) return m;
   switch (m.type) {
     case RelayRequestType::SignIn:
@@ -215,6 +217,8 @@ std::string_view ToString(RelayStatus status) {
     case RelayStatus::InvalidArgument: return "invalid argument";
     case RelayStatus::HostNotConnected: return "host not connected";
     case RelayStatus::Internal: return "internal error";
+    case RelayStatus::Unavailable: return "the relay's shared store is unavailable, try again shortly";
+    case RelayStatus::Moved: return "held by another relay node";
   }
   return "unknown status";
 }

@@ -19,6 +19,7 @@ inline constexpr std::size_t kMaxIdBytes = 64;
 inline constexpr std::size_t kMaxJoinCodeBytes = 32;
 inline constexpr std::size_t kMaxConnectionDataBytes = 64;
 inline constexpr std::size_t kMaxRegionBytes = 32;
+inline constexpr std::size_t kMaxNodeAddressBytes = 64;
 // A sign-in request carries this much zero padding, so that no answer of the relay is larger than the
 // request it answers (the relay cannot be used to amplify traffic).
 inline constexpr std::size_t kSignInPaddingBytes = 200;
@@ -34,6 +35,8 @@ enum class RelayStatus : std::uint8_t {
   InvalidArgument = 5,   // for example maxConnections out of range
   HostNotConnected = 6,  // a client bound before the host did
   Internal = 7,
+  Unavailable = 8,       // the nodes' shared store does not answer: try again shortly
+  Moved = 9,             // another node holds the join code: ask it (nodeAddress)
 };
 
 std::string_view ToString(RelayStatus status);
@@ -65,7 +68,8 @@ struct RelayRequest {
 
 // The body is present only when status is Ok: SignIn gives playerId and token; CreateAllocation gives
 // allocationId, connectionData and region; GetJoinCode the joinCode; JoinAllocation the allocationId,
-// connectionData and hostConnectionData.
+// connectionData and hostConnectionData. A JoinAllocation answered Moved carries the nodeAddress
+// ("HOST:PORT") of the node that holds the code.
 struct RelayResponse {
   std::uint32_t requestId = 0;
   RelayRequestType type = RelayRequestType::SignIn;
@@ -77,6 +81,7 @@ struct RelayResponse {
   std::vector<std::uint8_t> hostConnectionData;
   std::string region;
   std::string joinCode;
+  std::string nodeAddress;
   bool operator==(const RelayResponse&) const = default;
 };
 

@@ -23,4 +23,9 @@ void SetPeerTimeout(ENetPeer* peer, Duration timeout) {
   enet_peer_timeout(peer, 0, millis / 2, millis);
 }
 
+void SetPeerKeepAlive(ENetPeer* peer, Duration interval) {
+  enet_peer_ping_interval(
+      peer, static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(interval).count()));
+}
+
 }  // namespace netcode

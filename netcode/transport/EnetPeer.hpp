@@ -1,6 +1,6 @@
 #pragma once
 // What the ENet transports do alike with a peer: send one packet with the delivery asked for, and set
-// how long it may stay silent before ENet drops the connection.
+// how long it may stay silent before ENet drops the connection and how often it says it is alive.
 
 #include <cstdint>
 #include <span>
@@ -17,5 +17,11 @@ bool SendPacket(ENetPeer* peer, std::uint8_t channel, std::span<const std::uint8
 
 // ENet starts counting at half the time-out, and drops the peer at the whole of it.
 void SetPeerTimeout(ENetPeer* peer, Duration timeout);
+
+// How often a connection to the relay that carries nothing else sends a keep-alive. The relay takes a
+// peer unheard for kPeerTimeout (2.5 s) for gone, so a healthy one must be heard several times in that
+// window even when a keep-alive or two is lost; the relay then never needs to ping it itself.
+inline constexpr Duration kRelayKeepAliveInterval = std::chrono::milliseconds(500);
+void SetPeerKeepAlive(ENetPeer* peer, Duration interval);
 
 }  // namespace netcode

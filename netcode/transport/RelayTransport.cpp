@@ -67,6 +67,7 @@ void RelayTransport::Pump() {
     if (!relay_ && peer) {
       relay_ = peer;
       SetPeerTimeout(relay_, settings_.peerTimeout);
+      SetPeerKeepAlive(relay_, kRelayKeepAliveInterval);
     }
   }
   ENetEvent event;

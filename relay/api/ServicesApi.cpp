@@ -9,6 +9,7 @@
 #include <spdlog/spdlog.h>
 
 #include "netcode/codec/JsonNesting.hpp"
+#include "relay/RedisConnection.hpp"
 #include "relay/SessionTokens.hpp"
 
 namespace relay::api {
@@ -111,6 +112,9 @@ ApiResponse ServicesApi::Handle(const ApiRequest& request) {
   } catch (const SQLite::Exception& e) {
     spdlog::error("services storage failed: {}", e.what());
     response = Refuse(503, "storage unavailable");
+  } catch (const RedisError&) {
+    // The connection logs the loss once; a refusal per request would flood the log.
+    response = Refuse(503, "storage unavailable");
   }
   if (response.status >= 400) {
     const std::lock_guard lock(mutex_);
@@ -124,8 +128,13 @@ ApiResponse ServicesApi::Handle(const ApiRequest& request) {
   return response;
 }
 
-bool ServicesApi::TakeToken(std::unordered_map<std::string, TokenBucket>& buckets, const std::string& key,
-                            double burst, double perSecond) {
+bool ServicesApi::TakeToken(std::unordered_map<std::string, TokenBucket>& buckets, std::string_view kind,
+                            const std::string& key, double burst, double perSecond) {
+  try {
+    if (const auto shared = store_.TakeSharedAllowance(std::string(kind) + ":" + key, burst, perSecond)) return *shared;
+  } catch (const RedisError&) {
+    // While the shared store is away, the node counts for itself: what needs no store still works.
+  }
   const netcode::TimePoint now = clock_.Now();
   const std::lock_guard lock(mutex_);
   if (++sincePrune_ >= kPruneEvery) {
@@ -150,7 +159,7 @@ ApiResponse ServicesApi::Route(const ApiRequest& request) {
   // Watchers are answered ahead of the callers' limits, so a flood cannot make a node look dead.
   if (request.path == "/healthz") return request.method == "GET" ? Health() : Refuse(405, "use GET");
   if (request.path == "/metrics") return request.method == "GET" ? Metrics(request) : Refuse(405, "use GET");
-  if (!TakeToken(addressBuckets_, request.remoteAddress, limits.addressBurst, limits.addressPerSecond)) {
+  if (!TakeToken(addressBuckets_, "address", request.remoteAddress, limits.addressBurst, limits.addressPerSecond)) {
     return Refuse(429, "too many requests from this address");
   }
   if (request.body.size() > limits.maxBodyBytes) return Refuse(413, "request body too large");
@@ -170,7 +179,7 @@ ApiResponse ServicesApi::Route(const ApiRequest& request) {
   const std::optional<std::string> player =
       VerifyToken(key_, *token, wallSeconds_(), settings_.tokenLifetime.count());
   if (!player) return Refuse(401, "invalid or expired session token");
-  if (!TakeToken(playerBuckets_, *player, limits.playerBurst, limits.playerPerSecond)) {
+  if (!TakeToken(playerBuckets_, "player", *player, limits.playerBurst, limits.playerPerSecond)) {
     return Refuse(429, "too many requests from this player");
   }
   if (isAnalytics) return isPost ? IngestAnalytics(*player, request) : Refuse(405, "use POST");
@@ -210,7 +219,7 @@ ApiResponse ServicesApi::RefreshSession(const ApiRequest& request) {
   const std::int64_t now = wallSeconds_();
   const std::optional<std::string> player = VerifyToken(key_, *BearerToken(request), now, settings_.refreshWindow.count());
   if (!player) return Refuse(401, "invalid or expired session token");
-  if (!TakeToken(playerBuckets_, *player, settings_.limits.playerBurst, settings_.limits.playerPerSecond)) {
+  if (!TakeToken(playerBuckets_, "player", *player, settings_.limits.playerBurst, settings_.limits.playerPerSecond)) {
     return Refuse(429, "too many requests from this player");
   }
   return Answer(200, Json{{"playerId", *player}, {"token", IssueToken(key_, *player, now)}});

@@ -21,6 +21,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "netcode/codec/Clock.hpp"
@@ -77,8 +78,9 @@ class ServicesApi {
   ApiResponse ReadBoard(const std::string& player, const std::string& board, const ApiRequest& request);
   ApiResponse IngestAnalytics(const std::string& player, const ApiRequest& request);
   std::optional<std::string> BearerToken(const ApiRequest& request) const;
-  bool TakeToken(std::unordered_map<std::string, TokenBucket>& buckets, const std::string& key, double burst,
-                 double perSecond);
+  // kind names the allowance ("address", "player") where the store counts for every node.
+  bool TakeToken(std::unordered_map<std::string, TokenBucket>& buckets, std::string_view kind, const std::string& key,
+                 double burst, double perSecond);
 
   ServicesSettings settings_;
   SigningKey key_;

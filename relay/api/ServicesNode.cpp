@@ -7,6 +7,8 @@
 #include <spdlog/spdlog.h>
 
 #include "netcode/codec/Clock.hpp"
+#include "relay/api/RedisServicesStore.hpp"
+#include "relay/api/SqliteServicesStore.hpp"
 
 namespace relay::api {
 
@@ -37,7 +39,7 @@ bool IsBoardId(const std::string& id) {
 
 bool IsServicesOption(std::string_view option) {
   return option == "--http-port" || option == "--boards" || option == "--latest-version" ||
-         option == "--download-url" || option == "--tls-cert" || option == "--tls-key" || option == "--metrics-access";
+         option == "--download-url" || option == "--tls-cert" || option == "--tls-key" || option == "--metrics-access" || option == "--store";
 }
 
 bool ApplyServicesOption(std::string_view option, const std::string& value, ServicesOptions& options,
@@ -82,6 +84,16 @@ bool ApplyServicesOption(std::string_view option, const std::string& value, Serv
       return false;
     }
     options.metricsFromAnyAddress = value == "any";
+  } else if (option == "--store") {
+    if (value == "sqlite") {
+      options.redis.reset();
+      return true;
+    }
+    options.redis = ParseRedisAddress(value);
+    if (!options.redis) {
+      error = "--store needs sqlite or redis://HOST:PORT";
+      return false;
+    }
   }
   return true;
 }
@@ -94,13 +106,20 @@ std::unique_ptr<ServicesNode> ServicesNode::Start(const ServicesOptions& options
   settings.latestVersion = options.latestVersion;
   settings.downloadUrl = options.downloadUrl;
   settings.metricsFromAnyAddress = options.metricsFromAnyAddress;
-  try {
-    std::error_code ignored;
-    std::filesystem::create_directories(dataDir, ignored);
-    node->store_ = std::make_unique<SqliteServicesStore>(dataDir / kDatabaseFileName);
-  } catch (const SQLite::Exception& e) {
-    error = "cannot open the services database " + (dataDir / kDatabaseFileName).string() + ": " + e.what();
-    return nullptr;
+  if (options.redis) {
+    node->store_ = std::make_unique<RedisServicesStore>(*options.redis);
+    // A node may start before Redis does: it refuses what needs the store until Redis answers.
+    if (!node->store_->Reachable()) spdlog::warn("the services store at redis://{}:{} does not answer yet",
+                                                 options.redis->host, options.redis->port);
+  } else {
+    try {
+      std::error_code ignored;
+      std::filesystem::create_directories(dataDir, ignored);
+      node->store_ = std::make_unique<SqliteServicesStore>(dataDir / kDatabaseFileName);
+    } catch (const SQLite::Exception& e) {
+      error = "cannot open the services database " + (dataDir / kDatabaseFileName).string() + ": " + e.what();
+      return nullptr;
+    }
   }
   node->timedStore_ = std::make_unique<TimedServicesStore>(*node->store_, metrics);
   node->api_ = std::make_unique<ServicesApi>(

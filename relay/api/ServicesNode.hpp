@@ -10,7 +10,8 @@
 
 #include "relay/RelayConfig.hpp"
 #include "relay/api/ServicesHttpServer.hpp"
-#include "relay/api/SqliteServicesStore.hpp"
+#include "relay/RedisConnection.hpp"
+#include "relay/api/ServicesStore.hpp"
 #include "relay/api/TimedServicesStore.hpp"
 
 namespace relay::api {
@@ -25,7 +26,9 @@ inline constexpr const char* kServicesUsage =
     "  --download-url U   the update manifest's download address\n"
     "  --tls-cert F       PEM certificate: with --tls-key, the API speaks HTTPS\n"
     "  --tls-key F        PEM private key of the certificate\n"
-    "  --metrics-access A who may read GET /metrics: loopback (default) or any\n";
+    "  --metrics-access A who may read GET /metrics: loopback (default) or any\n"
+    "  --store S          where scores and analytics live: sqlite (default, services.sqlite3 in the data\n"
+    "                     folder) or redis://HOST:PORT, shared by every node of a cluster\n";
 
 struct ServicesOptions {
   HttpServerSettings http;
@@ -34,6 +37,7 @@ struct ServicesOptions {
   std::string latestVersion;
   std::string downloadUrl;
   bool metricsFromAnyAddress = false;
+  std::optional<RedisAddress> redis;  // --store redis://...: the shared store instead of the embedded one
 };
 
 // Whether the option belongs to the services API (each takes a value).
@@ -44,8 +48,9 @@ bool ApplyServicesOption(std::string_view option, const std::string& value, Serv
 
 class ServicesNode {
  public:
-  // Opens (or creates) services.sqlite3 in the data folder and starts serving; nullptr with the
-  // reason when the database or the port cannot be had. metrics must outlive the node.
+  // Opens (or creates) services.sqlite3 in the data folder, or uses the Redis store, and starts
+  // serving; nullptr with the reason when the database or the port cannot be had. metrics must outlive
+  // the node.
   static std::unique_ptr<ServicesNode> Start(const ServicesOptions& options, const std::filesystem::path& dataDir,
                                              const SigningKey& key, NodeMetrics& metrics, std::string& error);
 
@@ -54,7 +59,7 @@ class ServicesNode {
   ApiStats Stats() const { return api_->Stats(); }
 
  private:
-  std::unique_ptr<SqliteServicesStore> store_;
+  std::unique_ptr<ServicesStore> store_;
   std::unique_ptr<TimedServicesStore> timedStore_;
   std::unique_ptr<ServicesApi> api_;
   std::unique_ptr<ServicesHttpServer> server_;

@@ -44,6 +44,15 @@ class ServicesStore {
   virtual std::int64_t AnalyticsCount() = 0;
   // Whether the store answers at all, for the health check; never throws.
   virtual bool Reachable() = 0;
+  // For a store several nodes share: takes one request from the allowance `key` (a burst, then
+  // perSecond) counted across every node, and says whether there was one. A store of one node has no
+  // such allowances (nullopt): the node counts its requests itself.
+  virtual std::optional<bool> TakeSharedAllowance(const std::string& key, double burst, double perSecond) {
+    (void)key;
+    (void)burst;
+    (void)perSecond;
+    return std::nullopt;
+  }
 };
 
 }  // namespace relay::api

@@ -56,4 +56,8 @@ bool TimedServicesStore::Reachable() {
   return Timed([&] { return inner_.Reachable(); });
 }
 
+std::optional<bool> TimedServicesStore::TakeSharedAllowance(const std::string& key, double burst, double perSecond) {
+  return Timed([&] { return inner_.TakeSharedAllowance(key, burst, perSecond); });
+}
+
 }  // namespace relay::api

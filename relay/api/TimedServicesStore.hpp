@@ -20,6 +20,7 @@ class TimedServicesStore final : public ServicesStore {
                        std::int64_t nowSeconds) override;
   std::int64_t AnalyticsCount() override;
   bool Reachable() override;
+  std::optional<bool> TakeSharedAllowance(const std::string& key, double burst, double perSecond) override;
 
  private:
   template <typename Call>

@@ -2,6 +2,8 @@
 
 #include <enet/enet.h>
 
+#include "netcode/transport/EnetPeer.hpp"
+
 namespace sdk::online {
 
 using namespace netcode;
@@ -19,6 +21,8 @@ OnlineError FromStatus(RelayStatus status) {
     case RelayStatus::Full: error.code = OnlineErrorCode::Full; break;
     case RelayStatus::LimitExceeded: error.code = OnlineErrorCode::LimitExceeded; break;
     case RelayStatus::InvalidArgument: error.code = OnlineErrorCode::InvalidArgument; break;
+    case RelayStatus::Moved: error.code = OnlineErrorCode::NotFound; break;  // moved more than once
+    case RelayStatus::Unavailable: error.code = OnlineErrorCode::Unreachable; break;
     case RelayStatus::HostNotConnected:
     case RelayStatus::Internal: error.code = OnlineErrorCode::Internal; break;
   }
@@ -176,7 +180,10 @@ void RelayOnlineServices::SendPending() {
 void RelayOnlineServices::Poll() {
   if (host_) {
     ENetPeer* const peer = connector_.Pump();
-    if (!relay_) relay_ = peer;
+    if (!relay_ && peer) {
+      relay_ = peer;
+      netcode::SetPeerKeepAlive(relay_, netcode::kRelayKeepAliveInterval);
+    }
     ENetEvent event;
     // Until the relay has answered the address check, the connector reads the socket, not ENet.
     while (host_ && relay_ && enet_host_service(host_, &event, 0) > 0) {
@@ -192,6 +199,11 @@ void RelayOnlineServices::Poll() {
           const RelayResponse& response = std::get<RelayResponse>(decoded.Value());
           auto it = pending_.find(response.requestId);
           if (it == pending_.end() || it->second.request.type != response.type) break;
+          if (response.status == RelayStatus::Moved && !it->second.moved) {
+            it->second.moved = true;
+            FollowToNode(response.nodeAddress);
+            break;
+          }
           Finish finish = std::move(it->second.finish);
           pending_.erase(it);
           if (response.status == RelayStatus::Ok) {
@@ -237,6 +249,19 @@ void RelayOnlineServices::Poll() {
   std::deque<std::function<void()>> ready;
   ready.swap(ready_);
   for (auto& callback : ready) callback();
+}
+
+void RelayOnlineServices::FollowToNode(const std::string& nodeAddress) {
+  const auto address = ParseRelayAddress(nodeAddress);
+  if (!address) {
+    FailAll({OnlineErrorCode::Internal, "the relay named a node that is not HOST:PORT: " + nodeAddress});
+    return;
+  }
+  // The session is good at every node: what was waiting goes to the new node, which serves from now on.
+  Disconnect();
+  address_ = *address;
+  for (auto& [id, pending] : pending_) pending.sent = false;
+  if (!EnsureConnecting()) FailAll({OnlineErrorCode::Unreachable, "cannot reach the relay at " + address_.ToString()});
 }
 
 void RelayOnlineServices::FailAll(const OnlineError& error) {

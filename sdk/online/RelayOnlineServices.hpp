@@ -2,7 +2,8 @@
 // OnlineServices as a client of the relay service (swishvale-relay) at a configured HOST:PORT: one ENet
 // connection to the relay, opened on the first request (after the relay's address check) and kept,
 // carries sign-in and allocation requests. A request with no answer within the time-out fails as
-// Unreachable.
+// Unreachable. When the relay runs as several nodes, a join asked at one node may be answered with the
+// node that holds the code: the services move to that node and ask again there.
 
 #include <deque>
 #include <functional>
@@ -50,6 +51,7 @@ class RelayOnlineServices final : public OnlineServices {
     netcode::RelayRequest request;
     netcode::TimePoint deadline{};
     bool sent = false;
+    bool moved = false;  // already sent on to the node that holds its join code
     Finish finish;
   };
 
@@ -57,6 +59,8 @@ class RelayOnlineServices final : public OnlineServices {
   bool EnsureConnecting();
   void SendPending();
   void FailAll(const OnlineError& error);
+  // Another node holds the join code asked for: reconnect there and ask again.
+  void FollowToNode(const std::string& nodeAddress);
   void Later(std::function<void()> callback) { ready_.push_back(std::move(callback)); }
   void Disconnect();
 

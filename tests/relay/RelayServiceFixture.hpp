@@ -39,7 +39,8 @@ struct RelayFixture {
   RelayService service;
   std::uint32_t nextRequest = 1;
 
-  explicit RelayFixture(RelayConfig config = TestConfig()) : service(std::move(config), clock, outbox) {}
+  explicit RelayFixture(RelayConfig config = TestConfig(), JoinCodeDirectory* directory = nullptr)
+      : service(std::move(config), clock, outbox, directory) {}
 
   void Connect(ConnectionId id, std::uint32_t address = 0x0100007F) { service.OnConnect(id, address); }
 

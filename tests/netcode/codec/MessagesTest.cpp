@@ -125,8 +125,11 @@ TEST(RelayMessages, EveryKindRoundTrips) {
   joined.allocationId = "a";
   joined.connectionData = {1, 2, 3};
   joined.hostConnectionData = {4, 5};
+  RelayResponse moved{10, RelayRequestType::JoinAllocation, RelayStatus::Moved};
+  moved.nodeAddress = "10.0.0.1:7778";
+  const RelayResponse unavailable{11, RelayRequestType::JoinAllocation, RelayStatus::Unavailable};
   const std::vector<RelayMessage> messages = {
-      signIn, create, code, join, signedIn, refused, joined,
+      signIn, create, code, join, signedIn, refused, joined, moved, unavailable,
       RelayBind{"tok", "alloc", {1, 2}}, RelayBindResult{RelayStatus::Ok, true, 0},
       RelayData{3, {9, 9, 9}}, RelayPeerJoined{4}, RelayPeerLeft{4}};
   for (const RelayMessage& message : messages) {

@@ -3,9 +3,11 @@
 #include <functional>
 #include <thread>
 
+#include "relay/JoinCodeDirectory.hpp"
 #include "relay/RelayServerThread.hpp"
 #include "sdk/online/RelayOnlineServices.hpp"
 #include "sdk/online/RelaySettings.hpp"
+#include "support/RedisServer.hpp"
 
 namespace sdk::online {
 namespace {
@@ -101,6 +103,66 @@ TEST(RelayOnlineServices, SignInAllocateGetCodeAndJoin) {
   EXPECT_FALSE(data.isHost);
   EXPECT_EQ(data.connectionType, "udp");
   EXPECT_EQ(data.relayPort, relay.Port());
+}
+
+// A relay node sharing its join codes through Redis with the other nodes on it.
+struct RelayNode {
+  explicit RelayNode(const testsupport::RedisServer& redis)
+      : directory(relay::RedisAddress{"127.0.0.1", redis.Port()}, ""), server(SettingsFor(directory)) {
+    directory.SetNodeAddress(server.Address());
+  }
+  static relay::RelayServerSettings SettingsFor(relay::JoinCodeDirectory& directory) {
+    relay::RelayServerSettings settings = relay::test::RelayServerThread::Defaults();
+    settings.directory = &directory;
+    return settings;
+  }
+  relay::JoinCodeDirectory directory;
+  relay::test::RelayServerThread server;
+};
+
+TEST(RelayOnlineServices, AJoinAskedAtAnyNodeEndsAtTheNodeThatHoldsTheCode) {
+  if (!testsupport::RedisServer::Available()) GTEST_SKIP() << testsupport::RedisServer::kMissing;
+  testsupport::RedisServer redis;
+  ASSERT_TRUE(redis.Running());
+  RelayNode a(redis);
+  RelayNode c(redis);
+  RelayOnlineServices host({a.server.Address()});
+  RelayOnlineServices friendAtC({c.server.Address()});
+  InitializeAndSignIn(host);
+  InitializeAndSignIn(friendAtC);
+  const auto allocation = Await<Allocation>(host, [&](auto cb) { host.CreateAllocation(1, cb); });
+  ASSERT_TRUE(allocation && allocation->Ok());
+  const auto code = Await<std::string>(host, [&](auto cb) { host.GetJoinCode(allocation->value->allocationId, cb); });
+  ASSERT_TRUE(code && code->Ok());
+
+  const auto joined = Await<JoinAllocation>(friendAtC, [&](auto cb) { friendAtC.JoinAllocation(*code->value, cb); });
+  ASSERT_TRUE(joined && joined->Ok()) << joined->error.message;
+  EXPECT_EQ(joined->value->allocationId, allocation->value->allocationId);
+  EXPECT_EQ(joined->value->relayPort, a.server.Port()) << "the match is played through the node that holds it";
+  EXPECT_EQ(joined->value->hostConnectionData, allocation->value->connectionData);
+}
+
+TEST(RelayOnlineServices, WithoutTheNodesRedisAnAllocationFailsSayingWhyAndWorksOnceItIsBack) {
+  if (!testsupport::RedisServer::Available()) GTEST_SKIP() << testsupport::RedisServer::kMissing;
+  testsupport::RedisServer redis;
+  ASSERT_TRUE(redis.Running());
+  RelayNode node(redis);
+  RelayOnlineServices host({node.server.Address()});
+  InitializeAndSignIn(host);
+  redis.Stop();
+  const auto refused = Await<Allocation>(host, [&](auto cb) { host.CreateAllocation(1, cb); });
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->error.code, OnlineErrorCode::Unreachable);
+  EXPECT_EQ(refused->error.message,
+            "the relay refused the request: the relay's shared store is unavailable, try again shortly");
+  ASSERT_TRUE(redis.Start());
+  std::optional<OnlineResult<Allocation>> created;
+  for (int attempt = 0; attempt < 20 && !(created && created->Ok()); ++attempt) {
+    std::this_thread::sleep_for(100ms);
+    created = Await<Allocation>(host, [&](auto cb) { host.CreateAllocation(1, cb); });
+  }
+  ASSERT_TRUE(created);
+  EXPECT_TRUE(created->Ok()) << created->error.message;
 }
 
 TEST(RelayOnlineServices, UnknownOrLowerCaseCodesAreRefused) {
