@@ -50,7 +50,7 @@ class CardsConsole : public ::testing::Test {
     const Json save = {{"isTutorialComplete", true}, {"isAdConsentShown", true}, {"savedAchievements", Json(static_cast<std::size_t>(cards), card)},
                        {"timeSinceLastAchievement", engine::platform::LocalTicksNow()}};
     std::filesystem::create_directories(dataDir);
-    std::ofstream(dataDir / "Swishvale_PlayerData.json") << save.dump();
+    testsupport::WriteSaveText(dataDir / "Swishvale_PlayerData.json", save.dump());
   }
   // Plays card `number` from the card panel and spends its ten taps without a goal, up to its
   // failure page.
@@ -260,7 +260,7 @@ TEST_F(CardsConsole, ASecondCollectOfAMetCardsRewardOnlySaysItWasCollected) {
                      {"hazardType", 0}, {"rewardValue", 7}, {"isUnlocked", false}};
   const Json save = {{"isTutorialComplete", true}, {"isAdConsentShown", true}, {"savedAchievements", Json::array({card})},
                      {"timeSinceLastAchievement", engine::platform::LocalTicksNow()}};
-  std::ofstream(dir_.path() / "Swishvale_PlayerData.json") << save.dump();
+  testsupport::WriteSaveText(dir_.path() / "Swishvale_PlayerData.json", save.dump());
   Launch();
   ASSERT_EQ(Ask("cards open")["isPanelOpen"], true);
   Ask("step 40");

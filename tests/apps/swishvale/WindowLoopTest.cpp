@@ -180,7 +180,7 @@ TEST(WindowedConsole, RateUsOpensTheStorePageOrShowsTheRatingPanelWhenNoBrowserT
       std::ofstream(bin / "xdg-open") << "#!/bin/sh\n" << c.xdgOpen << "\n";
       fs::permissions(bin / "xdg-open", fs::perms::owner_all);
     }
-    std::ofstream(dir.path() / "Swishvale_PlayerData.json") << R"({"isTutorialComplete": true, "isAdConsentShown": true})";
+    testsupport::WriteSaveText(dir.path() / "Swishvale_PlayerData.json", R"({"isTutorialComplete": true, "isAdConsentShown": true})");
     setenv("PATH", bin.c_str(), 1);
     auto game = StartGame(dir.path(), {"--size", "360x640"});
     setenv("PATH", path.c_str(), 1);
