@@ -11,6 +11,7 @@
 #include "apps/swishvale/AutoplayCommands.hpp"
 #include "apps/swishvale/CardCommands.hpp"
 #include "apps/swishvale/GameplayCommands.hpp"
+#include "apps/swishvale/PadCommands.hpp"
 #include "apps/swishvale/HazardCommands.hpp"
 #include "apps/swishvale/PlayfieldCommands.hpp"
 #include "apps/swishvale/ModeCommands.hpp"
@@ -19,6 +20,7 @@
 #include "apps/swishvale/Version.hpp"
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/input/Gamepad.hpp"
 #include "engine/platform/DataDirectory.hpp"
 #include "engine/tween/TweenManager.hpp"
 #include "engine/ui/ApplicationQuit.hpp"
@@ -104,6 +106,7 @@ void GameApp::RegisterCommands() {
     Json frames;
     window_.frameStats().Write(frames);
     state["frameStats"] = frames;
+    if (const auto* pad = world_.FindSystem<engine::Gamepad>()) pad->WriteState(state["input"]);
     return state;
   });
   console_.Add("load", "load SCENE: load a scene at the end of the next frame", [this](const engine::Console::Arguments& args) {
@@ -133,6 +136,7 @@ void GameApp::RegisterCommands() {
   AddModeCommands(console_, world_);
   AddCardCommands(console_, world_, [this] { Step(); });
   AddGameplayCommands(console_, world_, [this] { Step(); });
+  AddPadCommands(console_, world_, [this] { Step(); });
   AddAutoplayCommands(console_, world_, [this] { Step(); });
   RegisterNetworkCommands(console_, world_, [this] { Step(); });
   AddServicesCommands(console_, world_);
