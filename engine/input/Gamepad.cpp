@@ -255,7 +255,11 @@ void Gamepad::Apply(const Event& event) {
 
 void Gamepad::NoteUse(std::optional<std::int32_t> padId) {
   usedThisFrame_ = true;
-  activePad_ = padId.value_or(activePad_.value_or(kScriptedPad));
+  if (padId) {
+    activePad_ = padId;
+  } else if (!activePad_ || !pads_.contains(*activePad_)) {
+    activePad_ = pads_.empty() ? kScriptedPad : pads_.begin()->first;
+  }
 }
 
 void Gamepad::Disconnect(std::int32_t padId) {
