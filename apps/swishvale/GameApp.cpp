@@ -152,7 +152,9 @@ void GameApp::RegisterCommands() {
 
 int GameApp::Run(std::istream& input, std::ostream& output) {
   if (!Boot()) return 1;
-  if (options_.autoplay && options_.console) matchBot_.emplace(world_);
+  if (options_.autoplay && options_.console) {
+    matchBot_.emplace(world_, game::bot::MatchBotSettings{.hands = options_.autoplayPad ? game::bot::BotHands::Pad : game::bot::BotHands::Screen});
+  }
   const auto quit = [this] { return QuitRequested(); };
   // A window reads the console straight from standard input, so it can take events while it waits.
   if (options_.console && window_.hasWindow()) return Finish(window_.RunConsole(console_, STDIN_FILENO, output, quit));

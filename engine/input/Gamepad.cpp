@@ -335,6 +335,13 @@ void Gamepad::SendKey(PadButton button, bool down) {
   sentKeysThisFrame_ = true;
 }
 
+float Gamepad::StickForKick(bool leftSide, float strength) const {
+  const float tilt = std::clamp((1.0F - strength) / (1.0F - settings_.softestKickShare), 0.0F, 1.0F);
+  if (tilt <= 0.0F) return 0.0F;
+  const float stick = settings_.deadZone + tilt * (1.0F - settings_.deadZone);
+  return leftSide ? stick : -stick;
+}
+
 bool Gamepad::GetButton(PadButton button) const { return Contains(held_, button); }
 bool Gamepad::GetButtonDown(PadButton button) const { return Contains(pressed_, button); }
 float Gamepad::GetAxis(PadAxis axis) const { return axes_[static_cast<std::size_t>(axis)]; }

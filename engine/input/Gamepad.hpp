@@ -83,6 +83,9 @@ class Gamepad final : public System {
   // A pad was unplugged this frame.
   [[nodiscard]] bool lostThisFrame() const { return lost_; }
 
+  [[nodiscard]] const GamepadSettings& settings() const { return settings_; }
+  // The left stick's x that makes a kick of that side the given share of a full one (0.1 to 1).
+  [[nodiscard]] float StickForKick(bool leftSide, float strength) const;
   [[nodiscard]] InputDevice lastDevice() const { return lastDevice_; }
   [[nodiscard]] int padCount() const { return static_cast<int>(pads_.size()); }
   // The style of the pad used last, or of the first one plugged in.
