@@ -31,6 +31,7 @@ const Palette& palette = theme.palette;
 
 constexpr glm::vec2 kSettingsCardSize{900.0F, 1400.0F};
 constexpr glm::vec2 kCreditsCardSize{900.0F, 1240.0F};
+constexpr glm::vec2 kAccessCardSize{900.0F, 1000.0F};
 
 ButtonStyle Toggle() {
   ButtonStyle style = theme.secondaryButton;
@@ -82,6 +83,28 @@ void BuildCredits(engine::World& world, GameObject& canvas, SettingsManager& set
   settings.creditsCloseButton = world.MakeRef(theme.Button(card, "creditsCloseButton", "Back", theme.primaryButton, {0.5F, 0.08F}));
 }
 
+// The accessibility page over the settings: motion, colours and text size, each a row that steps on.
+void BuildAccess(engine::World& world, GameObject& canvas, SettingsManager& settings) {
+  GameObject& page = Child(canvas, "accessPanel");
+  Fill(page);
+  settings.cg_Access = world.MakeRef(HiddenGroup(page));
+  GameObject& veil = Child(page, "accessVeil");
+  Fill(veil);
+  theme.Paint(veil, {.top = palette.veilBottom, .bottom = palette.veilBottom}, true);
+  GameObject& card = Card(page, "access_Rect", "Accessibility", kAccessCardSize);
+  settings.access_Rect = world.MakeRef(*card.GetComponent<engine::RectTransform>());
+  const ButtonStyle toggle = Toggle();
+  const auto row = [&](const char* name, float y, engine::Ref<engine::Label>& label) {
+    engine::Button& button = theme.Button(card, name, "", toggle, {0.5F, y});
+    label = world.MakeRef(*button.gameObject().transform().children().back()->gameObject().GetComponent<engine::Label>());
+    return world.MakeRef(button);
+  };
+  settings.motionButton = row("motionButton", 0.72F, settings.motionLabel);
+  settings.paletteButton = row("paletteButton", 0.55F, settings.paletteLabel);
+  settings.textSizeButton = row("textSizeButton", 0.38F, settings.textSizeLabel);
+  settings.accessCloseButton = world.MakeRef(theme.Button(card, "accessCloseButton", "Back", theme.primaryButton, {0.5F, 0.11F}));
+}
+
 }  // namespace
 
 void AddSettingsPage(engine::World& world, const HudRefs& hud) {
@@ -123,8 +146,15 @@ void AddSettingsPage(engine::World& world, const HudRefs& hud) {
   // A desktop player looks for the way out here; every change is already saved, and the program
   // writes the record once more on its way out.
   theme.Button(card, "quitButton", "Quit game", toggle, {0.5F, 0.3F}).onClick.Subscribe([&world] { engine::ApplicationQuit::For(world).Request(); });
+  // Between Quit and Back, smaller than both, so the rows above keep their places.
+  ButtonStyle slim = toggle;
+  slim.size = {520.0F, 100.0F};
+  slim.surface.cornerRadius = 50.0F;
+  slim.labelSize = theme.type.body;
+  settings.accessButton = world.MakeRef(Centred(theme.Button(card, "accessButton", "Accessibility", slim, {0.5F, 0.195F})));
   settings.closeButton = world.MakeRef(theme.Button(card, "closeButton", "Back", theme.primaryButton, {0.5F, 0.08F}));
   BuildCredits(world, canvasObject, settings);
+  BuildAccess(world, canvasObject, settings);
   settings.openSettingsButton = world.MakeRef(MenuButton(world, "openSettingsButton", "Settings", 0.8F));
   page.SetActive(true);
 
@@ -140,6 +170,13 @@ void AddSettingsPage(engine::World& world, const HudRefs& hud) {
       SettingsManager* live = ref.Get();
       if (live == nullptr || !live->IsCreditsOpen()) return false;
       live->CloseCredits();
+      return true;
+    });
+    // Tried first: the page on top closes first.
+    menu->AddBackStep([ref] {
+      SettingsManager* live = ref.Get();
+      if (live == nullptr || !live->IsAccessOpen()) return false;
+      live->CloseAccess();
       return true;
     });
   }
