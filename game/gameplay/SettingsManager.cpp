@@ -75,6 +75,7 @@ void SettingsManager::Slide(engine::RectTransform* rect, float x, const char* id
 }
 
 void SettingsManager::OpenSettings() {
+  if (SaveManager::instance != nullptr) themeAtOpen_ = SaveManager::instance->accessSettings;
   if (engine::GameObject* backdrop = world().Resolve(bgPanel)) backdrop->SetActive(true);
   engine::TweenManager::For(world()).Kill(kSettingsTween);
   if (auto* group = cg_SettingsPanel.Get()) {
@@ -94,7 +95,11 @@ void SettingsManager::CloseSettings() {
     group->interactable = group->blocksRaycasts = false;
   }
   Slide(headerRect.Get(), -ScreenWidth(), kSettingsTween);
+  const bool wasOpen = settingsOpen_;
   settingsOpen_ = false;
+  if (!wasOpen || SaveManager::instance == nullptr) return;
+  const AccessSettings& now = SaveManager::instance->accessSettings;
+  if (now.palette != themeAtOpen_.palette || now.textSize != themeAtOpen_.textSize) world().LoadScene(world().activeScene());
 }
 
 void SettingsManager::OpenCredits() {

@@ -114,6 +114,8 @@ class SettingsManager : public engine::Component {
   bool settingsOpen_ = false;
   bool creditsOpen_ = false;
   bool accessOpen_ = false;
+  // The palette and text size when the page opened: a change rebuilds the scene in them as it closes.
+  AccessSettings themeAtOpen_;
   void ChangeAccess(const std::function<void(AccessSettings&)>& change);
   void RestoreSavedSettings();
   void ShowLabels();
