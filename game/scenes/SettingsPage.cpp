@@ -29,9 +29,9 @@ using layout::Place;
 const Theme& theme = Theme::Game();
 const Palette& palette = theme.palette;
 
-constexpr glm::vec2 kSettingsCardSize{900.0F, 1400.0F};
+constexpr glm::vec2 kSettingsCardSize{900.0F, 1560.0F};  // tall enough for Accessibility between Quit and Back
 constexpr glm::vec2 kCreditsCardSize{900.0F, 1240.0F};
-constexpr glm::vec2 kAccessCardSize{900.0F, 1000.0F};
+constexpr glm::vec2 kAccessCardSize{900.0F, 1200.0F};
 
 ButtonStyle Toggle() {
   ButtonStyle style = theme.secondaryButton;
@@ -93,16 +93,19 @@ void BuildAccess(engine::World& world, GameObject& canvas, SettingsManager& sett
   theme.Paint(veil, {.top = palette.veilBottom, .bottom = palette.veilBottom}, true);
   GameObject& card = Card(page, "access_Rect", "Accessibility", kAccessCardSize);
   settings.access_Rect = world.MakeRef(*card.GetComponent<engine::RectTransform>());
-  const ButtonStyle toggle = Toggle();
+  // Wider and in smaller type than the settings' toggles: these rows name their choice in full.
+  ButtonStyle toggle = Toggle();
+  toggle.size.x = 800.0F;
+  toggle.labelSize = theme.type.body * 1.3F;
   const auto row = [&](const char* name, float y, engine::Ref<engine::Label>& label) {
     engine::Button& button = theme.Button(card, name, "", toggle, {0.5F, y});
     label = world.MakeRef(*button.gameObject().transform().children().back()->gameObject().GetComponent<engine::Label>());
     return world.MakeRef(button);
   };
-  settings.motionButton = row("motionButton", 0.72F, settings.motionLabel);
-  settings.paletteButton = row("paletteButton", 0.55F, settings.paletteLabel);
+  settings.motionButton = row("motionButton", 0.74F, settings.motionLabel);
+  settings.paletteButton = row("paletteButton", 0.56F, settings.paletteLabel);
   settings.textSizeButton = row("textSizeButton", 0.38F, settings.textSizeLabel);
-  settings.accessCloseButton = world.MakeRef(theme.Button(card, "accessCloseButton", "Back", theme.primaryButton, {0.5F, 0.11F}));
+  settings.accessCloseButton = world.MakeRef(theme.Button(card, "accessCloseButton", "Back", theme.primaryButton, {0.5F, 0.1F}));
 }
 
 }  // namespace
@@ -146,12 +149,12 @@ void AddSettingsPage(engine::World& world, const HudRefs& hud) {
   // A desktop player looks for the way out here; every change is already saved, and the program
   // writes the record once more on its way out.
   theme.Button(card, "quitButton", "Quit game", toggle, {0.5F, 0.3F}).onClick.Subscribe([&world] { engine::ApplicationQuit::For(world).Request(); });
-  // Between Quit and Back, smaller than both, so the rows above keep their places.
+  // Between Quit and Back, smaller than both.
   ButtonStyle slim = toggle;
-  slim.size = {520.0F, 100.0F};
-  slim.surface.cornerRadius = 50.0F;
+  slim.size = {520.0F, 96.0F};
+  slim.surface.cornerRadius = 48.0F;
   slim.labelSize = theme.type.body;
-  settings.accessButton = world.MakeRef(Centred(theme.Button(card, "accessButton", "Accessibility", slim, {0.5F, 0.195F})));
+  settings.accessButton = world.MakeRef(Centred(theme.Button(card, "accessButton", "Accessibility", slim, {0.5F, 0.226F})));
   settings.closeButton = world.MakeRef(theme.Button(card, "closeButton", "Back", theme.primaryButton, {0.5F, 0.08F}));
   BuildCredits(world, canvasObject, settings);
   BuildAccess(world, canvasObject, settings);
