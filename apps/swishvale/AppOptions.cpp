@@ -52,6 +52,8 @@ std::string UsageText() {
          "                       with --console it plays every two-player match instead (asks for and\n"
          "                       accepts rematches)\n"
          "  --autoplay-human     like --autoplay, the bot tapping 150 ms late and up to 25 px off\n"
+         "  --autoplay-pad       with --console, the match bot plays with a game controller alone: its\n"
+         "                       shoulder buttons and stick in the rounds, its D-pad and A on the pages\n"
          "  --autoplay-taps N    taps per ball for --autoplay (default 100)\n"
          "  --autoplay-starts N  seeded Challenge starts per ball for --autoplay (default 50)\n"
          "  --data-dir DIR       where the save file and log live (default: ~/.local/share/swishvale)\n"
@@ -94,6 +96,9 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     } else if (arg == "--autoplay-human") {
       o.autoplay = true;
       o.autoplayHuman = true;
+    } else if (arg == "--autoplay-pad") {
+      o.autoplay = true;
+      o.autoplayPad = true;
     } else if (arg == "--autoplay-taps") {
       if (const auto* v = value(i)) {
         std::uint32_t taps = 0;

@@ -18,6 +18,7 @@ struct AppOptions {
   bool console = false;
   bool autoplay = false;
   bool autoplayHuman = false;  // the bot plays with a newcomer's reaction time and aim
+  bool autoplayPad = false;    // the match bot plays with a game controller alone
   std::int32_t autoplayTaps = 100;
   std::int32_t autoplayStarts = 50;  // seeded Challenge starts per ball
   bool showHelp = false;

@@ -11,6 +11,7 @@
 #include "apps/swishvale/AutoplayCommands.hpp"
 #include "apps/swishvale/CardCommands.hpp"
 #include "apps/swishvale/GameplayCommands.hpp"
+#include "apps/swishvale/PadCommands.hpp"
 #include "apps/swishvale/HazardCommands.hpp"
 #include "apps/swishvale/PlayfieldCommands.hpp"
 #include "apps/swishvale/ModeCommands.hpp"
@@ -19,6 +20,7 @@
 #include "apps/swishvale/Version.hpp"
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/input/Gamepad.hpp"
 #include "engine/platform/DataDirectory.hpp"
 #include "engine/tween/TweenManager.hpp"
 #include "engine/ui/ApplicationQuit.hpp"
@@ -105,6 +107,7 @@ void GameApp::RegisterCommands() {
     Json frames;
     window_.frameStats().Write(frames);
     state["frameStats"] = frames;
+    if (const auto* pad = world_.FindSystem<engine::Gamepad>()) pad->WriteState(state["input"]);
     return state;
   });
   console_.Add("load", "load SCENE: load a scene at the end of the next frame", [this](const engine::Console::Arguments& args) {
@@ -134,6 +137,7 @@ void GameApp::RegisterCommands() {
   AddModeCommands(console_, world_);
   AddCardCommands(console_, world_, [this] { Step(); });
   AddGameplayCommands(console_, world_, [this] { Step(); });
+  AddPadCommands(console_, world_, [this] { Step(); });
   AddAutoplayCommands(console_, world_, [this] { Step(); });
   RegisterNetworkCommands(console_, world_, [this] { Step(); });
   AddServicesCommands(console_, world_);
@@ -149,7 +153,9 @@ void GameApp::RegisterCommands() {
 
 int GameApp::Run(std::istream& input, std::ostream& output) {
   if (!Boot()) return 1;
-  if (options_.autoplay && options_.console) matchBot_.emplace(world_);
+  if (options_.autoplay && options_.console) {
+    matchBot_.emplace(world_, game::bot::MatchBotSettings{.hands = options_.autoplayPad ? game::bot::BotHands::Pad : game::bot::BotHands::Screen});
+  }
   const auto quit = [this] { return QuitRequested(); };
   // A window reads the console straight from standard input, so it can take events while it waits.
   if (options_.console && window_.hasWindow()) return Finish(window_.RunConsole(console_, STDIN_FILENO, output, quit));

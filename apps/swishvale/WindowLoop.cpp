@@ -14,6 +14,7 @@
 #include "apps/swishvale/AppIcon.hpp"
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/input/Gamepad.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/render/GlRenderBackend.hpp"
 #include "engine/render/Letterbox.hpp"
@@ -57,6 +58,8 @@ std::filesystem::path ScreenshotPath(const std::filesystem::path& folder) {
 
 bool WindowLoop::Open(const AppOptions& options) {
   launchTime_ = options.launchTime;
+  // Before the input, so a pad's taps and keys count in the frame the pad made them.
+  gamepad_ = &world_.AddSystem<engine::Gamepad>(world_);
   input_ = &world_.AddSystem<engine::Input>(options.screenSize);
   if (options.headless) {
     render_ = &world_.AddSystem<engine::RenderSystem>(world_, std::make_unique<engine::NullRenderBackend>(), options.screenSize);
@@ -91,6 +94,7 @@ bool WindowLoop::Open(const AppOptions& options) {
   render_ = &world_.AddSystem<engine::RenderSystem>(world_, std::move(backend), options.screenSize);
   engine::UiRenderPass::For(world_, *render_);
   UpdateInputMapping();
+  gamepad_->OpenDevices();
   return true;
 }
 
@@ -128,6 +132,7 @@ void WindowLoop::PollEvents() {
     if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F3 && event.key.repeat == 0) ToggleStatsOverlay();
     window_->HandleEvent(event);
     input_->HandleEvent(event);
+    gamepad_->HandleEvent(event);
     if (event.type == SDL_WINDOWEVENT &&
         (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
       presentPending_ = true;

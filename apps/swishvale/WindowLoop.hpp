@@ -1,6 +1,6 @@
 #pragma once
 // The program's platform side: the input and render systems, and unless headless the SDL window the
-// game draws into, its events (close, F11 full screen, F12 screenshot, F3 frame rate) and the loop that
+// game draws into, its events (close, F11 full screen, F12 screenshot, F3 frame rate, game controllers) and the loop that
 // paces frames to the target frame rate, slowing to a few frames a second over a menu nobody touches.
 #include <chrono>
 #include <filesystem>
@@ -16,6 +16,7 @@
 #include "engine/core/World.hpp"
 
 namespace engine {
+class Gamepad;
 class GlRenderBackend;
 class Input;
 class RenderSystem;
@@ -67,6 +68,7 @@ class WindowLoop {
   engine::GlRenderBackend* gl_ = nullptr;
   engine::RenderSystem* render_ = nullptr;
   engine::Input* input_ = nullptr;
+  engine::Gamepad* gamepad_ = nullptr;
   bool presentPending_ = false;
   std::chrono::steady_clock::time_point launchTime_;
   std::optional<double> startupMs_;

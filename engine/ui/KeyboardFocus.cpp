@@ -8,6 +8,7 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/World.hpp"
+#include "engine/input/Gamepad.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/EventSystem.hpp"
@@ -64,8 +65,10 @@ void KeyboardFocus::SetActive(bool active) {
 void KeyboardFocus::OnPostUpdate(float /*dt*/, float /*realDt*/) {
   const auto* input = world_->FindSystem<Input>();
   if (!active_ || input == nullptr) return;
-  // The side arrows also tap the screen's sides (the ball's controls); those taps are the keyboard's.
-  const bool arrowTap = input->GetKeyDown(Key::Left) || input->GetKeyDown(Key::Right);
+  const auto* pad = world_->FindSystem<Gamepad>();
+  // The side arrows and the pad's shoulders also tap the screen's sides (the ball's controls); those
+  // taps are not the pointer's.
+  const bool arrowTap = input->GetKeyDown(Key::Left) || input->GetKeyDown(Key::Right) || (pad != nullptr && pad->kickedThisFrame());
   if (input->pointer().wasPressedThisFrame && !arrowTap) {
     Clear();
     return;
@@ -78,6 +81,16 @@ void KeyboardFocus::OnPostUpdate(float /*dt*/, float /*realDt*/) {
     if (input->GetKeyDown(key)) MoveFocus(move);
   }
   if (input->GetKeyDown(Key::Enter) || input->GetKeyDown(Key::Space)) PressFocused();
+  if (pad != nullptr) FollowPad(*pad);
+}
+
+void KeyboardFocus::FollowPad(const Gamepad& pad) {
+  const std::pair<PadButton, Move> steps[] = {{PadButton::Left, Move::Left}, {PadButton::Right, Move::Right}, {PadButton::Up, Move::Up},
+                                              {PadButton::Down, Move::Down}};
+  for (const auto& [direction, move] : steps) {
+    if (pad.StepDown(direction)) MoveFocus(move);
+  }
+  if (pad.GetButtonDown(PadButton::A)) PressFocused();
 }
 
 std::vector<KeyboardFocus::Reachable> KeyboardFocus::ReachableButtons() const {

@@ -1,6 +1,7 @@
 #pragma once
 // Keyboard use of the buttons: Tab and the arrow keys move a focus between the buttons of the page
-// on top (those a pointer could press at their centre), Enter and Space press the focused one. A
+// on top (those a pointer could press at their centre), Enter and Space press the focused one; a
+// game controller's D-pad or left stick moves it too, and its A presses. A
 // pointer press drops the focus (not the taps the side arrows make), and so does its button
 // leaving the top page. The game draws the
 // mark; this only keeps which button has it.
@@ -14,6 +15,7 @@
 namespace engine {
 
 class Button;
+class Gamepad;
 class World;
 
 class KeyboardFocus final : public System {
@@ -48,6 +50,7 @@ class KeyboardFocus final : public System {
   [[nodiscard]] std::vector<Reachable> ReachableButtons() const;
 
  private:
+  void FollowPad(const Gamepad& pad);
   [[nodiscard]] bool Reaches(const Button& button, const UiRect& bounds) const;
 
   World* world_;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.hpp"
+#include "engine/input/Gamepad.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
 #include "engine/render/Camera.hpp"
@@ -38,8 +39,8 @@ std::optional<float> TimeDownTo(float y, float vy, float g, float target) {
 
 }  // namespace
 
-Autoplayer::Autoplayer(engine::World& world, std::optional<HumanTouch> touch)
-    : world_(&world), touch_(touch), random_(touch ? touch->seed : 1U) {}
+Autoplayer::Autoplayer(engine::World& world, std::optional<HumanTouch> touch, BotHands hands)
+    : world_(&world), touch_(touch), hands_(hands), random_(touch ? touch->seed : 1U) {}
 
 std::optional<glm::vec2> Autoplayer::Think() { return Think(SinglePlayerView()); }
 
@@ -64,12 +65,27 @@ std::optional<glm::vec2> Autoplayer::Think(const std::optional<ShotView>& view) 
 }
 
 std::optional<glm::vec2> Autoplayer::Tap(glm::vec2 point) {
+  if (hands_ == BotHands::Pad) return Kick(point);
   auto* input = world_->FindSystem<engine::Input>();
   if (input == nullptr) return std::nullopt;
   const glm::vec2 screen(input->screenSize());
   const glm::vec2 tap{std::clamp(point.x, 0.0F, screen.x - 1.0F), point.y};
   input->InjectTap(tap);
   return tap;
+}
+
+std::optional<glm::vec2> Autoplayer::Kick(glm::vec2 point) {
+  auto* input = world_->FindSystem<engine::Input>();
+  auto* pad = world_->FindSystem<engine::Gamepad>();
+  if (input == nullptr || pad == nullptr) return std::nullopt;
+  const auto width = static_cast<float>(input->screenSize().x);
+  const bool leftSide = point.x < width * 0.5F;
+  const float strength = std::min(std::abs((0.5F - point.x / width) * 4.0F), 1.0F);
+  const engine::PadButton shoulder = leftSide ? engine::PadButton::LeftShoulder : engine::PadButton::RightShoulder;
+  pad->InjectAxis(engine::PadAxis::LeftX, pad->StickForKick(leftSide, std::max(strength, pad->settings().softestKickShare)));
+  pad->InjectButton(shoulder, true);
+  pad->InjectButton(shoulder, false);
+  return point;
 }
 
 std::optional<ShotView> Autoplayer::SinglePlayerView() const {

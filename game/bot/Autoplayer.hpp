@@ -15,6 +15,10 @@
 
 namespace game::bot {
 
+// What the bot plays with: the touch screen, or a game controller's shoulder buttons and stick
+// (and its D-pad and A on the pages between rounds).
+enum class BotHands { Screen, Pad };
+
 struct HumanTouch {
   std::int32_t reactionFrames = 9;  // 150 ms at 60 frames a second
   float tapErrorPixels = 25.0F;     // each tap lands up to this far left or right of where it was meant
@@ -35,7 +39,7 @@ struct ShotView {
 
 class Autoplayer {
  public:
-  explicit Autoplayer(engine::World& world, std::optional<HumanTouch> touch = std::nullopt);
+  explicit Autoplayer(engine::World& world, std::optional<HumanTouch> touch = std::nullopt, BotHands hands = BotHands::Screen);
 
   // Looks at the single-player ball and hoop and, when a tap is due, queues it for the next frame.
   // Returns the screen point tapped, if any.
@@ -49,9 +53,12 @@ class Autoplayer {
   // Where the bot means to tap now, if anywhere; nothing is tapped yet.
   std::optional<glm::vec2> ChooseTap(const ShotView& view);
   std::optional<glm::vec2> Tap(glm::vec2 point);
+  // The pad's kick of the strength a tap at that point has.
+  std::optional<glm::vec2> Kick(glm::vec2 point);
 
   engine::World* world_;
   std::optional<HumanTouch> touch_;
+  BotHands hands_;
   engine::Random random_;
   std::optional<glm::vec2> pendingTap_;
   std::int32_t framesUntilTap_ = 0;

@@ -1,8 +1,13 @@
 #include "game/bot/MatchAutoplayer.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/GameObject.hpp"
+#include "engine/input/Gamepad.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/KeyboardFocus.hpp"
 #include "game/multiplayer/match/ChallengeManager_Network.hpp"
 #include "game/multiplayer/match/ScoreSheetManager_Network.hpp"
 #include "game/multiplayer/match/WinnerPageManager_Network.hpp"
@@ -19,7 +24,7 @@ bool Shown(const engine::Ref<engine::CanvasGroup>& panel) { return panel && pane
 }  // namespace
 
 MatchAutoplayer::MatchAutoplayer(engine::World& world, MatchBotSettings settings)
-    : world_(&world), settings_(settings), aim_(world) {}
+    : world_(&world), settings_(settings), aim_(world, std::nullopt, settings.hands) {}
 
 void MatchAutoplayer::Think() {
   if (aim_.Think(OwnShot())) ++taps_;
@@ -82,9 +87,36 @@ void MatchAutoplayer::ActOn(Page page) {
 }
 
 bool MatchAutoplayer::Press(const char* buttonName) const {
+  if (settings_.hands == BotHands::Pad) return PressWithPad(buttonName);
   engine::GameObject* object = world_->Find(buttonName);
   engine::Button* button = object == nullptr ? nullptr : object->GetComponent<engine::Button>();
   return button != nullptr && button->Click();
+}
+
+bool MatchAutoplayer::PressWithPad(const char* buttonName) const {
+  auto* pad = world_->FindSystem<engine::Gamepad>();
+  if (pad == nullptr) return false;
+  const engine::KeyboardFocus& focus = engine::KeyboardFocus::For(*world_);
+  const auto buttons = focus.ReachableButtons();
+  const auto target = std::find_if(buttons.begin(), buttons.end(), [&](const auto& r) { return r.button->gameObject().name() == buttonName; });
+  if (target == buttons.end()) return false;
+  const auto press = [pad](engine::PadButton button) {
+    pad->InjectButton(button, true);
+    pad->InjectButton(button, false);
+  };
+  const auto current = focus.focused();
+  if (current && current->button == target->button) {
+    press(engine::PadButton::A);
+    return true;
+  }
+  // With no focus any step takes the first button; otherwise the step goes the target's way.
+  const glm::vec2 offset = current ? target->bounds.center() - current->bounds.center() : glm::vec2(0.0F, -1.0F);
+  if (std::abs(offset.x) > std::abs(offset.y)) {
+    press(offset.x > 0.0F ? engine::PadButton::Right : engine::PadButton::Left);
+  } else {
+    press(offset.y > 0.0F ? engine::PadButton::Up : engine::PadButton::Down);
+  }
+  return false;
 }
 
 }  // namespace game::bot

@@ -2,7 +2,8 @@
 // The bot for two: plays a two-player match as a player would. While a round runs it taps its own
 // ball toward the shared hoop; it reads the score sheet for a moment and goes on to the winner page;
 // there the host asks for a rematch and the friend accepts one, so that bots play match after match.
-// It presses the same controls a player does and nothing else.
+// It presses the same controls a player does and nothing else: the screen, or with pad hands a game
+// controller's buttons alone.
 #include <cstdint>
 #include <optional>
 
@@ -15,6 +16,7 @@ struct MatchBotSettings {
   std::int32_t readingFrames = 90;  // how long a page stays up before the bot goes on (1.5 s)
   bool asksForRematch = true;       // on the host
   bool acceptsRematch = true;
+  BotHands hands = BotHands::Screen;
 };
 
 class MatchAutoplayer {
@@ -35,6 +37,8 @@ class MatchAutoplayer {
   [[nodiscard]] std::optional<ShotView> OwnShot() const;
   void ActOn(Page page);
   bool Press(const char* buttonName) const;
+  // One pad step toward the button along the focus ring, or A once the ring is on it; true with A.
+  bool PressWithPad(const char* buttonName) const;
 
   engine::World* world_;
   MatchBotSettings settings_;

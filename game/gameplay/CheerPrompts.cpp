@@ -9,6 +9,7 @@
 #include "engine/tween/TweenManager.hpp"
 #include "engine/ui/RichText.hpp"
 #include "engine/ui/UiTweens.hpp"
+#include "game/save/SaveManager.hpp"
 
 namespace game {
 namespace {
@@ -52,7 +53,13 @@ void CheerPrompts::Update() {
 }
 
 void CheerPrompts::ResizeBanner(glm::vec2 size, float duration) {
-  if (promptRect) engine::ui::Resize(*promptRect, size, {.duration = duration});
+  if (!promptRect) return;
+  // With reduced motion the banner takes its size at once and only fades in and out.
+  if (SaveManager::IsMotionReduced()) {
+    if (size.x > 0.0F) promptRect->sizeDelta = size;
+    return;
+  }
+  engine::ui::Resize(*promptRect, size, {.duration = duration});
 }
 
 void CheerPrompts::FadeWords(float alpha, float duration, float delay) {
@@ -73,7 +80,7 @@ void CheerPrompts::DressForStreak(std::int32_t streak) {
     const float height = BannerHeightClearOfPlay(world());
     promptRect->anchorMin.y = height;
     promptRect->anchorMax.y = height;
-    promptRect->transform().localScale = glm::vec3(StreakLook::Scale(streak));
+    promptRect->transform().localScale = glm::vec3(SaveManager::IsMotionReduced() ? 1.0F : StreakLook::Scale(streak));
   }
   if (bannerImage && !streakLook.colors.empty()) {
     const engine::Color top = streakLook.ColorFor(streak, bannerImage->color);

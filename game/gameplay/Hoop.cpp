@@ -85,12 +85,7 @@ void Hoop::BroadcastGoal() {
 }
 
 void Hoop::DoGoalParticleEfx(std::int32_t streak) {
-  const int extra = StreakLook::ExtraConfetti(streak);
-  for (const auto& particles : goalParticleSystem) {
-    if (!particles) continue;
-    particles->Play();
-    if (extra > 0) particles->Emit(extra);
-  }
+  confetti_.Play(goalParticleSystem, StreakLook::ExtraConfetti(streak));
 }
 
 void Hoop::SetRingCollidersActive(bool active) {

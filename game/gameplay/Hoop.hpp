@@ -10,6 +10,7 @@
 #include "engine/physics/Collider.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/ParticleSystem.hpp"
+#include "game/gameplay/GoalConfetti.hpp"
 
 namespace game {
 
@@ -51,6 +52,7 @@ class Hoop : public engine::Component {
   void OnDestroy() override;
 
  private:
+  GoalConfetti confetti_;
   [[nodiscard]] bool IsRingSolid() const;
   void OpenRing(bool open);
 };

@@ -81,6 +81,8 @@ void ScoreManager::IncrementScore(std::int32_t goalValue) {
 }
 
 void ScoreManager::PunchScoreLabel() {
+  // The zoom pulse is motion a player may ask to be spared.
+  if (SaveManager::IsMotionReduced()) return;
   engine::TweenManager& tweens = engine::TweenManager::For(world());
   tweens.Kill(kScoreScaleTween);
   if (!scoreLabel) return;

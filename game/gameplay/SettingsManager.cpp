@@ -1,5 +1,8 @@
 #include "game/gameplay/SettingsManager.hpp"
 
+#include <algorithm>
+#include <iterator>
+
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
@@ -13,6 +16,7 @@ namespace game {
 
 engine::WorldBroadcast<bool> SettingsManager::AudioSettingChangedBroadcast;
 engine::WorldBroadcast<bool> SettingsManager::VibrationSettingChangedBroadcast;
+engine::WorldBroadcast<> SettingsManager::AccessSettingsChangedBroadcast;
 
 namespace {
 
@@ -34,6 +38,7 @@ void SettingsManager::Awake() {
   if (auto* group = gameObject().GetComponent<engine::CanvasGroup>()) cg_SettingsPanel = world().MakeRef(*group);
   CloseSettings();
   CloseCredits();
+  CloseAccess();
 }
 
 void SettingsManager::OnDestroy() { clicks_.Clear(); }
@@ -49,6 +54,11 @@ void SettingsManager::WireButtons() {
   wire(inputButton, &SettingsManager::ToggleInput);
   wire(creditsButton, &SettingsManager::OpenCredits);
   wire(creditsCloseButton, &SettingsManager::CloseCredits);
+  wire(accessButton, &SettingsManager::OpenAccess);
+  wire(accessCloseButton, &SettingsManager::CloseAccess);
+  wire(motionButton, &SettingsManager::ToggleMotion);
+  wire(paletteButton, &SettingsManager::NextPalette);
+  wire(textSizeButton, &SettingsManager::NextTextSize);
 }
 
 // Read at the moment of closing: the page slides out by the screen's width.
@@ -65,6 +75,7 @@ void SettingsManager::Slide(engine::RectTransform* rect, float x, const char* id
 }
 
 void SettingsManager::OpenSettings() {
+  if (SaveManager::instance != nullptr) themeAtOpen_ = SaveManager::instance->accessSettings;
   if (engine::GameObject* backdrop = world().Resolve(bgPanel)) backdrop->SetActive(true);
   engine::TweenManager::For(world()).Kill(kSettingsTween);
   if (auto* group = cg_SettingsPanel.Get()) {
@@ -84,7 +95,11 @@ void SettingsManager::CloseSettings() {
     group->interactable = group->blocksRaycasts = false;
   }
   Slide(headerRect.Get(), -ScreenWidth(), kSettingsTween);
+  const bool wasOpen = settingsOpen_;
   settingsOpen_ = false;
+  if (!wasOpen || SaveManager::instance == nullptr) return;
+  const AccessSettings& now = SaveManager::instance->accessSettings;
+  if (now.palette != themeAtOpen_.palette || now.textSize != themeAtOpen_.textSize) world().LoadScene(world().activeScene());
 }
 
 void SettingsManager::OpenCredits() {
@@ -107,6 +122,26 @@ void SettingsManager::CloseCredits() {
   creditsOpen_ = false;
 }
 
+void SettingsManager::OpenAccess() {
+  engine::TweenManager::For(world()).Kill(kAccessTween);
+  if (auto* group = cg_Access.Get()) {
+    engine::ui::FadeGroup(*group, 1.0F, {.duration = kFadeSeconds, .id = kAccessTween});
+    group->interactable = group->blocksRaycasts = true;
+  }
+  Slide(access_Rect.Get(), 0.0F, kAccessTween);
+  accessOpen_ = true;
+}
+
+void SettingsManager::CloseAccess() {
+  engine::TweenManager::For(world()).Kill(kAccessTween);
+  if (auto* group = cg_Access.Get()) {
+    engine::ui::FadeGroup(*group, 0.0F, {.duration = kFadeSeconds, .id = kAccessTween});
+    group->interactable = group->blocksRaycasts = false;
+  }
+  Slide(access_Rect.Get(), -ScreenWidth(), kAccessTween);
+  accessOpen_ = false;
+}
+
 void SettingsManager::OpenConsentForm() {
   if (GoogleAdsManager::instance == nullptr) {
     engine::log::Error("SettingsManager: no ads manager, the privacy form cannot be shown");
@@ -125,6 +160,7 @@ void SettingsManager::Start() {
   ToggleInput();
   ToggleVibration();
   Save("HasCustomSettings", true);
+  ShowLabels();
 }
 
 void SettingsManager::RestoreSavedSettings() {
@@ -140,6 +176,9 @@ void SettingsManager::ShowLabels() {
   SetLabel(audioLabel, AudioLabelText());
   SetLabel(vibrationLabel, VibrationLabelText());
   SetLabel(inputLabel, InputLabelText());
+  if (motionLabel) motionLabel->text = MotionLabelText();
+  if (paletteLabel) paletteLabel->text = PaletteLabelText();
+  if (textSizeLabel) textSizeLabel->text = TextSizeLabelText();
 }
 
 void SettingsManager::ToggleAudio() {
@@ -162,12 +201,60 @@ void SettingsManager::ToggleInput() {
   Save("IsInputNormal", isInputNormal);
 }
 
+void SettingsManager::ChangeAccess(const std::function<void(AccessSettings&)>& change) {
+  if (SaveManager::instance == nullptr) {
+    engine::log::Error("SettingsManager: no save manager, the settings file is not changed");
+    return;
+  }
+  change(SaveManager::instance->accessSettings);
+  SaveManager::instance->SaveAccessSettings();
+  ShowLabels();
+  AccessSettingsChangedBroadcast.Raise();
+}
+
+void SettingsManager::ToggleMotion() {
+  ChangeAccess([](AccessSettings& settings) { settings.reducedMotion = !settings.reducedMotion; });
+}
+
+void SettingsManager::NextPalette() {
+  ChangeAccess([](AccessSettings& settings) {
+    settings.palette = static_cast<ColourPalette>((static_cast<int>(settings.palette) + 1) % 3);
+  });
+}
+
+void SettingsManager::NextTextSize() {
+  ChangeAccess([](AccessSettings& settings) {
+    const auto* sizes = std::begin(AccessSettings::kTextSizes);
+    const auto* found = std::find(sizes, std::end(AccessSettings::kTextSizes), settings.textSize);
+    const auto* next = found == std::end(AccessSettings::kTextSizes) || found + 1 == std::end(AccessSettings::kTextSizes) ? sizes : found + 1;
+    settings.textSize = *next;
+  });
+}
+
+std::string SettingsManager::MotionLabelText() { return SaveManager::IsMotionReduced() ? "MOTION: REDUCED" : "MOTION: FULL"; }
+
+std::string SettingsManager::PaletteLabelText() {
+  const ColourPalette palette = SaveManager::instance != nullptr ? SaveManager::instance->accessSettings.palette : ColourPalette::Standard;
+  switch (palette) {
+    case ColourPalette::ColourSafe: return "COLOURS: COLOUR-SAFE";
+    case ColourPalette::HighContrast: return "COLOURS: HIGH CONTRAST";
+    case ColourPalette::Standard: break;
+  }
+  return "COLOURS: STANDARD";
+}
+
+std::string SettingsManager::TextSizeLabelText() {
+  const std::int32_t size = SaveManager::instance != nullptr ? SaveManager::instance->accessSettings.textSize : 100;
+  return "TEXT SIZE: " + std::to_string(size) + "%";
+}
+
 void SettingsManager::WriteState(nlohmann::ordered_json& state) const {
   state["isAudioOn"] = isAudioOn;
   state["isVibrationOn"] = isVibrationOn;
   state["isInputNormal"] = isInputNormal;
   state["labels"] = {AudioLabelText(), VibrationLabelText(), InputLabelText()};
-  state["page"] = creditsOpen_ ? "credits" : settingsOpen_ ? "settings" : "none";
+  state["page"] = accessOpen_ ? "access" : creditsOpen_ ? "credits" : settingsOpen_ ? "settings" : "none";
+  state["accessLabels"] = {MotionLabelText(), PaletteLabelText(), TextSizeLabelText()};
 }
 
 }  // namespace game

@@ -7,6 +7,7 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/World.hpp"
+#include "engine/input/Gamepad.hpp"
 #include "engine/tween/TweenManager.hpp"
 #include "engine/ui/UiTweens.hpp"
 #include "game/core/GameManager.hpp"
@@ -110,8 +111,23 @@ engine::Sequence TutorialManager::TutorialSequence() {
 
 void TutorialManager::OnUserTap() { ++userTap; }
 
+namespace {
+
+// What taps a side with the device used last: nothing to name for a finger or a mouse.
+std::string SideControl(const engine::World& world, bool leftSide) {
+  const auto* pad = world.FindSystem<engine::Gamepad>();
+  const engine::InputDevice device = pad != nullptr ? pad->lastDevice() : engine::InputDevice::Pointer;
+  if (device == engine::InputDevice::Keys) return leftSide ? "\u2190" : "\u2192";
+  if (device != engine::InputDevice::Pad) return {};
+  return std::string(engine::PadButtonLabel(leftSide ? engine::PadButton::LeftShoulder : engine::PadButton::RightShoulder, pad->style()));
+}
+
+}  // namespace
+
 // The hint shows once its half is fully lit and goes as the half starts to fade.
 void TutorialManager::Update() {
+  if (leftHintControl) leftHintControl->text = SideControl(world(), true);
+  if (rightHintControl) rightHintControl->text = SideControl(world(), false);
   const std::int32_t left = std::max(kTapsPerSide - userTap, 0);
   const std::string count = left == 1 ? "1 tap left" : std::to_string(left) + " taps left";
   const auto show = [&count](const engine::Ref<engine::Image>& panel, const engine::Ref<engine::CanvasGroup>& hint, const engine::Ref<engine::Label>& label) {
@@ -158,6 +174,7 @@ void TutorialManager::WriteState(nlohmann::ordered_json& state) const {
   state["leftPanel"] = leftPanel ? leftPanel->fillAmount : 0.0F;
   state["rightPanel"] = rightPanel ? rightPanel->fillAmount : 0.0F;
   state["dashedLine"] = dashedLine ? dashedLine->fillAmount : 0.0F;
+  state["hintControls"] = {leftHintControl ? leftHintControl->text : "", rightHintControl ? rightHintControl->text : ""};
 }
 
 }  // namespace game

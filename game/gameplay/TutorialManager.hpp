@@ -31,6 +31,9 @@ class TutorialManager : public engine::Component {
   engine::Ref<engine::CanvasGroup> rightHint;
   engine::Ref<engine::Label> leftHintCount;
   engine::Ref<engine::Label> rightHintCount;
+  // On each tap badge: the key or pad button for that side, when a key or a pad was used last.
+  engine::Ref<engine::Label> leftHintControl;
+  engine::Ref<engine::Label> rightHintControl;
   std::int32_t userTap = 0;
   GameModes userInitiatedGameMode = GameModes::Challenge;
 

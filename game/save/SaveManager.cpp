@@ -72,7 +72,9 @@ void SaveManager::Awake() {
   JsonDataUtility::encryptData = JsonDataUtility::installedBuild;
   const auto* settings = world().FindSystem<GameSettings>();
   filePath = (settings != nullptr ? settings->dataDirectory.string() : std::string(".")) + kFileName;
+  settingsPath = (settings != nullptr ? settings->dataDirectory : std::filesystem::path(".")) / AccessSettings::kFileName;
   LoadGameData();
+  accessSettings = AccessSettings::Read(settingsPath);
   world().DontDestroyOnLoad(gameObject());
 }
 
@@ -99,6 +101,11 @@ void SaveManager::SaveJson() {
   }
 }
 
+void SaveManager::SaveAccessSettings() {
+  std::string error;
+  if (!accessSettings.Write(settingsPath, &error)) engine::log::Error("Cannot save the settings file, the settings hold until the game ends: {}", error);
+}
+
 void SaveManager::DeleteJson() {
   JsonDataUtility::DeleteGameDataFile(filePath);
   LoadGameData();
@@ -108,6 +115,8 @@ void SaveManager::WriteState(nlohmann::ordered_json& state) const {
   state["filePath"] = filePath.string();
   state["encryptData"] = JsonDataUtility::encryptData;
   state["playerData"] = nlohmann::ordered_json::parse(JsonDataUtility::ToJson(playerData));
+  state["settingsPath"] = settingsPath.string();
+  state["accessSettings"] = nlohmann::ordered_json::parse(accessSettings.ToJson());
 }
 
 }  // namespace game

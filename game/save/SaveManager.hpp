@@ -1,5 +1,6 @@
 #pragma once
-// Holds the live player record and writes the whole file at every change.
+// Holds the live player record and writes the whole file at every change; beside it, the settings
+// file of its own (motion, colours, text size).
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -9,6 +10,7 @@
 #include <glm/vec2.hpp>
 
 #include "engine/core/Component.hpp"
+#include "game/save/AccessSettings.hpp"
 #include "game/save/PlayerData.hpp"
 
 namespace game {
@@ -24,11 +26,17 @@ class SaveManager : public engine::Component {
 
   PlayerData playerData;
   std::filesystem::path filePath;
+  AccessSettings accessSettings;
+  std::filesystem::path settingsPath;
 
   void LoadGameData();
   void SaveNewGameData(const std::string& key, const SaveValue& value);
   void SaveJson();
   void DeleteJson();
+  // Writes accessSettings to its file.
+  void SaveAccessSettings();
+  // The player asked for less motion: no shake or zoom pulse, gentler confetti and banners.
+  [[nodiscard]] static bool IsMotionReduced() { return instance != nullptr && instance->accessSettings.reducedMotion; }
 
   void WriteState(nlohmann::ordered_json& state) const override;
 

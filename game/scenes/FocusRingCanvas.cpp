@@ -10,11 +10,13 @@
 
 namespace game::scenes {
 
-void AddFocusRing(engine::World& world, const HudRefs& hud) {
+void AddFocusRing(engine::World& world, const HudRefs& hud) { AddFocusRing(world, hud.canvas->matchWidthOrHeight); }
+
+void AddFocusRing(engine::World& world, float matchWidthOrHeight) {
   const Theme& theme = Theme::Game();
   engine::GameObject& canvasObject = world.CreateObject("FocusRingCanvas");
   auto& canvas = canvasObject.AddComponent<engine::Canvas>();
-  canvas.matchWidthOrHeight = hud.canvas->matchWidthOrHeight;
+  canvas.matchWidthOrHeight = matchWidthOrHeight;
   canvas.sortingOrder = PrivacyFormPanel::kSortingOrder + 10;
   engine::GameObject& object = layout::Child(canvasObject, "focusRing");
   object.SetActive(false);

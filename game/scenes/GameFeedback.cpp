@@ -72,6 +72,8 @@ void AddTutorial(engine::World& world, const HudRefs& hud) {
   tutorial.rightHint = hud.rightHint;
   tutorial.leftHintCount = hud.leftHintCount;
   tutorial.rightHintCount = hud.rightHintCount;
+  tutorial.leftHintControl = hud.leftHintControl;
+  tutorial.rightHintControl = hud.rightHintControl;
   holder.SetActive(true);
 }
 

@@ -211,6 +211,7 @@ Image& Highlight(GameObject& overlay, const std::string& name, float anchorMinX,
 struct Hint {
   engine::CanvasGroup* group;
   engine::Label* count;
+  engine::Label* control;
 };
 
 Hint TapHint(GameObject& panel, const std::string& name) {
@@ -226,12 +227,16 @@ Hint TapHint(GameObject& panel, const std::string& name) {
   GameObject& tip = Child(ripple, "tapDot");
   Place(tip, {0.5F, 0.5F}, glm::vec2(kRipple * 0.45F));
   Art(tip, palette.gold, kRipple * 0.225F);
+  // The key or pad button that taps this side, when one of those was used last.
+  GameObject& control = Child(tip, "tapControl");
+  Fill(control);
+  engine::Label& controlLabel = theme.Text(control, "", theme.type.body, palette.ink);
   GameObject& backing = Child(hint, "tapCountBacking");
   Place(backing, {0.5F, 0.0F}, {340.0F, 90.0F}, {0.0F, 50.0F});
   Art(backing, palette.labelBacking, 45.0F);
   GameObject& count = Child(backing, "tapCount");
   Fill(count);
-  return {&group, &theme.Text(count, "3 taps left", theme.type.body * 1.4F)};
+  return {&group, &theme.Text(count, "3 taps left", theme.type.body * 1.4F), &controlLabel};
 }
 
 void BuildTutorial(engine::World& world, GameObject& screen, HudRefs& hud) {
@@ -247,6 +252,8 @@ void BuildTutorial(engine::World& world, GameObject& screen, HudRefs& hud) {
   hud.rightHint = world.MakeRef(*right.group);
   hud.leftHintCount = world.MakeRef(*left.count);
   hud.rightHintCount = world.MakeRef(*right.count);
+  hud.leftHintControl = world.MakeRef(*left.control);
+  hud.rightHintControl = world.MakeRef(*right.control);
 
   GameObject& line = Child(overlay, "dashedLine");
   // It stops short of the top bar and of the floor, so it never runs through the score or the ball at rest.

@@ -50,6 +50,8 @@ struct HudRefs {
   engine::Ref<engine::CanvasGroup> rightHint;
   engine::Ref<engine::Label> leftHintCount;
   engine::Ref<engine::Label> rightHintCount;
+  engine::Ref<engine::Label> leftHintControl;
+  engine::Ref<engine::Label> rightHintControl;
 };
 
 // Creates the HUD canvas and everything on it, each piece in its resting state (panels hidden,

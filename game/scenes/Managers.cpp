@@ -8,6 +8,7 @@
 #include "game/scenes/HouseServices.hpp"
 #include "game/services/AdmobConsentManager.hpp"
 #include "game/services/GoogleAdsManager.hpp"
+#include "game/ui/Theme.hpp"
 
 namespace game::scenes {
 namespace {
@@ -57,6 +58,8 @@ void AddInitManagers(engine::World& world) {
   init.googleAdsManagerTemplate = AdsManagerTemplate();
   init.gamingServiceManagerTemplate = TemplateFor<GamingServiceManager>("GamingServiceManager");
   boot.SetActive(true);
+  // The rest of the scene is built in the palette and at the text size the player chose.
+  if (const SaveManager* save = SaveManager::instance) Theme::Use(save->accessSettings.palette, save->accessSettings.textSize);
 }
 
 }  // namespace game::scenes

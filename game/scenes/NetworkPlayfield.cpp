@@ -35,6 +35,7 @@
 #include "game/multiplayer/objects/Hoop_Network.hpp"
 #include "game/multiplayer/objects/MatchHoopLink_Network.hpp"
 #include "game/multiplayer/objects/StageCollisionManager_Network.hpp"
+#include "game/multiplayer/objects/OwnBallMarker.hpp"
 #include "game/scenes/FieldLooks.hpp"
 #include "game/scenes/GameFeedback.hpp"
 #include "game/scenes/ParticlePresets.hpp"
@@ -258,6 +259,28 @@ engine::CanvasGroup& AddTimerPanel(GameObject& safe, engine::Label*& text) {
   return group;
 }
 
+// "YOU" over this phone's ball, on the HUD canvas outside the safe area (it follows the ball anywhere).
+void AddOwnBallMarker(engine::World& world, GameObject& canvas) {
+  GameObject& object = Child(canvas, "ownBallMarker");
+  object.SetActive(false);
+  auto& rect = object.AddComponent<engine::RectTransform>();
+  rect.anchorMin = rect.anchorMax = glm::vec2(0.0F);
+  rect.pivot = {0.5F, 0.0F};
+  rect.sizeDelta = {220.0F, 70.0F};
+  auto& group = object.AddComponent<engine::CanvasGroup>();
+  group.alpha = 0.0F;
+  group.blocksRaycasts = false;
+  theme.Paint(object, {.top = theme.palette.labelBacking, .bottom = theme.palette.labelBacking, .cornerRadius = 35.0F});
+  GameObject& word = Child(object, "ownBallWord");
+  layout::Fill(word);
+  theme.Text(word, "YOU", theme.type.body, theme.palette.text);
+  auto& marker = object.AddComponent<OwnBallMarker>();
+  marker.canvas = world.MakeRef(*canvas.GetComponent<engine::Canvas>());
+  marker.marker = world.MakeRef(rect);
+  marker.group = world.MakeRef(group);
+  object.SetActive(true);
+}
+
 }  // namespace
 
 NetworkPlayfieldRefs BuildNetworkPlayfield(engine::World& world, const NetworkLobby& lobby) {
@@ -312,6 +335,7 @@ NetworkPlayfieldRefs BuildNetworkPlayfield(engine::World& world, const NetworkLo
   timer.timerText = world.MakeRef(*timerText);
   timerObject.SetActive(true);
   refs.timer = world.MakeRef(timer);
+  AddOwnBallMarker(world, canvasObject);
   return refs;
 }
 

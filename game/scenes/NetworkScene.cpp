@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.hpp"
 #include "game/scenes/ButtonClicks.hpp"
+#include "game/scenes/FocusRingCanvas.hpp"
 #include "game/scenes/Managers.hpp"
 #include "game/scenes/NetworkHazards.hpp"
 #include "game/scenes/NetworkLobby.hpp"
@@ -27,6 +28,8 @@ void BuildNetworkScene(engine::World& world) {
 
   ActivateNetworkLobby(lobby);
   AddButtonClicks(world);
+  // A pad or the keyboard reaches the lobby's and the match's buttons as on the single-player screens.
+  AddFocusRing(world, 0.5F);
 }
 
 }  // namespace game::scenes

@@ -29,8 +29,9 @@ using layout::Place;
 const Theme& theme = Theme::Game();
 const Palette& palette = theme.palette;
 
-constexpr glm::vec2 kSettingsCardSize{900.0F, 1400.0F};
+constexpr glm::vec2 kSettingsCardSize{900.0F, 1560.0F};  // tall enough for Accessibility between Quit and Back
 constexpr glm::vec2 kCreditsCardSize{900.0F, 1240.0F};
+constexpr glm::vec2 kAccessCardSize{900.0F, 1200.0F};
 
 ButtonStyle Toggle() {
   ButtonStyle style = theme.secondaryButton;
@@ -82,6 +83,31 @@ void BuildCredits(engine::World& world, GameObject& canvas, SettingsManager& set
   settings.creditsCloseButton = world.MakeRef(theme.Button(card, "creditsCloseButton", "Back", theme.primaryButton, {0.5F, 0.08F}));
 }
 
+// The accessibility page over the settings: motion, colours and text size, each a row that steps on.
+void BuildAccess(engine::World& world, GameObject& canvas, SettingsManager& settings) {
+  GameObject& page = Child(canvas, "accessPanel");
+  Fill(page);
+  settings.cg_Access = world.MakeRef(HiddenGroup(page));
+  GameObject& veil = Child(page, "accessVeil");
+  Fill(veil);
+  theme.Paint(veil, {.top = palette.veilBottom, .bottom = palette.veilBottom}, true);
+  GameObject& card = Card(page, "access_Rect", "Accessibility", kAccessCardSize);
+  settings.access_Rect = world.MakeRef(*card.GetComponent<engine::RectTransform>());
+  // Wider and in smaller type than the settings' toggles: these rows name their choice in full.
+  ButtonStyle toggle = Toggle();
+  toggle.size.x = 800.0F;
+  toggle.labelSize = theme.type.body * 1.3F;
+  const auto row = [&](const char* name, float y, engine::Ref<engine::Label>& label) {
+    engine::Button& button = theme.Button(card, name, "", toggle, {0.5F, y});
+    label = world.MakeRef(*button.gameObject().transform().children().back()->gameObject().GetComponent<engine::Label>());
+    return world.MakeRef(button);
+  };
+  settings.motionButton = row("motionButton", 0.74F, settings.motionLabel);
+  settings.paletteButton = row("paletteButton", 0.56F, settings.paletteLabel);
+  settings.textSizeButton = row("textSizeButton", 0.38F, settings.textSizeLabel);
+  settings.accessCloseButton = world.MakeRef(theme.Button(card, "accessCloseButton", "Back", theme.primaryButton, {0.5F, 0.1F}));
+}
+
 }  // namespace
 
 void AddSettingsPage(engine::World& world, const HudRefs& hud) {
@@ -123,8 +149,15 @@ void AddSettingsPage(engine::World& world, const HudRefs& hud) {
   // A desktop player looks for the way out here; every change is already saved, and the program
   // writes the record once more on its way out.
   theme.Button(card, "quitButton", "Quit game", toggle, {0.5F, 0.3F}).onClick.Subscribe([&world] { engine::ApplicationQuit::For(world).Request(); });
+  // Between Quit and Back, smaller than both.
+  ButtonStyle slim = toggle;
+  slim.size = {520.0F, 96.0F};
+  slim.surface.cornerRadius = 48.0F;
+  slim.labelSize = theme.type.body;
+  settings.accessButton = world.MakeRef(Centred(theme.Button(card, "accessButton", "Accessibility", slim, {0.5F, 0.226F})));
   settings.closeButton = world.MakeRef(theme.Button(card, "closeButton", "Back", theme.primaryButton, {0.5F, 0.08F}));
   BuildCredits(world, canvasObject, settings);
+  BuildAccess(world, canvasObject, settings);
   settings.openSettingsButton = world.MakeRef(MenuButton(world, "openSettingsButton", "Settings", 0.8F));
   page.SetActive(true);
 
@@ -140,6 +173,13 @@ void AddSettingsPage(engine::World& world, const HudRefs& hud) {
       SettingsManager* live = ref.Get();
       if (live == nullptr || !live->IsCreditsOpen()) return false;
       live->CloseCredits();
+      return true;
+    });
+    // Tried first: the page on top closes first.
+    menu->AddBackStep([ref] {
+      SettingsManager* live = ref.Get();
+      if (live == nullptr || !live->IsAccessOpen()) return false;
+      live->CloseAccess();
       return true;
     });
   }

@@ -112,6 +112,9 @@ void BuildPage(engine::World& world, const ShopLook& look, ShopScroller& list, S
   Place(coin, {0.0F, 0.5F}, {80.0F, 80.0F}, {120.0F, 0.0F});
   theme.Paint(coin, {.top = palette.gold, .bottom = palette.accent, .cornerRadius = 40.0F, .edge = palette.text, .edgeWidth = 5.0F});
   list.ringIcon = coin.handle();
+  GameObject& shortfall = Child(content, "shortfallLabel");
+  Place(shortfall, {0.5F, 0.165F}, {860.0F, 50.0F});
+  list.shortfallLabel = world.MakeRef(theme.Text(shortfall, "", theme.type.caption, palette.text));
 
   ButtonStyle back = theme.secondaryButton;
   back.size = {420.0F, 130.0F};

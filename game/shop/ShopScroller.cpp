@@ -34,6 +34,7 @@ void ShopScroller::OnDestroy() { clicks_.Clear(); }
 
 void ShopScroller::ShowOwned() {
   if (buttonLabel) buttonLabel->text = kConfirmText;
+  if (shortfallLabel) shortfallLabel->text.clear();
   if (engine::GameObject* icon = world().Resolve(ringIcon)) icon->SetActive(false);
   if (buyButton) buyButton->interactable = true;
 }
@@ -52,6 +53,10 @@ void ShopScroller::ShowCurrent() {
     if (buttonLabel) buttonLabel->text = std::to_string(item.cost);
     const std::int32_t balance = GameManager::instance != nullptr ? GameManager::instance->TotalCoinsCollected() : 0;
     if (buyButton) buyButton->interactable = balance >= item.cost;
+    if (shortfallLabel) {
+      const std::int32_t missing = item.cost - balance;
+      shortfallLabel->text = missing <= 0 ? std::string() : missing == 1 ? "1 more coin needed" : std::to_string(missing) + " more coins needed";
+    }
   }
   engine::GameObject* model = world().Resolve(Model(index));
   if (model == nullptr) {

@@ -31,6 +31,9 @@ class ShopScroller : public engine::Component {
   engine::Ref<engine::Label> nameLabel;
   engine::Ref<engine::Label> descriptionLabel;
   engine::Ref<engine::Label> buttonLabel;
+  // Under the buy button: how many coins an item out of reach still needs, so that the price's state
+  // is told in words, not only by the button's dimming; empty otherwise.
+  engine::Ref<engine::Label> shortfallLabel;
   engine::ObjectHandle ringIcon;
   engine::Ref<engine::Button> nextButton;
   engine::Ref<engine::Button> previousButton;

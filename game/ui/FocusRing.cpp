@@ -14,6 +14,7 @@
 #include "engine/ui/KeyboardFocus.hpp"
 #include "engine/ui/UiLayout.hpp"
 #include "game/core/GameManager.hpp"
+#include "game/save/SaveManager.hpp"
 
 namespace game {
 
@@ -56,7 +57,7 @@ void FocusRing::LateUpdate() {
   }
   image->cornerRadius = std::min(radius, std::min(rect->sizeDelta.x, rect->sizeDelta.y) * 0.5F);
   const auto pulse = static_cast<float>(std::sin(time().unscaledTime * glm::two_pi<double>() * kPulsesPerSecond));
-  image->tint.a = 0.8F + 0.2F * pulse;
+  image->tint.a = SaveManager::IsMotionReduced() ? 1.0F : 0.8F + 0.2F * pulse;
 }
 
 void FocusRing::WriteState(nlohmann::ordered_json& state) const {

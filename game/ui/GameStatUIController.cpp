@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
+#include "engine/input/Gamepad.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/tween/TweenManager.hpp"
 #include "engine/ui/ApplicationFocus.hpp"
@@ -86,6 +87,13 @@ void GameStatUIController::Start() {
 }
 
 void GameStatUIController::Update() {
+  // A pad unplugged mid-level leaves its player with no hands on the game: the level waits paused.
+  const auto* pad = world().FindSystem<engine::Gamepad>();
+  const GameManager* game = GameManager::instance;
+  if (pad != nullptr && pad->lostThisFrame() && game != nullptr && !game->isGameOver && !game->isGamePaused) {
+    TogglePause();
+    return;
+  }
   const auto* input = world().FindSystem<engine::Input>();
   if (input == nullptr) return;
   if (!input->GetKeyDown(engine::Key::Escape) && !input->GetKeyDown(engine::Key::Home)) return;

@@ -1,5 +1,7 @@
 #include "game/ui/Theme.hpp"
 
+#include <algorithm>
+
 #include <glm/common.hpp>
 
 #include "engine/core/World.hpp"
@@ -8,9 +10,96 @@
 
 namespace game {
 
-const Theme& Theme::Game() {
-  static const Theme theme;
+namespace {
+
+Theme& TheGame() {
+  static Theme theme;
   return theme;
+}
+
+engine::Color Rgb(int hex, float alpha = 1.0F) {
+  return {static_cast<float>((hex >> 16) & 0xFF) / 255.0F, static_cast<float>((hex >> 8) & 0xFF) / 255.0F, static_cast<float>(hex & 0xFF) / 255.0F, alpha};
+}
+
+// Okabe and Ito's colours, which stay apart for red-green (protan, deutan) and blue-yellow (tritan)
+// colour blindness; pairs of states also differ in lightness, which every kind of colour vision keeps.
+Palette ColourSafePalette() {
+  Palette p;
+  p.accent = Rgb(0xE69F00);      // orange
+  p.accentDeep = Rgb(0xD55E00);  // vermillion
+  p.gold = Rgb(0xF0E442);        // yellow
+  p.blue = Rgb(0x56B4E9);        // sky blue
+  p.blueDeep = Rgb(0x0072B2);    // blue
+  p.green = Rgb(0x009E73);       // bluish green, darker than the sky blue
+  p.greenDeep = Rgb(0x006B4F);
+  p.paperMet = Rgb(0x56B4E9);    // a met card turns sky blue: darker than the cream and of another hue
+  p.holdFill = Rgb(0xD55E00, 0.75F);
+  p.streakHot = Rgb(0xCC79A7);   // reddish purple
+  p.streakBlaze = Rgb(0x0072B2);
+  return p;
+}
+
+// White on black glass, solid edges; the orange deep enough for white type on it, a strong yellow.
+Palette HighContrastPalette() {
+  Palette p;
+  p.softText = engine::kWhite;
+  p.accent = Rgb(0xB34700);
+  p.accentDeep = Rgb(0x802E00);
+  p.gold = Rgb(0xFFE000);
+  p.blue = Rgb(0x0033CC);
+  p.blueDeep = Rgb(0x001F80);
+  p.green = Rgb(0x006600);
+  p.greenDeep = Rgb(0x003D00);
+  p.hudGlass = Rgb(0x000000, 0.85F);
+  p.glass = Rgb(0x000000, 0.92F);
+  p.glassEdge = engine::kWhite;
+  p.veilTop = Rgb(0x000000, 0.8F);
+  p.veilBottom = Rgb(0x000000, 0.92F);
+  p.panelVeil = Rgb(0x000000, 0.96F);
+  p.guide = engine::kWhite;
+  p.paperMet = Rgb(0xFFE000);
+  p.softInk = p.ink;
+  p.labelBacking = Rgb(0x000000, 0.85F);
+  return p;
+}
+
+}  // namespace
+
+Theme::Theme(Palette palette, FieldPalette field, TypeSizes type) : palette(palette), field(field), type(type) {}
+
+const Theme& Theme::Game() { return TheGame(); }
+
+void Theme::Use(ColourPalette palette, std::int32_t textSizePercent) {
+  TheGame() = Theme(PaletteFor(palette), FieldFor(palette), TypeAt(textSizePercent));
+}
+
+Palette Theme::PaletteFor(ColourPalette palette) {
+  switch (palette) {
+    case ColourPalette::ColourSafe: return ColourSafePalette();
+    case ColourPalette::HighContrast: return HighContrastPalette();
+    case ColourPalette::Standard: break;
+  }
+  return {};
+}
+
+FieldPalette Theme::FieldFor(ColourPalette palette) {
+  FieldPalette field;
+  if (palette == ColourPalette::Standard) return field;
+  // The goal's confetti in three colours any eye tells apart.
+  field.confettiOrange = Rgb(0xE69F00);
+  field.confettiBlue = Rgb(0x56B4E9);
+  field.confettiGold = Rgb(0xF0E442);
+  return field;
+}
+
+TypeSizes Theme::TypeAt(std::int32_t textSizePercent) {
+  const float scale = static_cast<float>(std::clamp(textSizePercent, 100, 150)) / 100.0F;
+  TypeSizes type;
+  for (float* size : {&type.display, &type.title, &type.callout, &type.badge, &type.dial, &type.button, &type.cardTitle, &type.heading,
+                      &type.subtitle, &type.readout, &type.banner, &type.body, &type.caption}) {
+    *size *= scale;
+  }
+  return type;
 }
 
 engine::Label& Theme::Text(engine::GameObject& object, const std::string& text, float size, engine::Color color) const {

@@ -6,6 +6,7 @@
 //   const Theme& theme = Theme::Game();
 //   engine::Button& play = theme.Button(page, "playButton", "Play", theme.primaryButton, {0.5F, 0.4F});
 //   theme.Text(label, "Coins", theme.type.body, theme.palette.softText);
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Label.hpp"
+#include "game/save/AccessSettings.hpp"
 
 namespace game {
 
@@ -172,6 +174,8 @@ struct Motion {
 
 class Theme {
  public:
+  explicit Theme(Palette palette = {}, FieldPalette field = {}, TypeSizes type = {});
+
   Palette palette;
   FieldPalette field;
   TypeSizes type;
@@ -191,8 +195,14 @@ class Theme {
                               .labelSize = type.button};
   HeaderStyle header{.textSize = type.heading, .textColor = palette.softText};
 
-  // The game's theme.
+  // The game's theme, in the palette and at the text size last chosen with Use.
   [[nodiscard]] static const Theme& Game();
+  // Remakes the game's theme in that palette, its type sizes scaled by textSizePercent; the screens
+  // built after it (the next scene load) wear it.
+  static void Use(ColourPalette palette, std::int32_t textSizePercent);
+  [[nodiscard]] static Palette PaletteFor(ColourPalette palette);
+  [[nodiscard]] static FieldPalette FieldFor(ColourPalette palette);
+  [[nodiscard]] static TypeSizes TypeAt(std::int32_t textSizePercent);
 
   // A one-line label; bold, as all of the game's type is unless a builder says otherwise.
   engine::Label& Text(engine::GameObject& object, const std::string& text, float size, engine::Color color = engine::kWhite) const;

@@ -60,6 +60,7 @@ TEST_F(PlayfieldConsole, BothDevicesShowBothBallsAndTheHoopMovesTogetherAfterEac
     EXPECT_EQ(balls["hostPlayerBall"]["playerName"], "(Host)Player 1");
     EXPECT_EQ(balls["clientPlayerBall"]["playerName"], "Player 2");
     EXPECT_EQ((*state)["HoopManager_Network"]["hoopShown"], true);
+    EXPECT_EQ((*state)["OwnBallMarker"]["shown"], true) << "each phone's own ball says YOU, not only by the other's grey";
   }
   EXPECT_EQ(host["BallManager_Network"]["hostPlayerBall"]["isLocalPlayer"], true);
   EXPECT_EQ(client["BallManager_Network"]["clientPlayerBall"]["isLocalPlayer"], true);

@@ -61,9 +61,7 @@ void Hoop_Network::OnGoalTriggerEnter(engine::Collider& other) {
   engine::log::Info("player id {} made a goal", ball->OwnerClientId());
   if (!ball->IsLocalPlayer()) return;
   ++localGoals;
-  for (const auto& particles : goalParticleSystem) {
-    if (particles) particles->Play();
-  }
+  confetti_.Play(goalParticleSystem, 0);
   GoalSuccessBroadcast_Local.Raise(ball->OwnerClientId(), 1);
 }
 

@@ -10,6 +10,7 @@
 #include "engine/core/WorldBroadcast.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/render/ParticleSystem.hpp"
+#include "game/gameplay/GoalConfetti.hpp"
 #include "netcode/manager/NetworkBehaviour.hpp"
 #include "netcode/manager/NetworkObject.hpp"
 
@@ -48,6 +49,7 @@ class Hoop_Network : public netcode::NetworkBehaviour {
   void Update() override;
 
  private:
+  GoalConfetti confetti_;
   [[nodiscard]] bool IsRingSolid() const;
   void OpenRing();
 };

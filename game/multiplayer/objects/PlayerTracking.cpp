@@ -7,6 +7,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/core/World.hpp"
+#include "game/save/SaveManager.hpp"
 
 namespace game {
 
@@ -29,7 +30,8 @@ void PlayerTracking::SetTwoPlayers(engine::ObjectHandle host, engine::ObjectHand
 }
 
 void PlayerTracking::FixedUpdate() {
-  if (!cameraComponent || !player1Rigidbody || !player2Rigidbody) return;
+  // With reduced motion the camera holds the scene's framing.
+  if (!cameraComponent || !player1Rigidbody || !player2Rigidbody || SaveManager::IsMotionReduced()) return;
   if (world().Resolve(player1) == nullptr || world().Resolve(player2) == nullptr) return;
   const float distance = std::abs(player2Rigidbody->transform().WorldPosition().x);
   engine::log::Info("distance from centre: {}", distance);

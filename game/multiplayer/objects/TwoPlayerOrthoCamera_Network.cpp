@@ -7,6 +7,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/core/World.hpp"
+#include "game/save/SaveManager.hpp"
 
 namespace game {
 
@@ -39,7 +40,8 @@ bool TwoPlayerOrthoCamera_Network::BoundingBox(glm::vec4& box) const {
 }
 
 void TwoPlayerOrthoCamera_Network::LateUpdate() {
-  if (_targets.empty() || !_camera) return;
+  // With reduced motion the camera holds the scene's framing.
+  if (_targets.empty() || !_camera || SaveManager::IsMotionReduced()) return;
   glm::vec4 box;
   if (!BoundingBox(box)) return;
   const float left = box.x;

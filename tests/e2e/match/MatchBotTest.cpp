@@ -26,9 +26,12 @@ constexpr auto kLobbyTimeout = 20s;
 constexpr int kFramesPerStep = 30;
 
 // Two headless games whose bots play every match, met through a relay on a free port, and the host's
-// start of the first match.
-class MatchBots : public ::testing::Test {
+// start of the first match. The bots play with the hands their option gives them.
+class BotsPlaying : public ::testing::Test {
  protected:
+  explicit BotsPlaying(const std::string& hands)
+      : host{dir.path() / "host", relay.Address(), {hands}}, client{dir.path() / "client", relay.Address(), {hands, "--seed", "2"}} {}
+
   void SetUp() override {
     ASSERT_GT(relay.Port(), 0);
     for (Game* game : {&host, &client}) {
@@ -75,9 +78,33 @@ class MatchBots : public ::testing::Test {
 
   const testsupport::TempDir dir;
   e2e::Relay relay{dir.path() / "relay"};
-  Game host{dir.path() / "host", relay.Address(), {"--autoplay"}};
-  Game client{dir.path() / "client", relay.Address(), {"--autoplay", "--seed", "2"}};
+  Game host;
+  Game client;
 };
+
+class MatchBots : public BotsPlaying {
+ protected:
+  MatchBots() : BotsPlaying("--autoplay") {}
+};
+
+// The bots with a game controller alone: kicks by the shoulder buttons and stick, the pages between
+// rounds by the D-pad and A.
+class PadMatchBots : public BotsPlaying {
+ protected:
+  PadMatchBots() : BotsPlaying("--autoplay-pad") {}
+};
+
+TEST_F(PadMatchBots, PlayAMatchToTheWinnerPageAndARematchWithInjectedPadInputOnly) {
+  ASSERT_TRUE(UntilBoth(SheetShown)) << "host: " << Where(host) << "\nfriend: " << Where(client);
+  const Json sheet = host.Ask("state")["ScoreSheetManager_Network"];
+  EXPECT_TRUE(sheet["roundOneScores"][0] == 3.0 || sheet["roundOneScores"][1] == 3.0) << sheet.dump();
+  ASSERT_TRUE(UntilBoth(WinnerPageShown)) << "the score sheet's continue was pressed with A";
+  ASSERT_TRUE(UntilBoth([](const Json& s) { return !WinnerPageShown(s) && Round(s) == 1; })) << "the rematch was asked and accepted with A";
+  for (Game* game : {&host, &client}) {
+    const Json state = game->Ask("state");
+    EXPECT_EQ(state["input"]["device"], "pad");
+  }
+}
 
 TEST_F(MatchBots, PlayAMatchToTheWinnerPageOnBothDevicesAndARematch) {
   ASSERT_TRUE(UntilBoth(SheetShown)) << "host: " << Where(host) << "\nfriend: " << Where(client);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "UiTestWorld.hpp"
+#include "engine/input/Gamepad.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/CanvasGroup.hpp"
@@ -18,6 +19,7 @@ using Move = engine::KeyboardFocus::Move;
 //   [a]   [b]   [c]
 //               [d]
 struct FocusPage : test_ui::UiTestWorld {
+  engine::Gamepad& pad = world.AddSystem<engine::Gamepad>(world);  // before the input, as the game has it
   engine::Input& input = world.AddSystem<engine::Input>(glm::ivec2(1080, 1920));
   engine::KeyboardFocus& focus = engine::KeyboardFocus::For(world);
   int clicksOnB = 0;
@@ -65,6 +67,36 @@ TEST(KeyboardFocus, ArrowsGoToTheNearestButtonThatWayAndTabAndDeadEndsGoOnInRead
     page.focus.MoveFocus(step.move);
     EXPECT_EQ(page.Focused(), step.expected);
   }
+}
+
+TEST(KeyboardFocus, APadsDpadAndStickStepTheFocusItsAPressesAndItsKicksKeepIt) {
+  FocusPage page;
+  const auto pad = [&page](engine::PadButton button) {
+    page.pad.InjectButton(button, true);
+    page.Frame();
+    page.pad.InjectButton(button, false);
+    page.Frame();
+  };
+  pad(engine::PadButton::Down);
+  EXPECT_EQ(page.Focused(), "top");
+  pad(engine::PadButton::Down);
+  EXPECT_EQ(page.Focused(), "b");
+  page.pad.InjectAxis(engine::PadAxis::LeftX, 0.9F);
+  page.Frame();
+  page.Frame();
+  EXPECT_EQ(page.Focused(), "c") << "the stick held over steps once";
+  page.pad.InjectAxis(engine::PadAxis::LeftX, 0.0F);
+  page.pad.InjectAxis(engine::PadAxis::LeftX, -0.9F);
+  page.Frame();
+  EXPECT_EQ(page.Focused(), "b");
+  page.pad.InjectAxis(engine::PadAxis::LeftX, 0.0F);
+  pad(engine::PadButton::A);
+  EXPECT_EQ(page.clicksOnB, 1);
+  pad(engine::PadButton::RightShoulder);
+  EXPECT_EQ(page.Focused(), "b") << "a kick is no pointer press";
+  page.input.InjectTap({20.0F, 20.0F});
+  page.Frame();
+  EXPECT_EQ(page.Focused(), "none");
 }
 
 TEST(KeyboardFocus, OnlyTheTopPageIsReachedAndItsButtonsArePressedByEnterOrSpace) {

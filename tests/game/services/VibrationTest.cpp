@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
+
 #include "engine/core/Log.hpp"
 
 #include "game/services/VibrationAndroid.hpp"
@@ -52,6 +54,47 @@ TEST(ControllerVibrator, WithoutAControllerOnlyLogs) {
   };
   EXPECT_TRUE(logged("Vibrate 30 ms (no game controller)"));
   EXPECT_TRUE(logged("Vibrate 220 ms (no game controller)")) << "a pattern rumbles once for its on-time";
+}
+
+// A virtual pad that can rumble, plugged in through SDL: the vibration reaches its motors.
+struct RumbleLog {
+  int calls = 0;
+  Uint16 low = 0;
+  Uint16 high = 0;
+};
+
+int RecordRumble(void* userdata, Uint16 low, Uint16 high) {
+  auto* log = static_cast<RumbleLog*>(userdata);
+  ++log->calls;
+  log->low = low;
+  log->high = high;
+  return 0;
+}
+
+TEST(ControllerVibrator, APluggedPadRumblesAndCancelStopsIt) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+  RumbleLog rumble;
+  SDL_VirtualJoystickDesc desc{};
+  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+  desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+  desc.userdata = &rumble;
+  desc.Rumble = RecordRumble;
+  const int device = SDL_JoystickAttachVirtualEx(&desc);
+  ASSERT_GE(device, 0) << SDL_GetError();
+  {
+    sdk::ControllerVibrator vibrator;
+    vibrator.Vibrate(40);
+    EXPECT_EQ(rumble.calls, 1);
+    EXPECT_GT(rumble.low, 0);
+    EXPECT_GT(rumble.high, 0);
+    vibrator.Cancel();
+    EXPECT_EQ(rumble.low, 0);
+    EXPECT_EQ(rumble.high, 0);
+  }
+  SDL_JoystickDetachVirtual(device);
+  SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
 }  // namespace

@@ -51,6 +51,7 @@ TEST_F(ShopPanel, BuyingLeavesTheChangeShowsConfirmAndASecondPressEquipsForTheNe
   ShowItem(3);
   EXPECT_EQ(list_->nameLabel->text, "Comet Streak");
   EXPECT_EQ(Label(), "120");
+  EXPECT_EQ(list_->shortfallLabel->text, "") << "affordable: nothing is missing";
   ASSERT_TRUE(Press("buyButton"));
   EXPECT_EQ(Game().TotalCoinsCollected(), 150);
   EXPECT_EQ(Label(), "Confirm");
@@ -69,6 +70,7 @@ TEST_F(ShopPanel, AnItemJustOutOfReachShowsItsPriceAndCannotBePressed) {
   Open(119);
   ShowItem(3);
   EXPECT_EQ(Label(), "120");
+  EXPECT_EQ(list_->shortfallLabel->text, "1 more coin needed") << "out of reach is said in words, not by the dimming alone";
   EXPECT_FALSE(list_->buyButton->interactable);
   EXPECT_FALSE(Press("buyButton"));
   EXPECT_EQ(Game().TotalCoinsCollected(), 119);

@@ -42,4 +42,21 @@ TEST(Theme, ButtonsTakeTapsArtAndLabelsNever) {
   EXPECT_EQ(art.GetComponent<engine::Shadow>(), nullptr) << "HUD glass casts no shadow over the field";
 }
 
+// The one theme in another palette or text size: the styles made from the palette and the type follow it.
+TEST(Theme, UseRemakesTheThemeInThePaletteAndTextSizeAndItsStylesFollow) {
+  Theme::Use(game::ColourPalette::ColourSafe, 150);
+  const Theme& theme = Theme::Game();
+  EXPECT_EQ(theme.palette.accent, Theme::PaletteFor(game::ColourPalette::ColourSafe).accent);
+  EXPECT_EQ(theme.primaryButton.surface.top, theme.palette.accent) << "the styles are made from the new palette";
+  EXPECT_NE(theme.palette.paperMet, game::Palette{}.paperMet);
+  EXPECT_FLOAT_EQ(theme.type.body, game::TypeSizes{}.body * 1.5F);
+  EXPECT_FLOAT_EQ(theme.primaryButton.labelSize, game::TypeSizes{}.button * 1.5F);
+  Theme::Use(game::ColourPalette::HighContrast, 125);
+  EXPECT_EQ(Theme::Game().palette.glassEdge, engine::kWhite);
+  EXPECT_FLOAT_EQ(Theme::Game().type.heading, game::TypeSizes{}.heading * 1.25F);
+  Theme::Use(game::ColourPalette::Standard, 100);
+  EXPECT_EQ(Theme::Game().palette.accent, game::Palette{}.accent);
+  EXPECT_FLOAT_EQ(Theme::Game().type.body, game::TypeSizes{}.body);
+}
+
 }  // namespace

@@ -8,7 +8,10 @@
 #include "engine/render/Camera.hpp"
 #include "game/multiplayer/objects/PlayerTracking.hpp"
 #include "game/multiplayer/objects/TwoPlayerOrthoCamera_Network.hpp"
+#include "game/base/GameSettings.hpp"
+#include "game/save/SaveManager.hpp"
 #include "support/GameplayTestWorld.hpp"
+#include "support/TempDir.hpp"
 
 namespace {
 
@@ -82,6 +85,18 @@ TEST_F(TwoPlayerCameraTest, TheCentreDistanceZoomFollowsTheSecondPlayerWithinIts
     t_.Seconds(3.0);
     EXPECT_NEAR(camera_->orthographicSize, c.size, 0.01F) << "second player at x " << c.clientX;
   }
+}
+
+TEST_F(TwoPlayerCameraTest, WithReducedMotionNeitherZoomMovesTheCamera) {
+  const testsupport::TempDir dir;
+  t_.world.AddSystem<game::GameSettings>().dataDirectory = dir.path();
+  t_.world.CreateObject("SaveManager").AddComponent<game::SaveManager>().accessSettings.reducedMotion = true;
+  ortho_->SetTwoPlayers(host_->handle(), client_->handle());
+  tracking_->SetTwoPlayers(host_->handle(), client_->handle());
+  host_->transform().localPosition = {-20.0F, 0.0F, 0.0F};
+  client_->transform().localPosition = {20.0F, 0.0F, 0.0F};
+  t_.Seconds(2.0);
+  EXPECT_FLOAT_EQ(camera_->orthographicSize, 6.0F) << "the scene's framing holds";
 }
 
 }  // namespace
