@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/physics/RigidBody.hpp"
+#include "engine/render/Camera.hpp"
 #include "engine/tween/TweenManager.hpp"
 #include "game/base/GameSettings.hpp"
 #include "game/base/SceneNames.hpp"
@@ -52,12 +53,15 @@ void PlaceBody(engine::Transform& transform, engine::RigidBody* body, const Repl
     now.spin = body->angularVelocity();
   }
   if (SameBits(now, pose)) return;
-  const bool kinematic = body != nullptr && body->isKinematic();
-  if (body != nullptr) body->SetKinematic(true);
   transform.SetWorldPosition(pose.position);
   transform.SetWorldRotation(pose.rotation);
-  if (body == nullptr || kinematic) return;
-  body->SetKinematic(false);
+  if (body == nullptr) return;
+  // Switching the body's kind and back takes the new pose as where it rests: a kinematic body moved
+  // by its transform alone would take the jump for a velocity and fling what hangs on it.
+  const bool kinematic = body->isKinematic();
+  body->SetKinematic(!kinematic);
+  body->SetKinematic(kinematic);
+  if (kinematic) return;
   body->SetVelocity(pose.velocity);
   body->SetAngularVelocity(pose.spin);
 }
@@ -98,6 +102,7 @@ void ReplayPlayer::Begin() {
   if (HoopManager* hoops = HoopManager::instance; hoops != nullptr && hoops->hoopController) {
     PlaceBody(hoops->hoopController->transform(), hoops->hoopController.Get(), start.hoop0);
   }
+  if (engine::Camera* camera = engine::Camera::Main(world_)) PlaceBody(camera->transform(), nullptr, start.camera0);
   world_.random().SetPosition(start.seed, start.draws);
   game->gameModes = start.mode;
   game->LevelStarted();

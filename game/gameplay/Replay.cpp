@@ -114,6 +114,7 @@ Json StartJson(const ReplayStart& start) {
             {"screen", Json::array({start.screen.x, start.screen.y})},
             {"ballPose", PoseJson(start.ball0)},
             {"hoopPose", PoseJson(start.hoop0)},
+            {"cameraPose", PoseJson(start.camera0)},
             {"firstLevel", start.firstLevel}};
   return json;
 }
@@ -136,6 +137,7 @@ ReplayStart StartFrom(const Json& json) {
   if (start.screen.x < 16 || start.screen.y < 16 || start.screen.x > 16384 || start.screen.y > 16384) throw BadField("'screen' is not a usable size");
   start.ball0 = PoseFrom(json, "ballPose");
   start.hoop0 = PoseFrom(json, "hoopPose");
+  start.camera0 = PoseFrom(json, "cameraPose");
   start.firstLevel = Flag(json, "firstLevel");
   return start;
 }

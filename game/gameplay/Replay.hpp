@@ -57,6 +57,7 @@ struct ReplayStart {
   glm::ivec2 screen{0, 0};       // the screen the level was played on, in pixels
   ReplayPose ball0;              // the ball's and the hoop anchor's poses as the level started
   ReplayPose hoop0;
+  ReplayPose camera0;            // the main camera's, which follows the ball and frames the hoop's spots
   // The level was the first since the play field was built; leadIn then holds the frames from the
   // build to the level's start (the time on the menu), which a replay runs first to stand where the
   // level stood.

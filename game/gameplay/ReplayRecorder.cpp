@@ -11,6 +11,7 @@
 #include "engine/input/Input.hpp"
 #include "engine/platform/FileIO.hpp"
 #include "engine/physics/RigidBody.hpp"
+#include "engine/render/Camera.hpp"
 #include "game/base/GameSettings.hpp"
 #include "game/core/GameManager.hpp"
 #include "game/core/PauseBroadcasts.hpp"
@@ -139,6 +140,7 @@ void ReplayRecorder::CaptureStart() {
   if (const HoopManager* hoops = HoopManager::instance; hoops != nullptr && hoops->hoopController) {
     start.hoop0 = PoseOf(hoops->hoopController->transform(), hoops->hoopController.Get());
   }
+  if (const engine::Camera* camera = engine::Camera::Main(world())) start.camera0 = PoseOf(camera->transform(), nullptr);
   pendingStart_ = std::move(start);
 }
 
