@@ -38,18 +38,23 @@ class ScratchFolder {
   std::filesystem::path path_;
 };
 
-}  // namespace
-
-Json VerifyReplayFile(const std::filesystem::path& file, std::string_view build) {
-  const game::ReplayReadResult read = game::ReadReplayFile(file, build);
+Json Verdict(const game::ReplayReadResult& read, std::string_view build) {
   if (!read.replay || read.otherBuild) {
     Json answer{{"played", false}, {"reproduced", false}, {"error", read.error}};
     if (read.otherBuild) answer["buildVersion"] = read.replay->start.buildVersion;
     return answer;
   }
   const ScratchFolder folder;
-  return game::bot::VerifyReplay(*read.replay, folder.path(), build).ToJson();
+  Json answer = game::bot::VerifyReplay(*read.replay, folder.path(), build).ToJson();
+  answer["mode"] = std::string(game::ToString(read.replay->start.mode));
+  return answer;
 }
+
+}  // namespace
+
+Json VerifyReplayFile(const std::filesystem::path& file, std::string_view build) { return Verdict(game::ReadReplayFile(file, build), build); }
+
+Json VerifyReplayText(std::string_view text, std::string_view build) { return Verdict(game::ReadReplay(text, build), build); }
 
 void AddReplayCommands(engine::Console& console, engine::World& world) {
   console.Add("replay", "replay play FILE | replay save FILE: play a replay headless and answer its verdict, or keep the last level's replay as FILE",

@@ -16,5 +16,7 @@ void AddReplayCommands(engine::Console& console, engine::World& world);
 // The verdict on a replay file, played headless in a world of its own: "reproduced" says whether it
 // came out at its score and end poses; a file this build cannot play says why in "error".
 nlohmann::ordered_json VerifyReplayFile(const std::filesystem::path& file, std::string_view build);
+// The same for a replay's text; the verdict also names the replay's mode.
+nlohmann::ordered_json VerifyReplayText(std::string_view text, std::string_view build);
 
 }  // namespace app
