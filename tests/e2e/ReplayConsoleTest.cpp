@@ -93,6 +93,21 @@ TEST(ReplayConsole, ALevelPlayedAtTheConsoleIsKeptAndPlaysAgainToItsScoreAndEdit
     EXPECT_EQ(verdict.answer["reproduced"], false);
     EXPECT_NE(verdict.answer.value("error", "").find(edit.error), std::string::npos) << verdict.answer.dump();
   }
+
+  // The verifier a server runs: a replay a line in, a verdict a line out, in order, and it keeps going.
+  testsupport::ChildProcess verifier({SWISHVALE_VERIFY_BINARY});
+  Json claimedMore = replay;
+  claimedMore["end"]["score"] = score + 5;
+  const std::vector<std::pair<std::string, bool>> lines = {{replay.dump(), true}, {claimedMore.dump(), false}, {"garbage", false}, {replay.dump(), true}};
+  for (const auto& [line, reproduced] : lines) {
+    const auto answer = verifier.Ask(line);
+    ASSERT_TRUE(answer.has_value());
+    const Json verdict = Json::parse(*answer);
+    EXPECT_EQ(verdict["reproduced"], reproduced) << verdict.dump();
+    if (reproduced) {
+      EXPECT_EQ(verdict["mode"], "TimeTrail");
+    }
+  }
 }
 
 }  // namespace
