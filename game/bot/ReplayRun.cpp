@@ -230,6 +230,12 @@ ReplayVerdict VerifyReplay(const Replay& replay, const std::filesystem::path& da
     verdict.error = fmt::format("a replay of Swishvale {}; this is Swishvale {}", replay.start.buildVersion, build);
     return verdict;
   }
+  // A later level starts from what the earlier ones left (contacts, the hoop's swing, flows still
+  // running), which its replay does not hold: judging it would refuse an honest level by chance.
+  if (!replay.start.firstLevel) {
+    verdict.error = "a replay of a session's later level: only the first level after the game starts can be judged";
+    return verdict;
+  }
   std::unique_ptr<engine::World> world = BootForReplay(replay, dataFolder, build);
   if (!world) {
     verdict.error = "the game scene did not boot";

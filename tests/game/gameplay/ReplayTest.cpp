@@ -107,11 +107,30 @@ TEST_F(Replays, EveryKindOfLevelPlaysAgainToTheSameScoreAndPoses) {
     const Replay replay = Kept();
     ASSERT_FALSE(replay.taps.empty());
     EXPECT_GT(replay.FrameCount(), 60U);
+    EXPECT_TRUE(replay.start.firstLevel);
     const game::bot::ReplayVerdict verdict = Verify(replay);
     EXPECT_TRUE(verdict.reproduced) << verdict.ToJson().dump();
     EXPECT_EQ(verdict.replayed, replay.end);
     world_.reset();
   }
+}
+
+TEST_F(Replays, ALaterLevelOfASessionIsKeptButNotJudged) {
+  Boot(3);
+  for (int level = 0; level < 2; ++level) {
+    Start(GameModes::Practice);
+    PlayUntilEnd([](int frame) {
+      if (frame == 200) Panel().GoHome();
+    });
+    Seconds(1.0F);
+  }
+  const Replay later = Kept();
+  EXPECT_FALSE(later.start.firstLevel);
+  EXPECT_TRUE(later.leadIn.empty());
+  const game::bot::ReplayVerdict verdict = Verify(later);
+  EXPECT_FALSE(verdict.played);
+  EXPECT_FALSE(verdict.reproduced);
+  EXPECT_EQ(verdict.error, "a replay of a session's later level: only the first level after the game starts can be judged");
 }
 
 TEST_F(Replays, KeepsTheLastTenLevelsAndTheBestOfEachMode) {
