@@ -20,7 +20,7 @@ struct AppOptions {
   bool autoplayHuman = false;  // the bot plays with a newcomer's reaction time and aim
   std::int32_t autoplayTaps = 100;
   std::int32_t autoplayStarts = 50;  // seeded Challenge starts per ball
-  // A replay to play: headless, its verdict is printed; in a window, it is watched.
+  // A replay to play headless and judge: its verdict is printed.
   std::optional<std::filesystem::path> replayFile;
   bool showHelp = false;
   bool showVersion = false;
