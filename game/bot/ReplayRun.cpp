@@ -208,7 +208,7 @@ std::unique_ptr<engine::World> BootForReplay(const Replay& replay, const std::fi
   const engine::World::Scope entered(*world);
   if (SaveManager::instance == nullptr || GameManager::instance == nullptr) return nullptr;
   PlayerData& data = SaveManager::instance->playerData;
-  data.isTutorialComplete = true;
+  data.isTutorialComplete = start.tutorialComplete;
   data.isAdConsentShown = true;
   data.isInputNormal = start.isInputNormal;
   data.playerLevelXP = {static_cast<float>(start.playerLevel), static_cast<float>(start.levelXP)};

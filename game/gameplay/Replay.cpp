@@ -111,6 +111,7 @@ Json StartJson(const ReplayStart& start) {
             {"playerLevel", start.playerLevel},
             {"levelXP", start.levelXP},
             {"isInputNormal", start.isInputNormal},
+            {"tutorialComplete", start.tutorialComplete},
             {"screen", Json::array({start.screen.x, start.screen.y})},
             {"ballPose", PoseJson(start.ball0)},
             {"hoopPose", PoseJson(start.hoop0)},
@@ -131,6 +132,7 @@ ReplayStart StartFrom(const Json& json) {
   start.playerLevel = static_cast<std::int32_t>(Integer(json, "playerLevel", 1, 1'000'000));
   start.levelXP = static_cast<std::int32_t>(Integer(json, "levelXP", 1, 5));
   start.isInputNormal = Flag(json, "isInputNormal");
+  start.tutorialComplete = Flag(json, "tutorialComplete");
   const Json& screen = List(json, "screen", 2);
   if (screen.size() != 2 || !screen[0].is_number_integer() || !screen[1].is_number_integer()) throw BadField("'screen' needs a width and a height");
   start.screen = {screen[0].get<int>(), screen[1].get<int>()};

@@ -54,6 +54,7 @@ struct ReplayStart {
   std::int32_t playerLevel = 1;
   std::int32_t levelXP = 1;
   bool isInputNormal = true;     // the tap-direction setting
+  bool tutorialComplete = true;  // false: the level was the tutorial's, whose hoop waits for its taps
   glm::ivec2 screen{0, 0};       // the screen the level was played on, in pixels
   ReplayPose ball0;              // the ball's and the hoop anchor's poses as the level started
   ReplayPose hoop0;

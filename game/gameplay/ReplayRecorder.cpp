@@ -132,6 +132,7 @@ void ReplayRecorder::CaptureStart() {
   start.levelXP = game->levelXP;
   if (const SaveManager* save = SaveManager::instance) {
     start.isInputNormal = save->playerData.isInputNormal;
+    start.tutorialComplete = save->playerData.isTutorialComplete;
     start.backboard = save->playerData.activeBackboard;
   }
   if (const BallManager* balls = BallManager::instance) start.ball = balls->activeBallName;

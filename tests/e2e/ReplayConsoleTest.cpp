@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/save/JsonDataUtility.hpp"
 #include "support/ChildProcess.hpp"
 #include "support/TempDir.hpp"
 
@@ -36,7 +37,11 @@ TEST(ReplayConsole, ALevelPlayedAtTheConsoleIsKeptAndPlaysAgainToItsScoreAndEdit
   const testsupport::TempDir dir;
   const fs::path data = dir.path() / "data";
   fs::create_directories(data);
-  Write(data / "Swishvale_PlayerData.json", R"({"isTutorialComplete": true})");
+  // Written as the build writes its saves (a release build scrambles them).
+  game::JsonDataUtility::encryptData = SWISH_SCRAMBLE_SAVE != 0;
+  game::PlayerData player;
+  player.isTutorialComplete = true;
+  Write(data / "Swishvale_PlayerData.json", game::JsonDataUtility::Encode(player));
   testsupport::ChildProcess game({SWISHVALE_BINARY, "--headless", "--console", "--data-dir", data.string()});
   const auto ask = [&game](const std::string& command) {
     const auto line = game.Ask(command);
