@@ -21,6 +21,8 @@ struct AppOptions {
   bool autoplayPad = false;    // the match bot plays with a game controller alone
   std::int32_t autoplayTaps = 100;
   std::int32_t autoplayStarts = 50;  // seeded Challenge starts per ball
+  // A replay to play headless and judge: its verdict is printed.
+  std::optional<std::filesystem::path> replayFile;
   bool showHelp = false;
   bool showVersion = false;
   std::optional<std::filesystem::path> dataDirectory;

@@ -16,6 +16,7 @@
 #include "apps/swishvale/PlayfieldCommands.hpp"
 #include "apps/swishvale/ModeCommands.hpp"
 #include "apps/swishvale/NetworkCommands.hpp"
+#include "apps/swishvale/ReplayCommands.hpp"
 #include "apps/swishvale/ServicesCommands.hpp"
 #include "apps/swishvale/Version.hpp"
 #include "engine/audio/AudioSystem.hpp"
@@ -144,6 +145,7 @@ void GameApp::RegisterCommands() {
   AddAdsCommands(console_, world_, [this] { Step(); });
   AddHazardCommands(console_, world_);
   AddPlayfieldCommands(console_, world_);
+  AddReplayCommands(console_, world_);
   console_.Add("quit", "quit: end the program", [this](const engine::Console::Arguments&) {
     quit_ = true;
     return Json{{"ok", true}};
@@ -152,6 +154,7 @@ void GameApp::RegisterCommands() {
 }
 
 int GameApp::Run(std::istream& input, std::ostream& output) {
+  if (options_.replayFile && options_.headless) return RunReplayVerdict(output);
   if (!Boot()) return 1;
   if (options_.autoplay && options_.console) {
     matchBot_.emplace(world_, game::bot::MatchBotSettings{.hands = options_.autoplayPad ? game::bot::BotHands::Pad : game::bot::BotHands::Screen});
@@ -194,6 +197,14 @@ int GameApp::RunAutoplay(std::ostream& output) {
   const double per100 = totalTaps > 0 ? 100.0 * totalGoals / totalTaps : 0.0;
   output << Json{{"bot", bot}, {"balls", runs->size()}, {"taps", totalTaps}, {"goals", totalGoals}, {"goalsPer100Taps", per100}}.dump() << '\n' << std::flush;
   return 0;
+}
+
+int GameApp::RunReplayVerdict(std::ostream& output) const {
+  engine::log::SetLevel(options_.logLevel);
+  const Json verdict = VerifyReplayFile(*options_.replayFile, GameVersion());
+  output << verdict.dump() << '\n' << std::flush;
+  if (verdict.value("reproduced", false)) return 0;
+  return verdict.value("played", false) ? 1 : 2;
 }
 
 int GameApp::RunConsole(std::istream& input, std::ostream& output) {

@@ -29,6 +29,8 @@ class GameApp {
  private:
   bool Boot();
   void RegisterCommands();
+  // Plays the --replay file headless and prints its verdict.
+  int RunReplayVerdict(std::ostream& output) const;
   int RunConsole(std::istream& input, std::ostream& output);
   // Plays Practice with every ball through the bot and prints one JSON line per ball and a total.
   int RunAutoplay(std::ostream& output);

@@ -4,5 +4,6 @@ namespace game {
 
 engine::WorldBroadcast<> PauseBroadcasts::GamePausedBroadcast;
 engine::WorldBroadcast<> PauseBroadcasts::GameResumeBroadcast;
+engine::WorldBroadcast<> PauseBroadcasts::LevelLeftBroadcast;
 
 }  // namespace game

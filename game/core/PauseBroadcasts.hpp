@@ -10,6 +10,8 @@ struct PauseBroadcasts {
   static engine::WorldBroadcast<> GamePausedBroadcast;
   // Also raised when the player leaves a paused level for the home screen.
   static engine::WorldBroadcast<> GameResumeBroadcast;
+  // The player chose the home screen over the running level (which ends once the panel has closed).
+  static engine::WorldBroadcast<> LevelLeftBroadcast;
 };
 
 }  // namespace game

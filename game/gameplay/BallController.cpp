@@ -17,6 +17,7 @@ namespace game {
 
 engine::WorldInstance<BallController> BallController::instance;
 engine::WorldBroadcast<> BallController::BallInputBroadcast;
+engine::WorldBroadcast<glm::vec2, float> BallController::BallTapAppliedBroadcast;
 
 void BallController::Awake() {
   instance = this;
@@ -56,22 +57,36 @@ bool BallController::TapPassesTest() const {
 }
 
 void BallController::Update() {
+  if (playsReplay) {
+    if (replayTap) ApplyTap(replayTap->position, replayTap->screenWidth);
+    replayTap.reset();
+    return;
+  }
   if (TapPassesTest()) BallTapped();
 }
 
 void BallController::BallTapped() {
+  const engine::Input* input = world().FindSystem<engine::Input>();
+  if (input == nullptr) {
+    ApplyTap(glm::vec2(0.0F), 0.0F);
+    return;
+  }
+  ApplyTap(input->pointer().position, static_cast<float>(input->screenSize().x));
+}
+
+void BallController::ApplyTap(glm::vec2 position, float screenWidth) {
   if (GameManager::instance == nullptr || GameManager::instance->isGamePaused || !isBallInputActive) return;
   BallInputBroadcast.Raise();
+  BallTapAppliedBroadcast.Raise(position, screenWidth);
   isBallCollided = false;
   ballHitGround = false;
-  const engine::Input* input = world().FindSystem<engine::Input>();
-  if (!rb || input == nullptr) return;
+  if (!rb || screenWidth <= 0.0F) return;
   // Switching to kinematic and back stops the ball dead, so every tap starts from rest.
   rb->SetKinematic(true);
   rb->SetKinematic(false);
 
-  const float x = input->pointer().position.x;
-  const auto width = static_cast<float>(input->screenSize().x);
+  const float x = position.x;
+  const float width = screenWidth;
   const bool leftHalf = x < width * 0.5F;
   forceDirection = leftHalf ? -1.0F : 1.0F;
   const float strength = std::min(std::abs((0.5F - x / width) * 4.0F), 1.0F);

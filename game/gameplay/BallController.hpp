@@ -3,6 +3,9 @@
 // remembers what it touched since the last tap, and announces every accepted tap.
 #include <cstdint>
 
+#include <optional>
+
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/core/WorldBroadcast.hpp"
@@ -17,6 +20,9 @@ class BallController : public engine::Component {
  public:
   static engine::WorldInstance<BallController> instance;
   static engine::WorldBroadcast<> BallInputBroadcast;
+  // Every accepted tap as it becomes the ball's kick: where on the screen, and the screen's width the
+  // kick's strength is measured against. Replays record exactly this.
+  static engine::WorldBroadcast<glm::vec2, float> BallTapAppliedBroadcast;
 
   static constexpr float kWorldGravity = -9.81F;
 
@@ -36,9 +42,19 @@ class BallController : public engine::Component {
   bool ballHitGround = false;
   float windImpact = 1.0F;
   float gravityImpact = 1.0F;
+  // While a replay drives the ball the screen's taps are ignored; the replay's tap for this frame, if
+  // any, is applied in its place, at the point of the frame where a real tap would be.
+  bool playsReplay = false;
+  struct ReplayTap {
+    glm::vec2 position{0.0F};
+    float screenWidth = 0.0F;
+  };
+  std::optional<ReplayTap> replayTap;
 
   // Applies one tap at the pointer's position; only the tap test calls it.
   void BallTapped();
+  // The kick of a tap at that point of a screen that wide, when the level takes taps.
+  void ApplyTap(glm::vec2 position, float screenWidth);
   void OnLevelStarted();
 
   void WriteState(nlohmann::ordered_json& state) const override;

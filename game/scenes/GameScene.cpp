@@ -9,6 +9,8 @@
 //   plane at the model's origin), "goalBlocker", "rayTarget" and "goalTrigger"
 #include "game/scenes/GameScene.hpp"
 
+#include "game/gameplay/ReplayRecorder.hpp"
+
 #include "game/scenes/ButtonClicks.hpp"
 #include "game/scenes/FocusRingCanvas.hpp"
 #include "game/scenes/GameCards.hpp"
@@ -45,6 +47,7 @@ void BuildGameScene(engine::World& world) {
   AddPostProcessFadeIn(world);
   AddButtonClicks(world);
   AddFocusRing(world, hud);
+  world.CreateObject("ReplayRecorder").AddComponent<ReplayRecorder>();
 }
 
 }  // namespace game::scenes

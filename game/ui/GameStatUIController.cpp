@@ -288,6 +288,7 @@ void GameStatUIController::EndPause() {
 
 void GameStatUIController::GoHome() {
   GameManager* game = GameManager::instance;
+  if (game != nullptr && !game->isGameOver) PauseBroadcasts::LevelLeftBroadcast.Raise();
   if (game != nullptr) {
     game->activeAchievement.Reset();
     game->isGameOver = true;

@@ -85,6 +85,14 @@ TEST(AppOptions, WindowPosition) {
   }
 }
 
+TEST(AppOptions, ReplayIsPlayedHeadless) {
+  const app::ParseResult headless = app::ParseOptions({"--headless", "--replay", "run.swishreplay"});
+  EXPECT_EQ(headless.error, "");
+  EXPECT_EQ(headless.options.replayFile, std::filesystem::path("run.swishreplay"));
+  EXPECT_EQ(app::ParseOptions({"--replay", "run.swishreplay"}).error, "--replay plays a replay headless: add --headless");
+  EXPECT_EQ(app::ParseOptions({"--headless", "--replay"}).error, "--replay needs a value");
+}
+
 // The width and height from a PNG's header, or zero.
 glm::ivec2 PngSize(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
