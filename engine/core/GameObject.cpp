@@ -35,8 +35,14 @@ void GameObject::OnHierarchyChanged() {
   RefreshActivation();
 }
 
+void GameObject::MarkDoomed() {
+  pendingDestroy_ = true;
+  for (auto& component : components_) component->ownerDoomed_ = true;
+}
+
 void GameObject::Attach(std::unique_ptr<Component> component) {
   component->owner_ = this;
+  component->ownerDoomed_ = pendingDestroy_;
   world_->RegisterComponent(*component);
   components_.push_back(std::move(component));
   RefreshActivation();
@@ -57,6 +63,7 @@ void GameObject::RefreshActivation() {
     const bool shouldBeEnabled = active && component.enabled_;
     if (shouldBeEnabled == component.enabledState_) continue;
     component.enabledState_ = shouldBeEnabled;
+    if (shouldBeEnabled && !component.started_) world_->NoteEnabled();
     if (shouldBeEnabled) {
       component.SetSubscribed(true);
       component.OnEnable();

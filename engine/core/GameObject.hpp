@@ -3,6 +3,8 @@
 // hold an ObjectHandle (or Ref<T> for a component) to refer to one that may die.
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Component.hpp"
@@ -46,10 +48,16 @@ class GameObject {
     return ref;
   }
 
+  // For a final type, a match is the exact type: one pointer compare instead of a dynamic_cast, whose
+  // miss walks the class tree comparing type names.
   template <class T>
   [[nodiscard]] T* GetComponent() const {
     for (const auto& component : components_) {
-      if (auto* match = dynamic_cast<T*>(component.get())) return match;
+      if constexpr (std::is_final_v<T>) {
+        if (&typeid(*component) == &typeid(T)) return static_cast<T*>(component.get());
+      } else if (auto* match = dynamic_cast<T*>(component.get())) {
+        return match;
+      }
     }
     return nullptr;
   }
@@ -74,6 +82,8 @@ class GameObject {
   friend class World;
   friend class Component;
   void Attach(std::unique_ptr<Component> component);
+  // Destruction is queued: later passes of this frame skip this object's components.
+  void MarkDoomed();
   // Brings every component's enable state in line with activeInHierarchy, children included.
   void RefreshActivation();
 
@@ -83,6 +93,7 @@ class GameObject {
   bool active_ = true;
   bool pendingDestroy_ = false;
   bool survivesLoad_ = false;
+  std::uint64_t createdAt_ = 0;  // the world's structure version when this object was made
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
 };

@@ -89,7 +89,8 @@ std::string JsonDataUtility::ToJson(const PlayerData& d) {
   j["isTutorialComplete"] = d.isTutorialComplete;
   j["isGameReviewed"] = d.isGameReviewed;
   j["isAdConsentShown"] = d.isAdConsentShown;
-  return j.dump(4, ' ', false, Json::error_handler_t::replace);
+  // Without indents: any reader takes the same keys in the same order, and the save is a third the size.
+  return j.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 std::optional<PlayerData> JsonDataUtility::FromJson(std::string_view text, std::string* error, std::vector<std::string>* repairs) {
@@ -114,11 +115,16 @@ std::optional<PlayerData> JsonDataUtility::FromJson(std::string_view text, std::
   }
 }
 
+void JsonDataUtility::EncryptDecryptInPlace(std::u16string& data) {
+  const std::size_t wordSize = encryptionCodeWord.size();
+  for (std::size_t i = 0, k = 0; i < data.size(); ++i, k = k + 1 == wordSize ? 0 : k + 1) {
+    data[i] = static_cast<char16_t>(data[i] ^ static_cast<char16_t>(encryptionCodeWord[k]));
+  }
+}
+
 std::u16string JsonDataUtility::EncryptDecryptData(std::u16string_view data) {
   std::u16string out(data);
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    out[i] = static_cast<char16_t>(out[i] ^ static_cast<char16_t>(encryptionCodeWord[i % encryptionCodeWord.size()]));
-  }
+  EncryptDecryptInPlace(out);
   return out;
 }
 
@@ -126,7 +132,9 @@ std::string JsonDataUtility::Encode(const PlayerData& playerData) {
   std::string text = ToJson(playerData);
   if (!encryptData) return text;
   // Characters, not bytes, are scrambled: a name with non-ASCII letters must come back whole.
-  return engine::platform::Utf16ToUtf8(EncryptDecryptData(engine::platform::Utf8ToUtf16(text)));
+  std::u16string units = engine::platform::Utf8ToUtf16(text);
+  EncryptDecryptInPlace(units);
+  return engine::platform::Utf16ToUtf8(units);
 }
 
 std::optional<PlayerData> JsonDataUtility::Decode(std::string_view bytes, std::string* error, std::vector<std::string>* repairs) {
