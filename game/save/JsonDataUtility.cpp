@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <chrono>
+#include <cstring>
 #include <stdexcept>
 #include <system_error>
 
@@ -29,21 +30,23 @@ static_assert(kCodeWord.size() == 17, "the save code word has 17 characters");
 // gives the same tree (a test holds it to that), without building the tree first.
 class RecordWriter {
  public:
-  explicit RecordWriter(std::size_t expectedBytes) { out_.reserve(expectedBytes); }
+  explicit RecordWriter(std::size_t expectedBytes) : out_(expectedBytes, '\0') {}
 
   void Open(char bracket) {
     Separate();
-    out_ += bracket;
+    Put(bracket);
     first_ = true;
   }
   void Close(char bracket) {
-    out_ += bracket;
+    Put(bracket);
     first_ = false;
   }
+  // Keys are the record's own names: plain ASCII, nothing to escape.
   void Key(std::string_view key) {
     Separate();
-    String(key);
-    out_ += ':';
+    Put('"');
+    Put(key);
+    Put("\":");
     first_ = true;
   }
   void Value(std::string_view text) {
@@ -52,18 +55,18 @@ class RecordWriter {
   }
   void Value(bool flag) {
     Separate();
-    out_ += flag ? "true" : "false";
+    Put(flag ? std::string_view("true") : std::string_view("false"));
   }
   void Value(std::int64_t number) {
     Separate();
     std::array<char, 24> digits{};
     const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
-    out_.append(digits.data(), end);
+    Put(std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
   }
   // Rare and few: nlohmann's own digits, so a float reads back as it always did.
   void Value(float number) {
     Separate();
-    out_ += Json(number).dump();
+    Put(Json(number).dump());
   }
   void Value(const std::vector<std::string>& texts) {
     Open('[');
@@ -71,11 +74,21 @@ class RecordWriter {
     Close(']');
   }
 
-  [[nodiscard]] std::string Take() { return std::move(out_); }
+  [[nodiscard]] std::string Take() {
+    out_.resize(used_);
+    return std::move(out_);
+  }
 
  private:
+  // Inlined, the copies of the short constant pieces become single stores.
+  [[gnu::always_inline]] void Put(char c) { Put(std::string_view(&c, 1)); }
+  [[gnu::always_inline]] void Put(std::string_view bytes) {
+    if (used_ + bytes.size() > out_.size()) out_.resize(std::max(out_.size() * 2, used_ + bytes.size()));
+    std::memcpy(out_.data() + used_, bytes.data(), bytes.size());
+    used_ += bytes.size();
+  }
   void Separate() {
-    if (!first_) out_ += ',';
+    if (!first_) Put(',');
     first_ = false;
   }
   // Plain printable ASCII is written as it is; anything else (escapes, other scripts, broken UTF-8)
@@ -86,15 +99,16 @@ class RecordWriter {
       return byte >= 0x20 && byte < 0x80 && c != '"' && c != '\\';
     });
     if (!plain) {
-      out_ += Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
+      Put(Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace));
       return;
     }
-    out_ += '"';
-    out_ += text;
-    out_ += '"';
+    Put('"');
+    Put(text);
+    Put('"');
   }
 
-  std::string out_;
+  std::string out_;  // written up to used_, the rest room to grow
+  std::size_t used_ = 0;
   bool first_ = true;
 };
 
