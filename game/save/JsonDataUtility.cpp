@@ -133,6 +133,23 @@ void WriteCard(RecordWriter& w, const SavedAchievements& card) {
   w.Close('}');
 }
 
+// Branch-free loops, so the compiler runs them many bytes at a time.
+bool IsAscii(std::string_view text) {
+  unsigned char seen = 0;
+  for (const char c : text) seen = static_cast<unsigned char>(seen | static_cast<unsigned char>(c));
+  return seen < 0x80;
+}
+
+// The same scramble as the character-wise one, for text whose characters are its bytes.
+void ScrambleAsciiInPlace(std::string& text) {
+  constexpr std::size_t kWordSize = kCodeWord.size();
+  const std::size_t whole = text.size() - text.size() % kWordSize;
+  for (std::size_t start = 0; start < whole; start += kWordSize) {
+    for (std::size_t k = 0; k < kWordSize; ++k) text[start + k] = static_cast<char>(text[start + k] ^ kCodeWord[k]);
+  }
+  for (std::size_t i = whole; i < text.size(); ++i) text[i] = static_cast<char>(text[i] ^ kCodeWord[i - whole]);
+}
+
 std::size_t ExpectedBytes(const PlayerData& d) {
   constexpr std::size_t kFixedPart = 640;
   constexpr std::size_t kPerCard = 160;
@@ -269,11 +286,8 @@ std::string JsonDataUtility::Encode(const PlayerData& playerData) {
   std::string text = ToJson(playerData);
   if (!encryptData) return text;
   // ASCII text is one UTF-16 unit a byte, and scrambled ASCII stays ASCII: the bytes are scrambled in place.
-  if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-    const std::size_t wordSize = encryptionCodeWord.size();
-    for (std::size_t i = 0, k = 0; i < text.size(); ++i, k = k + 1 == wordSize ? 0 : k + 1) {
-      text[i] = static_cast<char>(text[i] ^ encryptionCodeWord[k]);
-    }
+  if (IsAscii(text)) {
+    ScrambleAsciiInPlace(text);
     return text;
   }
   // Characters, not bytes, are scrambled: a name with non-ASCII letters must come back whole.
