@@ -9,6 +9,12 @@ GameObject::GameObject(World& world, ObjectHandle handle, std::string name)
 
 GameObject::~GameObject() = default;
 
+void GameObject::SetName(std::string name) {
+  name_ = std::move(name);
+  // Lookups by name or path are kept until the structure changes.
+  world_->StructureChanged();
+}
+
 std::string GameObject::Path() const {
   std::string path = name_;
   for (const Transform* up = transform_.parent(); up != nullptr; up = up->parent()) {
@@ -33,6 +39,10 @@ void GameObject::SetActive(bool active) {
 void GameObject::OnHierarchyChanged() {
   world_->MarkHierarchyDirty();
   RefreshActivation();
+}
+
+void* GameObject::CastComponent(Component& component, const std::type_info& target, void* (*cast)(Component&)) const {
+  return world_->CastComponent(component, target, cast);
 }
 
 void GameObject::MarkDoomed() {

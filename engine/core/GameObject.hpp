@@ -23,7 +23,7 @@ class GameObject {
   ~GameObject();
 
   [[nodiscard]] const std::string& name() const { return name_; }
-  void SetName(std::string name) { name_ = std::move(name); }
+  void SetName(std::string name);
   [[nodiscard]] std::string Path() const;  // "Root/Child/Leaf"
 
   std::string tag = "Untagged";
@@ -49,14 +49,20 @@ class GameObject {
   }
 
   // For a final type, a match is the exact type: one pointer compare instead of a dynamic_cast, whose
-  // miss walks the class tree comparing type names.
+  // miss walks the class tree comparing type names. For another type the world remembers, per pair of
+  // classes, what the cast gave.
   template <class T>
   [[nodiscard]] T* GetComponent() const {
     for (const auto& component : components_) {
-      if constexpr (std::is_final_v<T>) {
+      if constexpr (std::is_base_of_v<Component, T>) {
         if (&typeid(*component) == &typeid(T)) return static_cast<T*>(component.get());
-      } else if (auto* match = dynamic_cast<T*>(component.get())) {
-        return match;
+      }
+      if constexpr (!std::is_final_v<T>) {
+        if (void* match = CastComponent(*component, typeid(T), [](Component& c) -> void* {
+              return const_cast<void*>(static_cast<const void*>(dynamic_cast<T*>(&c)));
+            })) {
+          return static_cast<T*>(match);
+        }
       }
     }
     return nullptr;
@@ -82,6 +88,7 @@ class GameObject {
   friend class World;
   friend class Component;
   void Attach(std::unique_ptr<Component> component);
+  [[nodiscard]] void* CastComponent(Component& component, const std::type_info& target, void* (*cast)(Component&)) const;
   // Destruction is queued: later passes of this frame skip this object's components.
   void MarkDoomed();
   // Brings every component's enable state in line with activeInHierarchy, children included.

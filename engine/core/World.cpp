@@ -192,6 +192,24 @@ const std::vector<World::TypedComponent>& World::ComponentsOfType(const std::typ
   return list.matches;
 }
 
+void* World::CastComponent(Component& component, const std::type_info& target, TypeCast cast) const {
+  const CastKey key{&typeid(component), &target};
+  const auto slot = (reinterpret_cast<std::uintptr_t>(key.from) / 16U ^ reinterpret_cast<std::uintptr_t>(key.to) / 64U) % kRecentCasts;
+  RecentCast& recent = recentCasts_[slot];
+  if (!(recent.key == key)) {
+    auto found = casts_.find(key);
+    if (found == casts_.end()) {
+      void* typed = cast(component);
+      std::optional<std::ptrdiff_t> offset;
+      if (typed != nullptr) offset = static_cast<char*>(typed) - reinterpret_cast<char*>(&component);
+      found = casts_.emplace(key, offset).first;
+    }
+    recent = {key, found->second};
+  }
+  if (!recent.offset) return nullptr;
+  return reinterpret_cast<char*>(&component) + *recent.offset;
+}
+
 const World::WorkLists& World::Work() {
   if (!workListsDirty_) return work_;
   workListsDirty_ = false;

@@ -1,9 +1,11 @@
 #pragma once
 // Owns every GameObject, the clocks, the scenes, the shared random generator, the frame systems and the
 // values of world-scoped statics (WorldInstance, WorldBroadcast), and runs one frame at a time (see Frame).
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeindex>
 #include <typeinfo>
@@ -131,6 +133,9 @@ class World {
   // Every component's WriteState grouped by type name, with the scene and clock.
   [[nodiscard]] nlohmann::ordered_json Snapshot() const;
   [[nodiscard]] std::size_t ObjectCount() const { return liveObjects_; }
+  // Changes whenever an object or component comes or goes, an object is renamed or the hierarchy
+  // changes: what was looked up by name or path before is still right while it stays the same.
+  [[nodiscard]] std::uint64_t structureVersion() const { return structureVersion_; }
 
  private:
   friend class GameObject;
@@ -162,6 +167,19 @@ class World {
 
   [[nodiscard]] const std::vector<GameObject*>& Ordered() const;
   [[nodiscard]] const std::vector<TypedComponent>& ComponentsOfType(const std::type_info& type, TypeCast cast) const;
+  // The cast of a component to a class, by what the same cast gave for its class before: the offset
+  // between the two pointers is fixed for a given pair of classes.
+  [[nodiscard]] void* CastComponent(Component& component, const std::type_info& target, TypeCast cast) const;
+  struct CastKey {
+    const std::type_info* from;
+    const std::type_info* to;
+    bool operator==(const CastKey&) const = default;
+  };
+  struct CastKeyHash {
+    std::size_t operator()(const CastKey& key) const {
+      return std::hash<const void*>{}(key.from) * 31U + std::hash<const void*>{}(key.to);
+    }
+  };
   void StructureChanged() {
     ++structureVersion_;
     workListsDirty_ = true;
@@ -206,6 +224,15 @@ class World {
   // Bumped whenever an object or component comes or goes or the hierarchy changes.
   std::uint64_t structureVersion_ = 1;
   mutable std::unordered_map<const std::type_info*, TypeList> typeLists_;
+  // For a pair of classes, the offset from the component to the cast result, or none: no such base;
+  // the recent pairs in a small table in front, as a hash map's lookup costs more than the cast saves.
+  mutable std::unordered_map<CastKey, std::optional<std::ptrdiff_t>, CastKeyHash> casts_;
+  struct RecentCast {
+    CastKey key{nullptr, nullptr};
+    std::optional<std::ptrdiff_t> offset;
+  };
+  static constexpr std::size_t kRecentCasts = 64;
+  mutable std::array<RecentCast, kRecentCasts> recentCasts_{};
   WorkLists work_;
   bool workListsDirty_ = true;
   bool startsPending_ = true;

@@ -145,3 +145,43 @@ TEST(FrameLists, ForEachFollowsComponentsAddedDestroyedShownAndMoved) {
 }
 
 }  // namespace
+
+namespace {
+
+class Touchable {
+ public:
+  Touchable() = default;
+  Touchable(const Touchable&) = delete;
+  Touchable& operator=(const Touchable&) = delete;
+  virtual ~Touchable() = default;
+  virtual int Touch() = 0;
+};
+class Shape : public engine::Component {};
+class Disc final : public Shape, public Touchable {
+ public:
+  int Touch() override { return 7; }
+};
+class Plain : public engine::Component {};
+
+// Casts are remembered per pair of classes; a second pass reads what the first one found, and an
+// interface that sits at an offset inside the component comes back at that offset.
+TEST(GetComponent, FindsByExactTypeBaseAndInterfaceTheSameEveryTime) {
+  World world;
+  auto& both = world.CreateObject("both");
+  auto& plain = both.AddComponent<Plain>();
+  auto& disc = both.AddComponent<Disc>();
+  auto& alone = world.CreateObject("alone");
+  alone.AddComponent<Plain>();
+  for (int pass = 0; pass < 2; ++pass) {
+    EXPECT_EQ(both.GetComponent<Plain>(), &plain);
+    EXPECT_EQ(both.GetComponent<Disc>(), &disc);
+    EXPECT_EQ(both.GetComponent<Shape>(), static_cast<Shape*>(&disc));
+    ASSERT_EQ(both.GetComponent<Touchable>(), static_cast<Touchable*>(&disc));
+    EXPECT_EQ(both.GetComponent<Touchable>()->Touch(), 7);
+    EXPECT_EQ(alone.GetComponent<Shape>(), nullptr);
+    EXPECT_EQ(alone.GetComponent<Touchable>(), nullptr);
+    EXPECT_EQ(alone.GetComponent<Disc>(), nullptr);
+  }
+}
+
+}  // namespace
