@@ -1,5 +1,10 @@
-// The frame loop's own overhead: 1,000 components that do nothing, in objects of one to three levels.
+// The frame loop's own overhead: components that do nothing, in objects of one to three levels, beside
+// the floor it is measured against: a plain loop making one virtual call per object.
 #include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/World.hpp"
@@ -26,6 +31,26 @@ void BM_FrameWithIdleComponents(benchmark::State& state) {
   for (auto _ : state) world.Frame(1.0F / 60.0F);
   state.counters["components"] = static_cast<double>(count);
 }
-BENCHMARK(BM_FrameWithIdleComponents)->Arg(0)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameWithIdleComponents)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+class PlainObject {
+ public:
+  PlainObject() = default;
+  PlainObject(const PlainObject&) = delete;
+  PlainObject& operator=(const PlainObject&) = delete;
+  virtual ~PlainObject() = default;
+  // Kept a real call, as the components' Update is: inlined, the loop would measure nothing.
+  [[gnu::noinline]] virtual void Update() { benchmark::ClobberMemory(); }
+};
+
+void BM_PlainVirtualLoop(benchmark::State& state) {
+  std::vector<std::unique_ptr<PlainObject>> objects;
+  for (std::int64_t i = 0; i < state.range(0); ++i) objects.push_back(std::make_unique<PlainObject>());
+  for (auto _ : state) {
+    for (const auto& object : objects) object->Update();
+  }
+  state.counters["components"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_PlainVirtualLoop)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -10,7 +10,10 @@ namespace engine {
 
 AudioSystem::AudioSystem(World& world, AudioOutput output, int sampleRate) : world_(world), mixer_(sampleRate) {
   mixer_.AddGroup(kSfxGroup, kSfxVolume);
-  for (const SoundRecipe& recipe : StandardSoundRecipes()) AddClip(Synthesize(recipe, mixer_.sampleRate()));
+  const int rate = mixer_.sampleRate();
+  for (const SoundRecipe& recipe : StandardSoundRecipes()) {
+    rendering_[recipe.name] = std::async(std::launch::async, [recipe, rate]() -> std::shared_ptr<const AudioClip> { return Synthesize(recipe, rate); }).share();
+  }
   if (output == AudioOutput::Device) {
     device_ = SdlAudioDevice::Open(mixer_);
     if (!device_) log::Warn("audio: carrying on without sound");
@@ -26,6 +29,7 @@ AudioSystem& AudioSystem::For(World& world, AudioOutput output) {
 AudioSystem::~AudioSystem() {
   // The device's thread reads the mixer, so the device goes first.
   device_.reset();
+  for (const auto& [name, clip] : rendering_) clip.wait();
 }
 
 void AudioSystem::OnAudio() {
@@ -36,6 +40,7 @@ void AudioSystem::OnAudio() {
 std::shared_ptr<const AudioClip> AudioSystem::Clip(const std::string& name) const {
   const auto found = clips_.find(name);
   if (found != clips_.end()) return found->second;
+  if (const auto pending = rendering_.find(name); pending != rendering_.end()) return pending->second.get();
   log::Error("audio: no clip named {}", name);
   return nullptr;
 }
@@ -43,6 +48,7 @@ std::shared_ptr<const AudioClip> AudioSystem::Clip(const std::string& name) cons
 void AudioSystem::AddClip(std::shared_ptr<const AudioClip> clip) {
   if (!clip) return;
   const std::string name = clip->name();
+  rendering_.erase(name);
   clips_[name] = std::move(clip);
 }
 

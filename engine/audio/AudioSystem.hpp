@@ -1,8 +1,10 @@
 #pragma once
 // The world's audio: the mixer (groups "Master" and "SFX", the latter exposing "SFXVolume" in dB),
-// the output device (SDL or null), and the library of clips synthesised at start or loaded from WAV.
-// Pauses while the window is out of focus.
+// the output device (SDL or null), and the library of clips synthesised or loaded from WAV.
+// The synthesised clips are rendered on worker threads from the start, so the first frame does not wait
+// for them; asking for one that is not ready yet waits for it alone. Pauses while the window is out of focus.
 #include <filesystem>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -48,6 +50,8 @@ class AudioSystem final : public System {
   Mixer mixer_;
   std::unique_ptr<AudioDevice> device_;
   std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> clips_;
+  // Clips still being synthesised, by name; a clip added under the same name replaces its entry.
+  std::map<std::string, std::shared_future<std::shared_ptr<const AudioClip>>, std::less<>> rendering_;
 };
 
 }  // namespace engine

@@ -27,6 +27,9 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open(Mixer& mixer, int bufferFra
   device->device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
   if (device->device_ == 0) {
     log::Error("audio: no audio device could be opened: {}", SDL_GetError());
+    // Stopping SDL's audio now would wait up to a tenth of a second for its device-watching thread to
+    // notice; with no device there is nothing to release, so it is left to go with the process.
+    device->started_ = false;
     return nullptr;
   }
   log::Info("audio: {} Hz stereo on {}", obtained.freq, SDL_GetCurrentAudioDriver());

@@ -17,6 +17,15 @@ Transform& Component::transform() const { return owner_->transform(); }
 World& Component::world() const { return owner_->world(); }
 const Time& Component::time() const { return owner_->world().time(); }
 
+void Component::FixedUpdate() { BecomeIdle(idle_.fixedUpdate); }
+void Component::Update() { BecomeIdle(idle_.update); }
+void Component::LateUpdate() { BecomeIdle(idle_.lateUpdate); }
+
+void Component::BecomeIdle(bool& kind) {
+  kind = true;
+  owner_->world().NoteWorkChanged();
+}
+
 bool Component::isActiveAndEnabled() const { return enabled_ && owner_ != nullptr && owner_->activeInHierarchy(); }
 
 void Component::SetEnabled(bool enabled) {
@@ -39,6 +48,7 @@ void Component::StartSequence(Sequence sequence, std::string name) {
     return;
   }
   if (!name.empty()) StopSequence(name);
+  if (sequences_.empty()) owner_->world().NoteWorkChanged();
   auto entry = std::make_unique<RunningSequence>();
   entry->name = std::move(name);
   entry->sequence = std::move(sequence);

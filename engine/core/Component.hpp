@@ -87,9 +87,10 @@ class Component {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void FixedUpdate() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // A component that does not override one of these is dropped from the world's list for it.
+  virtual void FixedUpdate();
+  virtual void Update();
+  virtual void LateUpdate();
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
@@ -119,7 +120,15 @@ class Component {
   bool awoken_ = false;
   bool started_ = false;
   bool enabledState_ = false;  // OnEnable was the last of OnEnable/OnDisable to run
+  bool ownerDoomed_ = false;   // the object's destruction is queued
   bool subscribed_ = false;
+  // Set once the base FixedUpdate / Update / LateUpdate ran: this component has no such work.
+  struct Idle {
+    bool fixedUpdate = false;
+    bool update = false;
+    bool lateUpdate = false;
+  } idle_;
+  void BecomeIdle(bool& kind);
   std::vector<Binding> bindings_;
   std::vector<std::unique_ptr<RunningSequence>> sequences_;
 };

@@ -9,6 +9,12 @@ GameObject::GameObject(World& world, ObjectHandle handle, std::string name)
 
 GameObject::~GameObject() = default;
 
+void GameObject::SetName(std::string name) {
+  name_ = std::move(name);
+  // Lookups by name or path are kept until the structure changes.
+  world_->StructureChanged();
+}
+
 std::string GameObject::Path() const {
   std::string path = name_;
   for (const Transform* up = transform_.parent(); up != nullptr; up = up->parent()) {
@@ -35,8 +41,18 @@ void GameObject::OnHierarchyChanged() {
   RefreshActivation();
 }
 
+void* GameObject::CastComponent(Component& component, const std::type_info& target, void* (*cast)(Component&)) const {
+  return world_->CastComponent(component, target, cast);
+}
+
+void GameObject::MarkDoomed() {
+  pendingDestroy_ = true;
+  for (auto& component : components_) component->ownerDoomed_ = true;
+}
+
 void GameObject::Attach(std::unique_ptr<Component> component) {
   component->owner_ = this;
+  component->ownerDoomed_ = pendingDestroy_;
   world_->RegisterComponent(*component);
   components_.push_back(std::move(component));
   RefreshActivation();
@@ -57,6 +73,7 @@ void GameObject::RefreshActivation() {
     const bool shouldBeEnabled = active && component.enabled_;
     if (shouldBeEnabled == component.enabledState_) continue;
     component.enabledState_ = shouldBeEnabled;
+    if (shouldBeEnabled && !component.started_) world_->NoteEnabled();
     if (shouldBeEnabled) {
       component.SetSubscribed(true);
       component.OnEnable();

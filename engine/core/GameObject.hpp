@@ -3,6 +3,8 @@
 // hold an ObjectHandle (or Ref<T> for a component) to refer to one that may die.
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Component.hpp"
@@ -21,7 +23,7 @@ class GameObject {
   ~GameObject();
 
   [[nodiscard]] const std::string& name() const { return name_; }
-  void SetName(std::string name) { name_ = std::move(name); }
+  void SetName(std::string name);
   [[nodiscard]] std::string Path() const;  // "Root/Child/Leaf"
 
   std::string tag = "Untagged";
@@ -46,10 +48,22 @@ class GameObject {
     return ref;
   }
 
+  // For a final type, a match is the exact type: one pointer compare instead of a dynamic_cast, whose
+  // miss walks the class tree comparing type names. For another type the world remembers, per pair of
+  // classes, what the cast gave.
   template <class T>
   [[nodiscard]] T* GetComponent() const {
     for (const auto& component : components_) {
-      if (auto* match = dynamic_cast<T*>(component.get())) return match;
+      if constexpr (std::is_base_of_v<Component, T>) {
+        if (&typeid(*component) == &typeid(T)) return static_cast<T*>(component.get());
+      }
+      if constexpr (!std::is_final_v<T>) {
+        if (void* match = CastComponent(*component, typeid(T), [](Component& c) -> void* {
+              return const_cast<void*>(static_cast<const void*>(dynamic_cast<T*>(&c)));
+            })) {
+          return static_cast<T*>(match);
+        }
+      }
     }
     return nullptr;
   }
@@ -74,6 +88,9 @@ class GameObject {
   friend class World;
   friend class Component;
   void Attach(std::unique_ptr<Component> component);
+  [[nodiscard]] void* CastComponent(Component& component, const std::type_info& target, void* (*cast)(Component&)) const;
+  // Destruction is queued: later passes of this frame skip this object's components.
+  void MarkDoomed();
   // Brings every component's enable state in line with activeInHierarchy, children included.
   void RefreshActivation();
 
@@ -83,6 +100,7 @@ class GameObject {
   bool active_ = true;
   bool pendingDestroy_ = false;
   bool survivesLoad_ = false;
+  std::uint64_t createdAt_ = 0;  // the world's structure version when this object was made
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
 };

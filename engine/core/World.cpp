@@ -110,6 +110,8 @@ GameObject& World::CreateObject(std::string name, Transform* parent) {
   creationOrder_.push_back(handle);
   ++liveObjects_;
   orderDirty_ = true;
+  StructureChanged();
+  slot.object->createdAt_ = structureVersion_;
   GameObject& object = *slot.object;
   if (parent != nullptr) object.transform().SetParent(parent, false);
   return object;
@@ -121,7 +123,7 @@ void World::Destroy(GameObject& object) {
   // Marked now so later passes of this frame skip it; children go with it.
   std::vector<GameObject*> subtree;
   AppendDepthFirst(object, subtree);
-  for (GameObject* doomed : subtree) doomed->pendingDestroy_ = true;
+  for (GameObject* doomed : subtree) doomed->MarkDoomed();
 }
 
 void World::DontDestroyOnLoad(GameObject& object) {
@@ -178,6 +180,59 @@ const std::vector<GameObject*>& World::Ordered() const {
   return ordered_;
 }
 
+const std::vector<World::TypedComponent>& World::ComponentsOfType(const std::type_info& type, TypeCast cast) const {
+  TypeList& list = typeLists_[&type];
+  if (list.version == structureVersion_) return list.matches;
+  list.version = structureVersion_;
+  list.matches.clear();
+  for (GameObject* object : Ordered()) {
+    for (const auto& component : object->components()) {
+      if (void* typed = cast(*component)) list.matches.push_back({component.get(), typed});
+    }
+  }
+  return list.matches;
+}
+
+void* World::CastComponent(Component& component, const std::type_info& target, TypeCast cast) const {
+  const CastKey key{&typeid(component), &target};
+  const auto slot = (reinterpret_cast<std::uintptr_t>(key.from) / 16U ^ reinterpret_cast<std::uintptr_t>(key.to) / 64U) % kRecentCasts;
+  RecentCast& recent = recentCasts_[slot];
+  if (!(recent.key == key)) {
+    auto found = casts_.find(key);
+    if (found == casts_.end()) {
+      void* typed = cast(component);
+      std::optional<std::ptrdiff_t> offset;
+      if (typed != nullptr) offset = static_cast<char*>(typed) - reinterpret_cast<char*>(&component);
+      found = casts_.emplace(key, offset).first;
+    }
+    recent = {key, found->second};
+  }
+  if (!recent.offset) return nullptr;
+  return reinterpret_cast<char*>(&component) + *recent.offset;
+}
+
+const World::WorkLists& World::Work() {
+  if (!workListsDirty_) return work_;
+  workListsDirty_ = false;
+  work_.fixedUpdate.clear();
+  work_.update.clear();
+  work_.lateUpdate.clear();
+  work_.sequences.clear();
+  // Only started components can run; nothing starts during a pass (see RunStarts), so a component
+  // never shown (a hidden screen's) costs no frame anything.
+  for (GameObject* object : Ordered()) {
+    for (const auto& owned : object->components_) {
+      Component& component = *owned;
+      if (!component.sequences_.empty()) work_.sequences.push_back(&component);
+      if (!component.started_) continue;
+      if (!component.idle_.fixedUpdate) work_.fixedUpdate.push_back(&component);
+      if (!component.idle_.update) work_.update.push_back(&component);
+      if (!component.idle_.lateUpdate) work_.lateUpdate.push_back(&component);
+    }
+  }
+  return work_;
+}
+
 void World::Frame(float dt) {
   const Scope entered(*this);
   inFrame_ = true;
@@ -188,40 +243,32 @@ void World::Frame(float dt) {
   ++time_.frameCount;
 
   ForEachSystem([&](System& system) { system.OnPreFrame(); });
-  RunStarts(Ordered());
+  RunStarts();
   RunFixedSteps();
-
-  const std::vector<GameObject*> order = Ordered();
-  for (GameObject* object : order) {
-    if (object->pendingDestroy_) continue;
-    for (std::size_t i = 0; i < object->components_.size(); ++i) {
-      Component& component = *object->components_[i];
-      if (component.enabledState_ && component.started_) component.Update();
-    }
-  }
-  RunSequences(order);
+  // Objects made during Update wait for the next frame's sequences, as they wait for their Start.
+  sequenceEpoch_ = structureVersion_;
+  RunPass(Work().update, [](Component& component) { component.Update(); });
+  RunSequences();
   ForEachSystem([&](System& system) { system.OnPostUpdate(time_.deltaTime, time_.unscaledDeltaTime); });
-  for (GameObject* object : Ordered()) {
-    if (object->pendingDestroy_) continue;
-    for (std::size_t i = 0; i < object->components_.size(); ++i) {
-      Component& component = *object->components_[i];
-      if (component.enabledState_ && component.started_) component.LateUpdate();
-    }
-  }
+  RunPass(Work().lateUpdate, [](Component& component) { component.LateUpdate(); });
   ForEachSystem([&](System& system) { system.OnRender(); });
   ForEachSystem([&](System& system) { system.OnAudio(); });
   EndOfFrame();
   inFrame_ = false;
 }
 
-void World::RunStarts(const std::vector<GameObject*>& order) {
-  const std::vector<GameObject*> snapshot = order;
+// Only after a component was enabled: a steady frame has nothing to start.
+void World::RunStarts() {
+  if (!startsPending_) return;
+  startsPending_ = false;
+  const std::vector<GameObject*> snapshot = Ordered();
   for (GameObject* object : snapshot) {
     if (object->pendingDestroy_) continue;
     for (std::size_t i = 0; i < object->components_.size(); ++i) {
       Component& component = *object->components_[i];
       if (!component.enabledState_ || component.started_) continue;
       component.started_ = true;
+      workListsDirty_ = true;
       component.Start();
     }
   }
@@ -232,14 +279,7 @@ void World::RunFixedSteps() {
   const double step = time_.fixedDeltaTime;
   int steps = 0;
   while (fixedAccumulator_ + kStepEpsilon >= step && steps < time_.maxFixedStepsPerFrame) {
-    const std::vector<GameObject*> order = Ordered();
-    for (GameObject* object : order) {
-      if (object->pendingDestroy_) continue;
-      for (std::size_t i = 0; i < object->components_.size(); ++i) {
-        Component& component = *object->components_[i];
-        if (component.enabledState_ && component.started_) component.FixedUpdate();
-      }
-    }
+    RunPass(Work().fixedUpdate, [](Component& component) { component.FixedUpdate(); });
     ForEachSystem([&](System& system) { system.OnFixedStep(time_.fixedDeltaTime); });
     time_.fixedTime += step;
     fixedAccumulator_ -= step;
@@ -249,13 +289,13 @@ void World::RunFixedSteps() {
   if (steps == time_.maxFixedStepsPerFrame) fixedAccumulator_ = std::min(fixedAccumulator_, step);
 }
 
-void World::RunSequences(const std::vector<GameObject*>& order) {
-  for (GameObject* object : order) {
-    if (object->pendingDestroy_) continue;
-    for (std::size_t i = 0; i < object->components_.size(); ++i) {
-      Component& component = *object->components_[i];
-      if (!component.sequences_.empty()) component.ResumeSequences(time_);
-    }
+
+void World::RunSequences() {
+  // A sequence started in Update on an object that was already there is resumed this frame.
+  for (Component* component : Work().sequences) {
+    if (component->ownerDoomed_ || component->sequences_.empty()) continue;
+    if (component->owner_->createdAt_ > sequenceEpoch_) continue;
+    component->ResumeSequences(time_);
   }
 }
 
@@ -271,7 +311,7 @@ void World::EndOfFrame() {
 void World::DestroyNow(GameObject& object) {
   std::vector<GameObject*> subtree;
   AppendDepthFirst(object, subtree);
-  for (GameObject* doomed : subtree) doomed->pendingDestroy_ = true;
+  for (GameObject* doomed : subtree) doomed->MarkDoomed();
   for (GameObject* doomed : subtree) {
     for (auto& component : doomed->components_) {
       if (!component->enabledState_) continue;
@@ -298,11 +338,12 @@ void World::DestroyNow(GameObject& object) {
     freeSlots_.push_back(handle.index);
     --liveObjects_;
   }
+  orderDirty_ = true;
+  StructureChanged();
   // Free the objects last: children hold pointers into their parents' transforms until now.
   for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
     slots_[(*it)->handle().index].object.reset();
   }
-  orderDirty_ = true;
 }
 
 void World::LoadPendingScene() {
@@ -343,6 +384,7 @@ nlohmann::ordered_json World::Snapshot() const {
 void World::RegisterComponent(Component& component) {
   component.id_ = nextComponentId_++;
   liveComponents_[component.id_] = &component;
+  StructureChanged();
 }
 
 void World::UnregisterComponent(const Component& component) { liveComponents_.erase(component.id_); }

@@ -1,11 +1,14 @@
 #pragma once
 // Owns every GameObject, the clocks, the scenes, the shared random generator, the frame systems and the
 // values of world-scoped statics (WorldInstance, WorldBroadcast), and runs one frame at a time (see Frame).
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -71,13 +74,18 @@ class World {
   [[nodiscard]] GameObject* Find(const std::string& nameOrPath) const;
 
   // Visits live components of type T on active objects, parents before children, in creation order.
+  // The components of each type asked for are kept in a list that is made again only after objects,
+  // components or the hierarchy change, so a steady frame casts nothing.
   template <class T, class F>
   void ForEach(F&& visit) const {
-    for (GameObject* object : Ordered()) {
-      if (object->IsBeingDestroyed() || !object->activeInHierarchy()) continue;
-      for (const auto& component : object->components()) {
-        if (auto* match = dynamic_cast<T*>(component.get()); match != nullptr && match->enabled()) visit(*match);
-      }
+    const std::vector<TypedComponent>& matches = ComponentsOfType(typeid(T), [](Component& component) -> void* {
+      return const_cast<void*>(static_cast<const void*>(dynamic_cast<T*>(&component)));
+    });
+    for (std::size_t i = 0; i < matches.size(); ++i) {
+      const TypedComponent entry = matches[i];
+      const GameObject& object = entry.component->gameObject();
+      if (object.IsBeingDestroyed() || !object.activeInHierarchy() || !entry.component->enabled()) continue;
+      visit(*static_cast<T*>(entry.typed));
     }
   }
 
@@ -125,6 +133,9 @@ class World {
   // Every component's WriteState grouped by type name, with the scene and clock.
   [[nodiscard]] nlohmann::ordered_json Snapshot() const;
   [[nodiscard]] std::size_t ObjectCount() const { return liveObjects_; }
+  // Changes whenever an object or component comes or goes, an object is renamed or the hierarchy
+  // changes: what was looked up by name or path before is still right while it stays the same.
+  [[nodiscard]] std::uint64_t structureVersion() const { return structureVersion_; }
 
  private:
   friend class GameObject;
@@ -135,16 +146,70 @@ class World {
     std::uint32_t generation = 1;
   };
 
+  // A component and the same component cast to the type a ForEach asked for.
+  struct TypedComponent {
+    Component* component;
+    void* typed;
+  };
+  struct TypeList {
+    std::uint64_t version = 0;
+    std::vector<TypedComponent> matches;
+  };
+  using TypeCast = void* (*)(Component&);
+
+  // The per-frame lists: the components that have work of each kind, in the order the frame runs them.
+  struct WorkLists {
+    std::vector<Component*> fixedUpdate;
+    std::vector<Component*> update;
+    std::vector<Component*> lateUpdate;
+    std::vector<Component*> sequences;
+  };
+
   [[nodiscard]] const std::vector<GameObject*>& Ordered() const;
-  void RunStarts(const std::vector<GameObject*>& order);
+  [[nodiscard]] const std::vector<TypedComponent>& ComponentsOfType(const std::type_info& type, TypeCast cast) const;
+  // The cast of a component to a class, by what the same cast gave for its class before: the offset
+  // between the two pointers is fixed for a given pair of classes.
+  [[nodiscard]] void* CastComponent(Component& component, const std::type_info& target, TypeCast cast) const;
+  struct CastKey {
+    const std::type_info* from;
+    const std::type_info* to;
+    bool operator==(const CastKey&) const = default;
+  };
+  struct CastKeyHash {
+    std::size_t operator()(const CastKey& key) const {
+      return std::hash<const void*>{}(key.from) * 31U + std::hash<const void*>{}(key.to);
+    }
+  };
+  void StructureChanged() {
+    ++structureVersion_;
+    workListsDirty_ = true;
+  }
+  const WorkLists& Work();
+  void RunStarts();
   void RunFixedSteps();
-  void RunSequences(const std::vector<GameObject*>& order);
+  // The list is the one made when the pass began: whatever a component changes takes effect in the
+  // next pass, and the checks below see disables and destructions at once.
+  template <class F>
+  static void RunPass(const std::vector<Component*>& components, F&& work) {
+    for (std::size_t i = 0; i < components.size(); ++i) {
+      Component& component = *components[i];
+      if (component.ownerDoomed_ || !component.enabledState_ || !component.started_) continue;
+      work(component);
+    }
+  }
+  void RunSequences();
   void EndOfFrame();
   void DestroyNow(GameObject& object);
   void LoadPendingScene();
   void RegisterComponent(Component& component);
   void UnregisterComponent(const Component& component);
-  void MarkHierarchyDirty() { orderDirty_ = true; }
+  void MarkHierarchyDirty() {
+    orderDirty_ = true;
+    StructureChanged();
+  }
+  // A component was enabled, or found to have no work of a kind, or started its first sequence.
+  void NoteEnabled() { startsPending_ = true; }
+  void NoteWorkChanged() { workListsDirty_ = true; }
 
   // First, so the values of world-scoped statics outlast everything else the world owns.
   mutable WorldLocals locals_;
@@ -156,6 +221,23 @@ class World {
   std::size_t liveObjects_ = 0;
   mutable std::vector<GameObject*> ordered_;
   mutable bool orderDirty_ = true;
+  // Bumped whenever an object or component comes or goes or the hierarchy changes.
+  std::uint64_t structureVersion_ = 1;
+  mutable std::unordered_map<const std::type_info*, TypeList> typeLists_;
+  // For a pair of classes, the offset from the component to the cast result, or none: no such base;
+  // the recent pairs in a small table in front, as a hash map's lookup costs more than the cast saves.
+  mutable std::unordered_map<CastKey, std::optional<std::ptrdiff_t>, CastKeyHash> casts_;
+  struct RecentCast {
+    CastKey key{nullptr, nullptr};
+    std::optional<std::ptrdiff_t> offset;
+  };
+  static constexpr std::size_t kRecentCasts = 64;
+  mutable std::array<RecentCast, kRecentCasts> recentCasts_{};
+  WorkLists work_;
+  bool workListsDirty_ = true;
+  bool startsPending_ = true;
+  // The structure version when this frame's Update began.
+  std::uint64_t sequenceEpoch_ = 0;
   std::vector<ObjectHandle> destroyQueue_;
   std::unordered_map<std::uint64_t, Component*> liveComponents_;
   std::uint64_t nextComponentId_ = 1;

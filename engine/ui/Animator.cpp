@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Time.hpp"
+#include "engine/core/World.hpp"
 #include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Label.hpp"
@@ -120,16 +121,31 @@ void Animator::Enter(int index) {
 }
 
 void Animator::Apply() const {
-  const AnimationClip& clip = states[static_cast<std::size_t>(current_)].clip;
+  const auto state = static_cast<std::size_t>(current_);
+  const AnimationClip& clip = states[state].clip;
   float clipTime = stateTime_;
   if (clip.loop && clip.length > 0.0F) clipTime = std::fmod(stateTime_, clip.length);
-  for (const AnimationTrack& track : clip.tracks) ApplyTrack(track, clipTime);
+  const std::vector<GameObject*>& targets = TargetsOf(state);
+  for (std::size_t i = 0; i < clip.tracks.size(); ++i) ApplyTrack(clip.tracks[i], targets[i], clipTime);
 }
 
-void Animator::ApplyTrack(const AnimationTrack& track, float time) const {
-  if (track.keys.empty()) return;
-  GameObject* target = Target(track.path);
-  if (target == nullptr) return;
+const std::vector<GameObject*>& Animator::TargetsOf(std::size_t state) const {
+  const std::uint64_t version = world().structureVersion();
+  if (targetsVersion_ != version || targets_.size() != states.size()) {
+    targets_.assign(states.size(), {});
+    targetsVersion_ = version;
+  }
+  std::vector<GameObject*>& found = targets_[state];
+  const std::vector<AnimationTrack>& tracks = states[state].clip.tracks;
+  if (found.size() != tracks.size()) {
+    found.clear();
+    for (const AnimationTrack& track : tracks) found.push_back(Target(track.path));
+  }
+  return found;
+}
+
+void Animator::ApplyTrack(const AnimationTrack& track, GameObject* target, float time) {
+  if (track.keys.empty() || target == nullptr) return;
   const glm::vec4 value = Sample(track.keys, time);
   switch (track.property) {
     case AnimatedProperty::Position:

@@ -85,13 +85,17 @@ class Animator : public Component {
   [[nodiscard]] int NextState();
   void Enter(int index);
   void Apply() const;
-  void ApplyTrack(const AnimationTrack& track, float time) const;
+  static void ApplyTrack(const AnimationTrack& track, GameObject* target, float time);
   [[nodiscard]] GameObject* Target(const std::string& path) const;
+  // The objects a state's tracks animate, found by path once per change of the world's objects.
+  [[nodiscard]] const std::vector<GameObject*>& TargetsOf(std::size_t state) const;
 
   int current_ = -1;
   float stateTime_ = 0.0F;
   std::set<std::string> triggers_;
   std::set<std::string> trueBools_;
+  mutable std::vector<std::vector<GameObject*>> targets_;  // by state, then track; empty until first needed
+  mutable std::uint64_t targetsVersion_ = 0;                // the world's structure version they were found at
 };
 
 }  // namespace engine

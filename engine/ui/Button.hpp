@@ -9,7 +9,7 @@
 
 namespace engine {
 
-class Button : public Component {
+class Button final : public Component {
  public:
   Ref<Image> targetGraphic;  // the image on its own object when left empty
   bool interactable = true;

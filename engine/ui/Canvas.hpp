@@ -9,7 +9,7 @@
 
 namespace engine {
 
-class Canvas : public Component {
+class Canvas final : public Component {
  public:
   ObjectHandle worldCamera;
   int sortingOrder = 0;

@@ -6,7 +6,7 @@ namespace engine {
 
 class GameObject;
 
-class CanvasGroup : public Component {
+class CanvasGroup final : public Component {
  public:
   float alpha = 1.0F;
   bool interactable = true;

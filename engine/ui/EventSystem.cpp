@@ -27,7 +27,7 @@ EventSystem& EventSystem::For(World& world) {
 
 GameObject* EventSystem::Raycast(glm::vec2 screenPoint) const {
   GameObject* top = nullptr;
-  VisitUi(*world_, screen_, false, [&](const UiNode& node) {
+  VisitUiUnderPoint(*world_, screen_, screenPoint, [&](const UiNode& node) {
     if (!node.blocksRaycasts || !IsRaycastTarget(node.object)) return;
     if (node.clip && !node.clip->Contains(screenPoint)) return;
     if (node.placement.ContainsScreenPoint(screenPoint)) top = &node.object;

@@ -12,7 +12,7 @@ namespace engine {
 
 enum class FillMethod { None, Horizontal, Vertical, Radial360 };
 
-class Image : public Component {
+class Image final : public Component {
  public:
   Color color = kWhite;
   // When set, the colour runs from `color` at the top to this at the bottom.

@@ -12,7 +12,7 @@
 
 namespace engine {
 
-class InputField : public Component {
+class InputField final : public Component {
  public:
   Ref<Label> textComponent;
   Ref<Label> placeholder;

@@ -8,7 +8,7 @@
 
 namespace engine {
 
-class Label : public Component {
+class Label final : public Component {
  public:
   std::string text;
   float fontSize = 60.0F;  // canvas units per em

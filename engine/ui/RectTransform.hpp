@@ -20,7 +20,7 @@ struct UiRect {
   }
 };
 
-class RectTransform : public Component {
+class RectTransform final : public Component {
  public:
   glm::vec2 anchorMin{0.5F};
   glm::vec2 anchorMax{0.5F};

@@ -7,7 +7,7 @@
 
 namespace engine {
 
-class Shadow : public Component {
+class Shadow final : public Component {
  public:
   Color color{0.0F, 0.0F, 0.0F, 0.35F};
   glm::vec2 offset{0.0F, -6.0F};  // canvas units

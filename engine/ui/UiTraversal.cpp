@@ -26,21 +26,31 @@ UiRect Intersect(const UiRect& a, const UiRect& b) {
 
 class Walker {
  public:
-  Walker(const UiScreen& screen, bool skipInvisible, const std::function<void(const UiNode&)>& visit)
-      : screen_(screen), skipInvisible_(skipInvisible), visit_(visit) {}
+  Walker(const UiScreen& screen, bool skipInvisible, std::optional<glm::vec2> point, const std::function<void(const UiNode&)>& visit)
+      : screen_(screen), skipInvisible_(skipInvisible), point_(point), visit_(visit) {}
 
+  void WalkCanvas(Canvas& canvas) {
+    GameObject& object = canvas.gameObject();
+    if (!object.activeInHierarchy()) return;
+    Walk(object, canvas, PlaceCanvas(canvas, screen_), {});
+  }
+
+ private:
+  // Called only under an active parent, so the object's own flag is the whole answer.
   void Walk(GameObject& object, const Canvas& canvas, const UiPlacement& placement, Inherited inherited) {
-    if (!object.activeInHierarchy() || object.IsBeingDestroyed()) return;
+    if (!object.activeSelf() || object.IsBeingDestroyed()) return;
     if (const auto* group = object.GetComponent<CanvasGroup>(); group != nullptr && group->enabled()) {
       inherited.alpha *= group->alpha;
       inherited.interactable = inherited.interactable && group->interactable;
       inherited.blocksRaycasts = inherited.blocksRaycasts && group->blocksRaycasts;
     }
     if (skipInvisible_ && inherited.alpha <= 0.0F) return;
+    if (point_ && !inherited.blocksRaycasts) return;
     if (const auto* mask = object.GetComponent<RectMask>(); mask != nullptr && mask->enabled()) {
       const UiRect box = placement.ScreenBounds();
       inherited.clip = inherited.clip ? Intersect(*inherited.clip, box) : box;
     }
+    if (point_ && inherited.clip && !inherited.clip->Contains(*point_)) return;
     visit_(UiNode{object, canvas, placement, inherited.alpha, inherited.interactable, inherited.blocksRaycasts, inherited.clip});
     for (const Transform* child : object.transform().children()) {
       GameObject& childObject = child->gameObject();
@@ -48,22 +58,31 @@ class Walker {
     }
   }
 
- private:
   const UiScreen& screen_;
   bool skipInvisible_;
+  std::optional<glm::vec2> point_;
   const std::function<void(const UiNode&)>& visit_;
 };
 
-}  // namespace
-
-void VisitUi(const World& world, const UiScreen& screen, bool skipInvisible, const std::function<void(const UiNode&)>& visit) {
+std::vector<Canvas*> RootCanvasesInOrder(const World& world) {
   std::vector<Canvas*> canvases;
   world.ForEach<Canvas>([&canvases](Canvas& canvas) {
     if (RootCanvas(canvas.gameObject()) == &canvas) canvases.push_back(&canvas);
   });
   std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-  Walker walker(screen, skipInvisible, visit);
-  for (Canvas* canvas : canvases) walker.Walk(canvas->gameObject(), *canvas, PlaceCanvas(*canvas, screen), {});
+  return canvases;
+}
+
+}  // namespace
+
+void VisitUi(const World& world, const UiScreen& screen, bool skipInvisible, const std::function<void(const UiNode&)>& visit) {
+  Walker walker(screen, skipInvisible, std::nullopt, visit);
+  for (Canvas* canvas : RootCanvasesInOrder(world)) walker.WalkCanvas(*canvas);
+}
+
+void VisitUiUnderPoint(const World& world, const UiScreen& screen, glm::vec2 point, const std::function<void(const UiNode&)>& visit) {
+  Walker walker(screen, false, point, visit);
+  for (Canvas* canvas : RootCanvasesInOrder(world)) walker.WalkCanvas(*canvas);
 }
 
 }  // namespace engine

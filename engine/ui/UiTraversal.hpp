@@ -26,5 +26,8 @@ struct UiNode {
 // Subtrees under an inactive object are skipped; so are those under a group faded to 0 when
 // `skipInvisible` is set (drawing does, the pointer does not: a faded panel may still block).
 void VisitUi(const World& world, const UiScreen& screen, bool skipInvisible, const std::function<void(const UiNode&)>& visit);
+// The same walk for a pointer at a screen point: it leaves out the subtrees that cannot take it, those
+// under a group that lets the pointer through and those clipped away from the point.
+void VisitUiUnderPoint(const World& world, const UiScreen& screen, glm::vec2 point, const std::function<void(const UiNode&)>& visit);
 
 }  // namespace engine

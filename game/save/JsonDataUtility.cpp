@@ -1,7 +1,10 @@
 #include "game/save/JsonDataUtility.hpp"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <chrono>
+#include <cstring>
 #include <stdexcept>
 #include <system_error>
 
@@ -23,17 +26,139 @@ using Json = nlohmann::ordered_json;
 constexpr std::string_view kCodeWord = SWISH_SAVE_CODE_WORD;
 static_assert(kCodeWord.size() == 17, "the save code word has 17 characters");
 
-Json ToJson(const SavedAchievements& card) {
-  Json j;
-  j["desc"] = card.desc;
-  j["goalTarget"] = card.goalTarget;
-  j["goalType"] = static_cast<std::int32_t>(card.goalType);
-  j["gameMode"] = static_cast<std::int32_t>(card.gameMode);
-  j["ballName"] = card.ballName;
-  j["hazardType"] = static_cast<std::int32_t>(card.hazardType);
-  j["rewardValue"] = card.rewardValue;
-  j["isUnlocked"] = card.isUnlocked;
-  return j;
+// Writes the record's JSON text straight into one string, in the order and form nlohmann's compact dump
+// gives the same tree (a test holds it to that), without building the tree first.
+class RecordWriter {
+ public:
+  explicit RecordWriter(std::size_t expectedBytes) : out_(expectedBytes, '\0') {}
+
+  void Open(char bracket) {
+    Separate();
+    Put(bracket);
+    first_ = true;
+  }
+  void Close(char bracket) {
+    Put(bracket);
+    first_ = false;
+  }
+  // Keys are the record's own names: plain ASCII, nothing to escape.
+  void Key(std::string_view key) {
+    Separate();
+    Put('"');
+    Put(key);
+    Put("\":");
+    first_ = true;
+  }
+  void Value(std::string_view text) {
+    Separate();
+    String(text);
+  }
+  void Value(bool flag) {
+    Separate();
+    Put(flag ? std::string_view("true") : std::string_view("false"));
+  }
+  void Value(std::int64_t number) {
+    Separate();
+    std::array<char, 24> digits{};
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
+    Put(std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
+  }
+  // Rare and few: nlohmann's own digits, so a float reads back as it always did.
+  void Value(float number) {
+    Separate();
+    Put(Json(number).dump());
+  }
+  void Value(const std::vector<std::string>& texts) {
+    Open('[');
+    for (const auto& text : texts) Value(text);
+    Close(']');
+  }
+
+  [[nodiscard]] std::string Take() {
+    out_.resize(used_);
+    return std::move(out_);
+  }
+
+ private:
+  // Inlined, the copies of the short constant pieces become single stores.
+  [[gnu::always_inline]] void Put(char c) { Put(std::string_view(&c, 1)); }
+  [[gnu::always_inline]] void Put(std::string_view bytes) {
+    if (used_ + bytes.size() > out_.size()) out_.resize(std::max(out_.size() * 2, used_ + bytes.size()));
+    std::memcpy(out_.data() + used_, bytes.data(), bytes.size());
+    used_ += bytes.size();
+  }
+  void Separate() {
+    if (!first_) Put(',');
+    first_ = false;
+  }
+  // Plain printable ASCII is written as it is; anything else (escapes, other scripts, broken UTF-8)
+  // goes through nlohmann's escaping, which replaces broken bytes.
+  void String(std::string_view text) {
+    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+      const auto byte = static_cast<unsigned char>(c);
+      return byte >= 0x20 && byte < 0x80 && c != '"' && c != '\\';
+    });
+    if (!plain) {
+      Put(Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace));
+      return;
+    }
+    Put('"');
+    Put(text);
+    Put('"');
+  }
+
+  std::string out_;  // written up to used_, the rest room to grow
+  std::size_t used_ = 0;
+  bool first_ = true;
+};
+
+void WriteCard(RecordWriter& w, const SavedAchievements& card) {
+  w.Open('{');
+  w.Key("desc");
+  w.Value(card.desc);
+  w.Key("goalTarget");
+  w.Value(std::int64_t{card.goalTarget});
+  w.Key("goalType");
+  w.Value(std::int64_t{static_cast<std::int32_t>(card.goalType)});
+  w.Key("gameMode");
+  w.Value(std::int64_t{static_cast<std::int32_t>(card.gameMode)});
+  w.Key("ballName");
+  w.Value(card.ballName);
+  w.Key("hazardType");
+  w.Value(std::int64_t{static_cast<std::int32_t>(card.hazardType)});
+  w.Key("rewardValue");
+  w.Value(std::int64_t{card.rewardValue});
+  w.Key("isUnlocked");
+  w.Value(card.isUnlocked);
+  w.Close('}');
+}
+
+// Branch-free loops, so the compiler runs them many bytes at a time.
+bool IsAscii(std::string_view text) {
+  unsigned char seen = 0;
+  for (const char c : text) seen = static_cast<unsigned char>(seen | static_cast<unsigned char>(c));
+  return seen < 0x80;
+}
+
+// The same scramble as the character-wise one, for text whose characters are its bytes.
+void ScrambleAsciiInPlace(std::string& text) {
+  constexpr std::size_t kWordSize = kCodeWord.size();
+  const std::size_t whole = text.size() - text.size() % kWordSize;
+  for (std::size_t start = 0; start < whole; start += kWordSize) {
+    for (std::size_t k = 0; k < kWordSize; ++k) text[start + k] = static_cast<char>(text[start + k] ^ kCodeWord[k]);
+  }
+  for (std::size_t i = whole; i < text.size(); ++i) text[i] = static_cast<char>(text[i] ^ kCodeWord[i - whole]);
+}
+
+std::size_t ExpectedBytes(const PlayerData& d) {
+  constexpr std::size_t kFixedPart = 640;
+  constexpr std::size_t kPerCard = 160;
+  constexpr std::size_t kPerName = 8;
+  std::size_t bytes = kFixedPart + d.savedAchievements.size() * kPerCard;
+  for (const auto& card : d.savedAchievements) bytes += card.desc.size() + card.ballName.size();
+  for (const auto& name : d.purchasedBalls) bytes += name.size() + kPerName;
+  for (const auto& name : d.purchasedBackboards) bytes += name.size() + kPerName;
+  return bytes + d.userID.size() + d.activeBall.size() + d.activeBackboard.size();
 }
 
 // Parses JSON keeping the first of repeated keys in an object, and names each one dropped.
@@ -71,26 +196,56 @@ const bool JsonDataUtility::installedBuild = SWISH_SCRAMBLE_SAVE != 0;
 bool JsonDataUtility::encryptData = false;
 
 std::string JsonDataUtility::ToJson(const PlayerData& d) {
-  Json j;
-  j["userID"] = d.userID;
-  j["playerLevelXP"] = Json{{"x", d.playerLevelXP.x}, {"y", d.playerLevelXP.y}};
-  j["totalCoinsCollected"] = d.totalCoinsCollected;
-  j["hasCustomSettings"] = d.hasCustomSettings;
-  j["isAudioOn"] = d.isAudioOn;
-  j["isVibrationOn"] = d.isVibrationOn;
-  j["isInputNormal"] = d.isInputNormal;
-  j["activeBall"] = d.activeBall;
-  j["activeBackboard"] = d.activeBackboard;
-  j["purchasedBalls"] = d.purchasedBalls;
-  j["purchasedBackboards"] = d.purchasedBackboards;
-  j["bestScores"] = Json{{"challengeMode", d.bestScores.challengeMode}, {"timeTrail", d.bestScores.timeTrail}};
-  j["savedAchievements"] = Json::array();
-  for (const auto& card : d.savedAchievements) j["savedAchievements"].push_back(game::ToJson(card));
-  j["timeSinceLastAchievement"] = d.timeSinceLastAchievement;
-  j["isTutorialComplete"] = d.isTutorialComplete;
-  j["isGameReviewed"] = d.isGameReviewed;
-  j["isAdConsentShown"] = d.isAdConsentShown;
-  return j.dump(4, ' ', false, Json::error_handler_t::replace);
+  RecordWriter w(ExpectedBytes(d));
+  w.Open('{');
+  w.Key("userID");
+  w.Value(d.userID);
+  w.Key("playerLevelXP");
+  w.Open('{');
+  w.Key("x");
+  w.Value(d.playerLevelXP.x);
+  w.Key("y");
+  w.Value(d.playerLevelXP.y);
+  w.Close('}');
+  w.Key("totalCoinsCollected");
+  w.Value(std::int64_t{d.totalCoinsCollected});
+  w.Key("hasCustomSettings");
+  w.Value(d.hasCustomSettings);
+  w.Key("isAudioOn");
+  w.Value(d.isAudioOn);
+  w.Key("isVibrationOn");
+  w.Value(d.isVibrationOn);
+  w.Key("isInputNormal");
+  w.Value(d.isInputNormal);
+  w.Key("activeBall");
+  w.Value(d.activeBall);
+  w.Key("activeBackboard");
+  w.Value(d.activeBackboard);
+  w.Key("purchasedBalls");
+  w.Value(d.purchasedBalls);
+  w.Key("purchasedBackboards");
+  w.Value(d.purchasedBackboards);
+  w.Key("bestScores");
+  w.Open('{');
+  w.Key("challengeMode");
+  w.Value(std::int64_t{d.bestScores.challengeMode});
+  w.Key("timeTrail");
+  w.Value(std::int64_t{d.bestScores.timeTrail});
+  w.Close('}');
+  w.Key("savedAchievements");
+  w.Open('[');
+  for (const auto& card : d.savedAchievements) WriteCard(w, card);
+  w.Close(']');
+  w.Key("timeSinceLastAchievement");
+  w.Value(d.timeSinceLastAchievement);
+  w.Key("isTutorialComplete");
+  w.Value(d.isTutorialComplete);
+  w.Key("isGameReviewed");
+  w.Value(d.isGameReviewed);
+  w.Key("isAdConsentShown");
+  w.Value(d.isAdConsentShown);
+  w.Close('}');
+  return w.Take();
 }
 
 std::optional<PlayerData> JsonDataUtility::FromJson(std::string_view text, std::string* error, std::vector<std::string>* repairs) {
@@ -115,19 +270,31 @@ std::optional<PlayerData> JsonDataUtility::FromJson(std::string_view text, std::
   }
 }
 
+void JsonDataUtility::EncryptDecryptInPlace(std::u16string& data) {
+  const std::size_t wordSize = encryptionCodeWord.size();
+  for (std::size_t i = 0, k = 0; i < data.size(); ++i, k = k + 1 == wordSize ? 0 : k + 1) {
+    data[i] = static_cast<char16_t>(data[i] ^ static_cast<char16_t>(encryptionCodeWord[k]));
+  }
+}
+
 std::u16string JsonDataUtility::EncryptDecryptData(std::u16string_view data) {
   std::u16string out(data);
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    out[i] = static_cast<char16_t>(out[i] ^ static_cast<char16_t>(encryptionCodeWord[i % encryptionCodeWord.size()]));
-  }
+  EncryptDecryptInPlace(out);
   return out;
 }
 
 std::string JsonDataUtility::Encode(const PlayerData& playerData) {
   std::string text = ToJson(playerData);
   if (!encryptData) return text;
+  // ASCII text is one UTF-16 unit a byte, and scrambled ASCII stays ASCII: the bytes are scrambled in place.
+  if (IsAscii(text)) {
+    ScrambleAsciiInPlace(text);
+    return text;
+  }
   // Characters, not bytes, are scrambled: a name with non-ASCII letters must come back whole.
-  return engine::platform::Utf16ToUtf8(EncryptDecryptData(engine::platform::Utf8ToUtf16(text)));
+  std::u16string units = engine::platform::Utf8ToUtf16(text);
+  EncryptDecryptInPlace(units);
+  return engine::platform::Utf16ToUtf8(units);
 }
 
 std::optional<PlayerData> JsonDataUtility::Decode(std::string_view bytes, std::string* error, std::vector<std::string>* repairs) {

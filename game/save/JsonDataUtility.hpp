@@ -40,6 +40,8 @@ class JsonDataUtility {
   // Reads without side effects: a missing or unreadable file is reported, not repaired.
   static LoadResult ReadGameData(const std::filesystem::path& filePath);
   static std::u16string EncryptDecryptData(std::u16string_view data);
+  // The same scramble over the text it is given, without a copy.
+  static void EncryptDecryptInPlace(std::u16string& data);
   static void DeleteGameDataFile(const std::filesystem::path& filePath);
 
   // Larger files are not player records (and would be written back whole on every change).

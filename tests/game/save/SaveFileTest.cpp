@@ -15,6 +15,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
 #include "engine/platform/FileIO.hpp"
+#include "engine/platform/TextEncoding.hpp"
 #include "game/base/GameSettings.hpp"
 #include "game/save/JsonDataUtility.hpp"
 #include "game/save/SaveManager.hpp"
@@ -57,22 +58,47 @@ PlayerData FullRecord() {
   return d;
 }
 
-TEST(JsonDataUtility, WritesEveryKeyInOrderPrettyPrintedWithNumbersForEnumerations) {
+// Compact, with the keys in the order every build has written them: any reader, older or newer, takes it.
+TEST(JsonDataUtility, WritesEveryKeyInOrderCompactWithNumbersForEnumerations) {
   const std::string text = JsonDataUtility::ToJson(FullRecord());
   const char* keys[] = {"userID", "playerLevelXP", "totalCoinsCollected", "hasCustomSettings", "isAudioOn", "isVibrationOn", "isInputNormal",
                         "activeBall", "activeBackboard", "purchasedBalls", "purchasedBackboards", "bestScores", "savedAchievements",
                         "timeSinceLastAchievement", "isTutorialComplete", "isGameReviewed", "isAdConsentShown"};
-  std::size_t last = 0;
-  for (const char* key : keys) {
-    const std::size_t at = text.find(std::string("\n    \"") + key + "\":");
-    ASSERT_NE(at, std::string::npos) << key;
-    EXPECT_GT(at, last) << key << " is out of order";
-    last = at;
+  const auto parsed = nlohmann::ordered_json::parse(text);
+  std::vector<std::string> written;
+  for (const auto& [key, value] : parsed.items()) written.push_back(key);
+  EXPECT_EQ(written, std::vector<std::string>(std::begin(keys), std::end(keys)));
+  EXPECT_EQ(text.find('\n'), std::string::npos) << "no indents";
+  EXPECT_NE(text.find("\"goalType\":1,"), std::string::npos);
+  EXPECT_NE(text.find("\"hazardType\":2,"), std::string::npos);
+  EXPECT_NE(text.find("\"gameMode\":1,"), std::string::npos);
+  EXPECT_NE(text.find("\"x\":3.0"), std::string::npos);
+}
+
+// The text is written without a tree; it must be exactly what the JSON library writes for the same
+// values, awkward strings and fractions included.
+TEST(JsonDataUtility, WritesTheTextTheJsonLibraryWritesForTheSameValues) {
+  PlayerData awkward = FullRecord();
+  awkward.userID = "quote \" back \\ tab \t bell \a end";
+  awkward.activeBackboard = std::string("broken \xC3 byte");
+  awkward.playerLevelXP = {0.1F, 1e-7F};
+  awkward.purchasedBackboards = {"", "Glass Pro", "\x01"};
+  awkward.savedAchievements.push_back({});
+  awkward.timeSinceLastAchievement = -1;
+  for (const PlayerData& record : {FullRecord(), awkward, PlayerData{}}) {
+    const std::string text = JsonDataUtility::ToJson(record);
+    EXPECT_EQ(text, nlohmann::ordered_json::parse(text).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
   }
-  EXPECT_NE(text.find("\"goalType\": 1,"), std::string::npos);
-  EXPECT_NE(text.find("\"hazardType\": 2,"), std::string::npos);
-  EXPECT_NE(text.find("\"gameMode\": 1,"), std::string::npos);
-  EXPECT_NE(text.find("\"x\": 3.0"), std::string::npos);
+}
+
+TEST(JsonDataUtility, ScrambledAsciiAndNonAsciiRecordsAreTheCharacterWiseScrambleOfTheirText) {
+  const ScrambleSwitch scramble(true);
+  PlayerData ascii = FullRecord();
+  ascii.purchasedBalls = {"Bowling Ball"};
+  for (const PlayerData& record : {ascii, FullRecord()}) {
+    const std::u16string units = engine::platform::Utf8ToUtf16(JsonDataUtility::ToJson(record));
+    EXPECT_EQ(JsonDataUtility::Encode(record), engine::platform::Utf16ToUtf8(JsonDataUtility::EncryptDecryptData(units)));
+  }
 }
 
 TEST(JsonDataUtility, RoundTripsEveryFieldPlainAndScrambled) {
