@@ -275,6 +275,7 @@ PanelRefs BuildPanel(engine::World& world) {
   Place(status, {0.5F, 0.0F}, {1000.0F, 70.0F}, {0.0F, 80.0F});
   refs.adStatus = &Text(status, "", Look().type.body, Colors().softText);
   refs.adStatus->color.a = 0.0F;
+  layout::DeveloperOnly(status);
   return refs;
 }
 

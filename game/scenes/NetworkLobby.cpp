@@ -144,7 +144,7 @@ void BuildGate(engine::World& world, GameObject& canvas, MenuManager_Network& me
   menu.cg_watchAdToContinue = world.MakeRef(safe.transform().parent()->gameObject().AddComponent<engine::CanvasGroup>());
   engine::Label& title = Line(safe, "title", "Two Players", {0.5F, 0.78F}, {1000.0F, 170.0F}, 140.0F, palette.gold);
   theme.Shadow(title.gameObject(), theme.shadow.raised);
-  Line(safe, "tagline", "One court. Two devices. One hoop.", {0.5F, 0.71F}, {1000.0F, 70.0F}, theme.type.subtitle, palette.softText).bold = false;
+  Line(safe, "tagline", "One court. Two devices. One hoop.", {0.5F, 0.70F}, {1000.0F, 70.0F}, theme.type.subtitle, palette.softText).bold = false;
 
   GameObject& card = Child(safe, "gateCard");
   Place(card, {0.5F, 0.45F}, {900.0F, 580.0F});
@@ -213,7 +213,7 @@ void BuildClientPage(engine::World& world, GameObject& root, MenuManager_Network
   menu.cg_clientJoinCodePage = world.MakeRef(HiddenGroup(safe.transform().parent()->gameObject()));
   theme.Header(safe, "clientHeading", "Join a friend", {0.5F, kHeadingY}).color = palette.gold;
   Caption(safe, "clientCodeCaption", "Your friend's game code", 0.575F);
-  engine::InputField& code = TextField(world, safe, "clientCodeInputField", {0.5F, 0.49F}, kCodeTextSize * 0.8F, "6-letter code");
+  engine::InputField& code = TextField(world, safe, "clientCodeInputField", {0.5F, 0.49F}, kCodeTextSize * 0.8F, "6-character code");
   menu.clientCodeInputField = world.MakeRef(code);
   theme.Button(safe, "joinGameButton", "Join", SmallPrimary(), {0.5F, 0.38F});
   engine::Label& status = Line(safe, "clientJoinStat", "", {0.5F, 0.27F}, {900.0F, 150.0F}, theme.type.subtitle, palette.text);
@@ -250,6 +250,7 @@ void BuildSharedParts(engine::World& world, GameObject& canvas, MenuManager_Netw
   engine::Label& adStatus = Caption(statusArea, "adStatusLabel", "", 0.975F);
   adStatus.gameObject().GetComponent<engine::RectTransform>()->sizeDelta = {880.0F, 140.0F};
   menu.adStatusLabel = world.MakeRef(adStatus);
+  layout::DeveloperOnly(adStatus.gameObject());
 }
 
 void BuildPlayerNames(engine::World& world, GameObject& canvas, MenuManager_Network& menu) {
