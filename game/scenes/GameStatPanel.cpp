@@ -41,6 +41,8 @@ const Palette& palette = theme.palette;
 
 constexpr float kPanelWidth = 860.0F;
 constexpr float kRingWidth = 8.0F;
+// Inside the patch's two white edges with room to spare, so a long header shrinks clear of them.
+constexpr float kHeaderWidth = kPanelWidth - 2.0F * (28.0F + kRingWidth) - 80.0F;
 
 engine::CanvasGroup& Group(GameObject& object, float alpha, bool takesTaps) {
   auto& group = object.AddComponent<engine::CanvasGroup>();
@@ -333,7 +335,7 @@ void AddGameStatPanel(engine::World& world, const HudRefs& hud) {
 
   // The header and its line ride on the upper half, so they rise as the panel opens.
   GameObject& capRoot = upper.gameObject();
-  panel.headerLabel = world.MakeRef(PanelText(capRoot, "headerLabel", {0.5F, 0.0F}, {800.0F, 120.0F}, {0.0F, -130.0F}, theme.type.heading, palette.text));
+  panel.headerLabel = world.MakeRef(PanelText(capRoot, "headerLabel", {0.5F, 0.0F}, {kHeaderWidth, 120.0F}, {0.0F, -130.0F}, theme.type.heading, palette.text));
   theme.Shadow(panel.headerLabel->gameObject(), theme.shadow.raised);
   engine::Label& line = PanelText(capRoot, "lineLabel", {0.5F, 0.0F}, {760.0F, 70.0F}, {0.0F, -200.0F}, theme.type.subtitle, palette.gold);
   panel.lineLabel = world.MakeRef(line);

@@ -261,6 +261,12 @@ engine::Sequence GameStatUIController::CloseThen(std::function<void()> next) {
   next();
 }
 
+engine::Sequence GameStatUIController::FoldThen(std::function<void()> next) {
+  ToggleStatPanel(false);
+  co_await engine::RealSeconds(2.0F * gameOverPanelSpeed);
+  next();
+}
+
 void GameStatUIController::RestartCurrentLevel() {
   engine::log::Info("restarting game");
   if (GameManager::instance != nullptr) GameManager::instance->isGameOver = true;
@@ -286,7 +292,7 @@ void GameStatUIController::GoHome() {
   }
   if (auto* menu = menuManager.Get()) menu->isMenuShowing = true;
   EndPause();
-  StartSequence(CloseThen([this] {
+  StartSequence(FoldThen([this] {
                   if (auto* menu = menuManager.Get()) menu->ShowMenu();
                   if (GameManager::instance != nullptr) GameManager::instance->LevelEnded();
                 }),
@@ -451,7 +457,7 @@ void GameStatUIController::GoToAchievementScreen() {
     game->activeAchievement.Reset();
     game->isGameOver = true;
   }
-  StartSequence(CloseThen([this] {
+  StartSequence(FoldThen([this] {
                   if (auto* menu = menuManager.Get()) {
                     menu->isMenuShowing = true;
                     menu->ShowMenu();
