@@ -58,10 +58,14 @@ UiRect ScreenBox(const UiPlacement& placement, const UiRect& local) {
   return UiPlacement{placement.toScreen, local}.ScreenBounds();
 }
 
-// The band the text's lines take, in the label's own units.
+// The band the text's lines take, in the label's own units. The top and bottom of a line's band
+// (the font's leading and the room for descenders) seldom hold ink, so a share of each is left out.
 UiRect InkBox(const TextLayoutResult& layout) {
-  UiRect box{{layout.lines.front().left, layout.lines.back().top - layout.lines.back().height},
-             {layout.lines.front().left + layout.lines.front().width, layout.lines.front().top}};
+  constexpr float kBlankShare = 0.15F;
+  const float topBlank = kBlankShare * layout.lines.front().height;
+  const float bottomBlank = kBlankShare * layout.lines.back().height;
+  UiRect box{{layout.lines.front().left, layout.lines.back().top - layout.lines.back().height + bottomBlank},
+             {layout.lines.front().left + layout.lines.front().width, layout.lines.front().top - topBlank}};
   for (const TextLine& line : layout.lines) {
     box.min.x = std::min(box.min.x, line.left);
     box.max.x = std::max(box.max.x, line.left + line.width);
@@ -85,6 +89,27 @@ bool HasArea(const UiRect& box) { return box.size().x > kTouchTolerance && box.s
 
 bool IsBlank(const std::string& text) { return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\n'; }); }
 
+// The images drawn before a text under the same parent: one under the text's centre is its backing
+// (a pill behind a score) and must hold it; any other (an icon, a badge) must stay clear of it.
+void CheckDrawnSiblings(const GameObject& text, const UiRect& ink, glm::vec2 centre, const std::unordered_map<const GameObject*, UiRect>& drawnImages,
+                        std::vector<LayoutFault>& faults) {
+  const Transform* parent = text.transform().parent();
+  if (parent == nullptr) return;
+  const std::string& shown = text.GetComponent<Label>()->text;
+  for (const Transform* sibling : parent->children()) {
+    const GameObject& other = sibling->gameObject();
+    if (&other == &text) return;
+    const auto found = drawnImages.find(&other);
+    if (found == drawnImages.end()) continue;
+    const UiRect& box = found->second;
+    if (box.Contains(centre)) {
+      if (!Inside(ink, box)) faults.push_back({LayoutFaultKind::Overflow, text.Path(), other.Path(), shown});
+    } else if (Gap(ink, box) < -kTouchTolerance) {
+      faults.push_back({LayoutFaultKind::Overlap, text.Path(), other.Path(), shown});
+    }
+  }
+}
+
 }  // namespace
 
 std::string LayoutFault::Describe() const {
@@ -101,22 +126,24 @@ std::vector<LayoutFault> AuditLayout(const World& world, const UiScreen& screen,
   std::vector<LayoutFault> faults;
   std::vector<Drawn> texts;
   std::vector<Drawn> buttons;
-  std::unordered_map<const GameObject*, UiRect> drawnBoxes;
+  std::unordered_map<const GameObject*, UiRect> drawnBoxes;  // the images drawn so far
   VisitUi(world, screen, true, [&](const UiNode& node) {
     if (node.alpha <= 0.0F) return;
     const float scale = node.canvas.ScaleFactor(screen.size);
-    drawnBoxes[&node.object] = node.placement.ScreenBounds();
+    if (node.object.GetComponent<Image>() != nullptr) drawnBoxes[&node.object] = node.placement.ScreenBounds();
     if (auto* label = node.object.GetComponent<Label>(); label != nullptr && label->IsVisible() && !IsBlank(label->text)) {
       const TextLayoutResult& layout = label->Layout(node.placement.rect);
       if (layout.lines.empty()) return;
       if (!TextFits(layout, node.placement.rect)) faults.push_back({LayoutFaultKind::Overflow, node.object.Path(), {}, label->text});
       const UiRect ink = ScreenBox(node.placement, InkBox(layout));
+      const glm::vec2 centre = node.placement.ScreenBounds().center();
       const GameObject* backing = BackingOf(node.object);
       // A caption hung outside the shape it belongs to (its box centred off it) is placed so on purpose.
       const auto found = drawnBoxes.find(backing);
-      if (backing != nullptr && found != drawnBoxes.end() && found->second.Contains(node.placement.ScreenBounds().center()) && !Inside(ink, found->second)) {
+      if (backing != nullptr && found != drawnBoxes.end() && found->second.Contains(centre) && !Inside(ink, found->second)) {
         faults.push_back({LayoutFaultKind::Overflow, node.object.Path(), backing->Path(), label->text});
       }
+      CheckDrawnSiblings(node.object, ink, centre, drawnBoxes, faults);
       texts.push_back({&node.object, PanelOf(node.object), ink, scale, label->text});
     }
     if (auto* button = node.object.GetComponent<Button>(); button != nullptr && button->IsInteractable() && node.interactable) {

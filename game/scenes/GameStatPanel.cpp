@@ -131,11 +131,12 @@ void BuildPauseButton(engine::World& world, GameObject& safe, GameStatUIControll
               true);
   for (const float x : {-16.0F, 16.0F}) {
     GameObject& bar = Child(button, x < 0.0F ? "barLeft" : "barRight");
-    Place(bar, {0.5F, 0.5F}, {18.0F, 56.0F}, {x, 8.0F});
+    Place(bar, {0.5F, 0.5F}, {18.0F, 48.0F}, {x, 14.0F});
     theme.Paint(bar, {.top = palette.text, .cornerRadius = 6.0F});
   }
   GameObject& caption = Child(button, "pauseButtonLabel");
-  Place(caption, {0.5F, 0.0F}, {140.0F, 40.0F}, {0.0F, 26.0F});
+  // Under the bars, clear of them, inside the disc.
+  Place(caption, {0.5F, 0.0F}, {120.0F, 36.0F}, {0.0F, 20.0F});
   panel.pauseButtonLabel = world.MakeRef(theme.Text(caption, "Pause", theme.type.caption, palette.softText));
   panel.pauseButton = world.MakeRef(theme.MakeButton(button, theme.secondaryButton));
 }
