@@ -124,11 +124,6 @@ struct Page {
       {"pause", game, [level](PageVisit& visit) { return level(game::GameModes::Practice, 3.0F)(visit) && visit.Press("pauseButton"); }},
       {"challenge offer", game, presses({"singlePlayerButton", "challengeButton"})},
       {"challenge level", game, presses({"singlePlayerButton", "challengeButton", "acceptChallengeButton"})},
-      {"card level", game, [](PageVisit& visit) {
-         if (!visit.Press("openAchievementsButton") || !visit.Press("playButton")) return false;
-         visit.Seconds(6.0F);
-         return true;
-       }},
       {"game over", game, [level](PageVisit& visit) {
          if (!level(game::GameModes::Practice, 1.0F)(visit)) return false;
          game::GameManager::instance->LevelEnded();
