@@ -52,7 +52,11 @@ constexpr glm::vec2 kNameSize{440.0F, 70.0F};
 constexpr float kNameInset = 60.0F;
 constexpr float kPopUpScale = 1.0F;
 constexpr float kPopUpSpeed = 0.3F;
-constexpr float kPopUpDiameter = 1000.0F;
+// The notice's backing: a card around its message and button (a disc this large showed a jagged rim
+// and left its corners empty).
+constexpr glm::vec2 kPopUpSize{900.0F, 700.0F};
+constexpr glm::vec2 kPopUpOffset{0.0F, 40.0F};  // clear of the page's status line below it
+constexpr float kPopUpCorner = 60.0F;
 
 ButtonStyle BackStyle() {
   ButtonStyle back = theme.secondaryButton;
@@ -274,8 +278,8 @@ NotificationPopUp_Network& BuildPopUp(engine::World& world, GameObject& canvas, 
   Fill(root);
   root.AddComponent<netcode::NetworkObject>().SetSceneObjectId(kPopUpSceneId);
   GameObject& circle = Child(root, "popUpCircle");
-  Place(circle, {0.5F, 0.5F}, glm::vec2(kPopUpDiameter));
-  theme.Paint(circle, {.top = palette.night, .bottom = Darker(palette.night, 0.7F), .cornerRadius = kPopUpDiameter * 0.5F, .edge = palette.glassEdge,
+  Place(circle, {0.5F, 0.5F}, kPopUpSize, kPopUpOffset);
+  theme.Paint(circle, {.top = palette.night, .bottom = Darker(palette.night, 0.7F), .cornerRadius = kPopUpCorner, .edge = palette.glassEdge,
                        .edgeWidth = 6.0F, .shadowDepth = theme.shadow.high});
 
   GameObject& content = Child(root, "popUpCanvasGroup");
