@@ -23,6 +23,7 @@ namespace {
 constexpr const char* kPanelSequence = "StatPanelToggle";
 constexpr const char* kActionSequence = "StatPanelAction";
 constexpr const char* kGameOverSequence = "StatPanelGameOver";
+constexpr const char* kCollectDimSequence = "StatPanelCollectDim";
 
 }  // namespace
 
@@ -355,7 +356,7 @@ void GameStatUIController::ChallengeEnded(AchievementItem& card) {
     ShowButton(noThanksButton, false);
     ShowButton(watchAdToContinueButton, false);
     ShowButton(nextChallengeButton, true);
-    ShowButton(collectRewardButton, true);
+    ShowButton(collectRewardButton, true, !card.isCollected);
     if (rewardLabel) rewardLabel->text = std::to_string(card.rewardValue);
     return;
   }
@@ -444,11 +445,19 @@ void GameStatUIController::CollectReward() {
   if (card == nullptr) return;
   shownRewardCollected_ = true;
   card->CollectCoins();
+  float countSeconds = 0.0F;
   if (auto* counter = countTweener.Get()) {
     counter->targetText = rewardLabel;
     counter->StartTweener(static_cast<float>(card->rewardValue), 0.0F);
+    countSeconds = counter->duration;
   }
+  StartSequence(DimCollectWhenCounted(countSeconds), kCollectDimSequence);
   PlayRewardCollectEfx();
+}
+
+engine::Sequence GameStatUIController::DimCollectWhenCounted(float seconds) {
+  co_await engine::Seconds(seconds);
+  if (auto* button = collectRewardButton.Get()) button->interactable = false;
 }
 
 void GameStatUIController::GoToAchievementScreen() {

@@ -155,6 +155,8 @@ class GameStatUIController : public engine::Component {
   void OnCoinBalance(std::int32_t totalCoinsValue);
   void PlayRewardCollectEfx();
   engine::Sequence SparkleWhenCoinsLand();
+  // Once the reward has counted down, Collect has nothing left to give and stops looking pressable.
+  engine::Sequence DimCollectWhenCounted(float seconds);
   std::int32_t shownBalance_ = 0;
   // The result page's reward was paid: a claimed card leaves the deck while its page still shows.
   bool shownRewardCollected_ = false;

@@ -58,6 +58,7 @@ TEST_F(CardPages, AMetCardShowsVictoryAndItsRewardCountsDownAndPaysOnce) {
   const int shown = std::stoi(panel_->rewardLabel->text);
   EXPECT_GE(shown, 0);
   EXPECT_LT(shown, 5) << "the label ran down to near 0";
+  EXPECT_EQ(Buttons()["collectRewardButton"]["pressable"], false) << "paid, Collect is dimmed";
 }
 
 // From a met card's page to the deck: the deck starts to show as the panel's frame folds away,
