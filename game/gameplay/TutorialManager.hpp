@@ -19,6 +19,8 @@ class TutorialManager : public engine::Component {
   static engine::WorldBroadcast<> TutorialCompletedBroadcast;
 
   static constexpr std::int32_t kTapsPerSide = 3;
+  static constexpr const char* kTapStepLine = "Tap a side to kick the ball";
+  static constexpr const char* kHoopStepLine = "Now drop it through the hoop";
 
   bool isTutorialCompleted = false;
   bool enableHoop = false;
@@ -31,6 +33,9 @@ class TutorialManager : public engine::Component {
   engine::Ref<engine::CanvasGroup> rightHint;
   engine::Ref<engine::Label> leftHintCount;
   engine::Ref<engine::Label> rightHintCount;
+  // One short line for the step under way ("Tap a side to kick the ball"), hidden with its pill
+  // between steps.
+  engine::Ref<engine::Label> stepLine;
   std::int32_t userTap = 0;
   GameModes userInitiatedGameMode = GameModes::Challenge;
 
@@ -51,6 +56,7 @@ class TutorialManager : public engine::Component {
   // The saved-flag check of the first frame and of every level start; true when the tutorial must run.
   bool PrepareTutorial();
   void SetTutorialObjActive(bool active) const;
+  void ShowStepLine() const;
   engine::Sequence TutorialSequence();
   engine::Sequence CompletionSequence();
 };

@@ -72,6 +72,7 @@ void AddTutorial(engine::World& world, const HudRefs& hud) {
   tutorial.rightHint = hud.rightHint;
   tutorial.leftHintCount = hud.leftHintCount;
   tutorial.rightHintCount = hud.rightHintCount;
+  tutorial.stepLine = hud.tutorialStepLine;
   holder.SetActive(true);
 }
 

@@ -268,6 +268,15 @@ void BuildTutorial(engine::World& world, GameObject& screen, HudRefs& hud) {
   dashes.fillReversed = true;
   dashes.fillAmount = 0.0F;
   hud.dashedLine = world.MakeRef(dashes);
+
+  // What the lit marks ask for, in words, on a pill in the open court below the hints.
+  GameObject& step = Child(overlay, "tutorialStep");
+  Place(step, {0.5F, 0.42F}, {860.0F, 100.0F});
+  Art(step, palette.labelBacking, 50.0F);
+  step.AddComponent<engine::CanvasGroup>().blocksRaycasts = false;
+  GameObject& stepText = Child(step, "tutorialStepLine");
+  Fill(stepText, {30.0F, 0.0F}, {30.0F, 0.0F});
+  hud.tutorialStepLine = world.MakeRef(theme.Text(stepText, "", theme.type.subtitle, palette.text));
   overlay.SetActive(false);
 }
 
