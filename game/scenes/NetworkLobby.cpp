@@ -172,6 +172,7 @@ void BuildMainPage(engine::World& world, GameObject& root, MenuManager_Network& 
   BackButton(safe, "mainBackButton");
   engine::Label& ip = Caption(safe, "ipText", "", 0.0F);
   ip.fontSize = theme.type.caption;
+  layout::DeveloperOnly(ip.gameObject());
   ipText = &ip;
 }
 
