@@ -72,6 +72,7 @@ std::string UsageText() {
          "                       interstitialDelay, adapters (NAME:ready+NAME:notready), consentUpdateError,\n"
          "                       consentFormError, consentLatency\n"
          "  --analytics on|off   off: the analytics log reports its dependencies unavailable\n"
+         "  --developer-text     show the services' and ads' status labels meant for developers\n"
          "  --log-level LEVEL    debug, info, warn, error or off\n"
          "  --version            print the version\n"
          "  --help               print this help\n";
@@ -168,6 +169,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         if (*v != "on" && *v != "off") result.error = fmt::format("--analytics must be on or off, not '{}'", *v);
         o.analyticsEnabled = *v != "off";
       }
+    } else if (arg == "--developer-text") {
+      o.developerText = true;
     } else if (arg == "--log-level") {
       if (const auto* v = value(i); v != nullptr && !engine::log::ParseLevel(*v, o.logLevel)) {
         result.error = fmt::format("--log-level must be debug, info, warn, error or off, not '{}'", *v);

@@ -39,6 +39,7 @@ struct AppOptions {
   std::int64_t clockOffsetSeconds = 0;
   std::string adsSettings;  // "KEY=VALUE,..." for the house ads, over ads_settings.json
   bool analyticsEnabled = true;
+  bool developerText = false;
   // Taken as the command line is read, at the very start of the program: the start-up figure counts from it.
   std::chrono::steady_clock::time_point launchTime = std::chrono::steady_clock::now();
 };

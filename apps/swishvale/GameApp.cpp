@@ -68,6 +68,7 @@ bool GameApp::Boot() {
   settings.clockOffset = options_.clockOffsetSeconds * engine::platform::kTicksPerSecond;
   settings.adsSettings = options_.adsSettings;
   settings.analyticsEnabled = options_.analyticsEnabled;
+  settings.developerText = options_.developerText;
   engine::TweenManager::For(world_);
   engine::AudioSystem::For(world_, options_.headless ? engine::AudioOutput::Null : engine::AudioOutput::Device);
   if (!window_.Open(options_)) return false;

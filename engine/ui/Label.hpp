@@ -17,6 +17,9 @@ class Label final : public Component {
   bool richText = true;
   bool wrap = true;
   float lineSpacing = 1.0F;
+  // Text that would run out of its box shrinks, down to this share of its size; a line that still
+  // does not fit then wraps. 1 keeps the size whatever the box.
+  float minFitScale = 0.6F;
   HorizontalAlignment alignment = HorizontalAlignment::Center;
   VerticalAlignment verticalAlignment = VerticalAlignment::Middle;
   // Text seldom should stop a tap reaching the game, so labels let the pointer through by default.
@@ -25,7 +28,7 @@ class Label final : public Component {
   bool caretVisible = false;
 
   [[nodiscard]] TextLayoutSettings LayoutSettings() const;
-  // Laid out again only when the text, its settings or the box change.
+  // Laid out again only when the text, its settings or the box change; shrunk to fit (see minFitScale).
   [[nodiscard]] const TextLayoutResult& Layout(const UiRect& box);
   // The room the text takes unwrapped (only its own line breaks), in canvas units: for a backing
   // that must hold it.
@@ -42,6 +45,7 @@ class Label final : public Component {
     UiRect box;
     const FontFace* face = nullptr;
   };
+  [[nodiscard]] TextLayoutResult Fit(const TextLayoutSettings& settings, const UiRect& box, const TextFonts& faces) const;
   [[nodiscard]] bool CacheMatches(const TextLayoutSettings& settings, const UiRect& box, const FontFace* face) const;
 
   CacheKey cacheKey_;

@@ -81,12 +81,22 @@ const FontFace* TextFonts::For(bool wantBold) const {
   return wanted != nullptr ? wanted : (wantBold ? regular : bold);
 }
 
+bool TextFits(const TextLayoutResult& layout, const UiRect& box) {
+  constexpr float kRounding = 0.5F;
+  constexpr float kLineSlack = 0.2F;
+  if (layout.lines.empty()) return true;
+  const float lineHeight = layout.size.y / static_cast<float>(layout.lines.size());
+  return layout.size.x <= box.size().x + kRounding && layout.size.y <= box.size().y + kLineSlack * lineHeight + kRounding;
+}
+
 TextLayoutResult LayoutText(std::string_view text, const TextLayoutSettings& settings, const UiRect& box, const TextFonts& fonts) {
   TextLayoutResult result;
   if (fonts.For(true) == nullptr) return result;
-  const std::vector<StyledChar> chars = ParseRichText(text, settings.style, settings.markup);
+  std::vector<StyledChar> chars = ParseRichText(text, settings.style, settings.markup);
+  for (StyledChar& c : chars) c.style.size *= settings.scale;
   const Measurer measure(chars, fonts);
-  const std::vector<LineSpan> spans = BreakLines(chars, measure, settings.style.size, settings.wrap, box.size().x);
+  const float baseSize = settings.style.size * settings.scale;
+  const std::vector<LineSpan> spans = BreakLines(chars, measure, baseSize, settings.wrap, box.size().x);
 
   struct LineBand {
     float height = 0.0F;
@@ -137,13 +147,13 @@ TextLayoutResult LayoutText(std::string_view text, const TextLayoutSettings& set
     }
     line.glyphCount = result.glyphs.size() - line.firstGlyph;
     result.size.x = std::max(result.size.x, line.width);
-    result.caretFoot = {x, line.baseline + fonts.For(settings.style.bold)->lineMetrics().descent * settings.style.size};
+    result.caretFoot = {x, line.baseline + fonts.For(settings.style.bold)->lineMetrics().descent * baseSize};
     top -= line.height;
     result.lines.push_back(line);
   }
   result.size.y = totalHeight;
   const FontFace::LineMetrics& base = fonts.For(settings.style.bold)->lineMetrics();
-  result.caretHeight = (base.ascent - base.descent) * settings.style.size;
+  result.caretHeight = (base.ascent - base.descent) * baseSize;
   return result;
 }
 

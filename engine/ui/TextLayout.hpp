@@ -24,6 +24,8 @@ struct TextLayoutSettings {
   float lineSpacing = 1.0F;  // times the font's own line height
   HorizontalAlignment alignment = HorizontalAlignment::Center;
   VerticalAlignment verticalAlignment = VerticalAlignment::Middle;
+  // Multiplies every size, the markup's own included: how a label shrinks its text to fit.
+  float scale = 1.0F;
 };
 
 struct TextFonts {
@@ -58,6 +60,10 @@ struct TextLayoutResult {
   glm::vec2 caretFoot{0.0F};
   float caretHeight = 0.0F;
 };
+
+// Whether laid text stays inside its box: across exactly, and up and down within a little of the
+// line's own spacing, which the glyphs seldom fill.
+[[nodiscard]] bool TextFits(const TextLayoutResult& layout, const UiRect& box);
 
 // An empty result when no face is given.
 [[nodiscard]] TextLayoutResult LayoutText(std::string_view text, const TextLayoutSettings& settings, const UiRect& box, const TextFonts& fonts);

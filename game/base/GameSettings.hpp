@@ -27,6 +27,9 @@ class GameSettings final : public engine::System {
   std::string adsSettings;
   // False: the analytics SDK reports its dependencies unavailable.
   bool analyticsEnabled = true;
+  // The labels that tell a developer what the services and ads are doing ("Ad Status: ...", the
+  // sign-in line) are drawn only when set; their texts and logs are kept either way.
+  bool developerText = false;
 };
 
 }  // namespace game

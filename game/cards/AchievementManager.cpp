@@ -179,7 +179,11 @@ void AchievementManager::InitializeAchievementItem(AchievementItem& item, const 
   if (auto* label = item.rewardLabel.Get()) label->text = reward;
   if (auto* label = item.ballLabel.Get()) label->text = record.ballName;
   if (auto* label = item.modeLabel.Get()) label->text = std::string(ToString(record.gameMode));
-  if (auto* label = item.hazardLabel.Get()) label->text = std::string(ToString(record.hazardType));
+  if (auto* label = item.hazardLabel.Get()) {
+    label->text = std::string(ToString(record.hazardType));
+    // A card without a hazard says nothing about one.
+    label->gameObject().SetActive(record.hazardType != HazardTypes::None);
+  }
   item.achievementLevelLoader = achievementLevelLoader;
   if (auto* generator = achievenMentGenerator.Get()) generator->achievementitems.push_back(world().MakeRef(item));
   item.InitializeItem();

@@ -138,6 +138,20 @@ void TutorialManager::Update() {
   };
   show(leftPanel, leftHint, leftHintCount);
   show(rightPanel, rightHint, rightHintCount);
+  ShowStepLine();
+}
+
+void TutorialManager::ShowStepLine() const {
+  engine::Label* line = stepLine.Get();
+  if (line == nullptr) return;
+  const bool sideLit = (leftPanel && leftPanel->fillAmount > 0.999F) || (rightPanel && rightPanel->fillAmount > 0.999F);
+  const char* text = "";
+  if (sideLit) text = kTapStepLine;
+  if (enableHoop && !isTutorialCompleted) text = kHoopStepLine;
+  line->text = text;
+  if (engine::Transform* pill = line->gameObject().transform().parent()) {
+    if (auto* group = pill->gameObject().GetComponent<engine::CanvasGroup>()) group->alpha = line->text.empty() ? 0.0F : 1.0F;
+  }
 }
 
 void TutorialManager::TutorialComplete(std::int32_t /*goalValue*/) {
@@ -175,6 +189,7 @@ void TutorialManager::WriteState(nlohmann::ordered_json& state) const {
   state["rightPanel"] = rightPanel ? rightPanel->fillAmount : 0.0F;
   state["dashedLine"] = dashedLine ? dashedLine->fillAmount : 0.0F;
   state["hintControls"] = {leftHintControl ? leftHintControl->text : "", rightHintControl ? rightHintControl->text : ""};
+  state["stepLine"] = stepLine ? stepLine->text : "";
 }
 
 }  // namespace game

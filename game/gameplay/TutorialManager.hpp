@@ -19,6 +19,8 @@ class TutorialManager : public engine::Component {
   static engine::WorldBroadcast<> TutorialCompletedBroadcast;
 
   static constexpr std::int32_t kTapsPerSide = 3;
+  static constexpr const char* kTapStepLine = "Tap a side to kick the ball";
+  static constexpr const char* kHoopStepLine = "Now drop it through the hoop";
 
   bool isTutorialCompleted = false;
   bool enableHoop = false;
@@ -34,6 +36,9 @@ class TutorialManager : public engine::Component {
   // On each tap badge: the key or pad button for that side, when a key or a pad was used last.
   engine::Ref<engine::Label> leftHintControl;
   engine::Ref<engine::Label> rightHintControl;
+  // One short line for the step under way ("Tap a side to kick the ball"), hidden with its pill
+  // between steps.
+  engine::Ref<engine::Label> stepLine;
   std::int32_t userTap = 0;
   GameModes userInitiatedGameMode = GameModes::Challenge;
 
@@ -54,6 +59,7 @@ class TutorialManager : public engine::Component {
   // The saved-flag check of the first frame and of every level start; true when the tutorial must run.
   bool PrepareTutorial();
   void SetTutorialObjActive(bool active) const;
+  void ShowStepLine() const;
   engine::Sequence TutorialSequence();
   engine::Sequence CompletionSequence();
 };

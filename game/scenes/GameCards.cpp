@@ -117,12 +117,13 @@ GameObject& BuildCard(engine::World& world) {
   Place(ball, {0.0F, 0.0F}, {380.0F, 56.0F}, {102.0F, 50.0F});
   item.ballLabel = world.MakeRef(LeftText(ball, "", Look().type.body, Colors().softInk));
 
-  GameObject& hazardIcon = Child(card, "hazardIcon");
-  Place(hazardIcon, {0.0F, 1.0F}, {40.0F, 40.0F}, {316.0F, -44.0F});
-  Art(hazardIcon, Colors().blue, Colors().blueDeep, 8.0F);
+  // The icon hangs off the label's left, so a card without a hazard hides both at once.
   GameObject& hazard = Child(card, "hazardLabel");
   Place(hazard, {0.0F, 1.0F}, {300.0F, 56.0F}, {370.0F, -36.0F});
   item.hazardLabel = world.MakeRef(LeftText(hazard, "None", Look().type.body, Colors().softInk));
+  GameObject& hazardIcon = Child(hazard, "hazardIcon");
+  Place(hazardIcon, {0.0F, 1.0F}, {40.0F, 40.0F}, {-54.0F, -8.0F});
+  Art(hazardIcon, Colors().blue, Colors().blueDeep, 8.0F);
 
   GameObject& reward = Child(card, "reward");
   Place(reward, {1.0F, 1.0F}, {240.0F, 100.0F}, {-40.0F, -28.0F});
@@ -275,6 +276,7 @@ PanelRefs BuildPanel(engine::World& world) {
   Place(status, {0.5F, 0.0F}, {1000.0F, 70.0F}, {0.0F, 80.0F});
   refs.adStatus = &Text(status, "", Look().type.body, Colors().softText);
   refs.adStatus->color.a = 0.0F;
+  layout::DeveloperOnly(status);
   return refs;
 }
 

@@ -74,6 +74,7 @@ void AddTutorial(engine::World& world, const HudRefs& hud) {
   tutorial.rightHintCount = hud.rightHintCount;
   tutorial.leftHintControl = hud.leftHintControl;
   tutorial.rightHintControl = hud.rightHintControl;
+  tutorial.stepLine = hud.tutorialStepLine;
   holder.SetActive(true);
 }
 

@@ -11,6 +11,7 @@
 #include "game/gameplay/LevelOnlyGroup.hpp"
 #include "game/gameplay/SafeArea.hpp"
 #include "game/scenes/Playfield.hpp"
+#include "game/ui/LabelBacking.hpp"
 #include "game/ui/Theme.hpp"
 #include "game/ui/UiLayout.hpp"
 
@@ -72,8 +73,12 @@ void BuildScore(engine::World& world, GameObject& root, HudRefs& hud) {
   Place(scoreBacking, {0.5F, 1.0F}, {300.0F, 190.0F}, {0.0F, kTopRow});
   Art(scoreBacking, palette.hudGlass, 95.0F);
   GameObject& score = Child(holder, "scoreLabel");
-  Place(score, {0.5F, 1.0F}, {520.0F, 220.0F}, {0.0F, kTopRow});
+  // No wider than the room between the pause column and the timer; a longer score shrinks.
+  Place(score, {0.5F, 1.0F}, {380.0F, 220.0F}, {0.0F, kTopRow});
   hud.scoreLabel = world.MakeRef(theme.Text(score, "0", theme.type.display));
+  auto& growing = scoreBacking.AddComponent<LabelBacking>();
+  growing.label = hud.scoreLabel;
+  growing.padding = 30.0F;
   theme.Shadow(score, theme.shadow.raised);
 
   GameObject& feedback = Child(root, "scoreFeedbackCanvas");
@@ -148,7 +153,8 @@ void BuildTapCounter(engine::World& world, GameObject& root, HudRefs& hud) {
 
 void BuildTimer(engine::World& world, GameObject& root, HudRefs& hud) {
   GameObject& timer = Child(root, "timer");
-  Place(timer, {1.0F, 1.0F}, {300.0F, 112.0F}, {-190.0F, kTopRow});
+  // Near the right edge: on a tall screen this canvas is narrower and the score's pill reaches further.
+  Place(timer, {1.0F, 1.0F}, {260.0F, 112.0F}, {-180.0F, kTopRow});
   auto& group = timer.AddComponent<engine::CanvasGroup>();
   group.alpha = 0.0F;
   group.blocksRaycasts = false;
@@ -157,14 +163,15 @@ void BuildTimer(engine::World& world, GameObject& root, HudRefs& hud) {
 
   // A small clock face at the pill's left end.
   GameObject& clock = Child(timer, "timerIcon");
-  Place(clock, {0.0F, 0.5F}, {56.0F, 56.0F}, {58.0F, 0.0F});
-  Art(clock, palette.gold, 29.0F).outlineWidth = 7.0F;
+  Place(clock, {0.0F, 0.5F}, {52.0F, 52.0F}, {44.0F, 0.0F});
+  Art(clock, palette.gold, 26.0F).outlineWidth = 7.0F;
   GameObject& hand = Child(clock, "timerHand");
   Place(hand, {0.5F, 0.5F}, {7.0F, 20.0F}, {0.0F, 7.0F});
   Art(hand, palette.gold, 3.5F);
 
   GameObject& text = Child(timer, "timerText");
-  Fill(text, {92.0F, 0.0F}, {24.0F, 0.0F});
+  // Clear of the clock face, with a gap a reader sees.
+  Fill(text, {86.0F, 0.0F}, {14.0F, 0.0F});
   hud.timerText = world.MakeRef(theme.Text(text, "01 : 00", theme.type.readout));
 }
 
@@ -268,6 +275,15 @@ void BuildTutorial(engine::World& world, GameObject& screen, HudRefs& hud) {
   dashes.fillReversed = true;
   dashes.fillAmount = 0.0F;
   hud.dashedLine = world.MakeRef(dashes);
+
+  // What the lit marks ask for, in words, on a pill in the open court below the hints.
+  GameObject& step = Child(overlay, "tutorialStep");
+  Place(step, {0.5F, 0.42F}, {860.0F, 100.0F});
+  Art(step, palette.labelBacking, 50.0F);
+  step.AddComponent<engine::CanvasGroup>().blocksRaycasts = false;
+  GameObject& stepText = Child(step, "tutorialStepLine");
+  Fill(stepText, {30.0F, 0.0F}, {30.0F, 0.0F});
+  hud.tutorialStepLine = world.MakeRef(theme.Text(stepText, "", theme.type.subtitle, palette.text));
   overlay.SetActive(false);
 }
 

@@ -49,6 +49,7 @@ struct HudRefs {
   engine::Ref<engine::CanvasGroup> leftHint;
   engine::Ref<engine::CanvasGroup> rightHint;
   engine::Ref<engine::Label> leftHintCount;
+  engine::Ref<engine::Label> tutorialStepLine;
   engine::Ref<engine::Label> rightHintCount;
   engine::Ref<engine::Label> leftHintControl;
   engine::Ref<engine::Label> rightHintControl;

@@ -41,6 +41,8 @@ const Palette& palette = theme.palette;
 
 constexpr float kPanelWidth = 860.0F;
 constexpr float kRingWidth = 8.0F;
+// Inside the patch's two white edges with room to spare, so a long header shrinks clear of them.
+constexpr float kHeaderWidth = kPanelWidth - 2.0F * (28.0F + kRingWidth) - 80.0F;
 
 engine::CanvasGroup& Group(GameObject& object, float alpha, bool takesTaps) {
   auto& group = object.AddComponent<engine::CanvasGroup>();
@@ -129,11 +131,12 @@ void BuildPauseButton(engine::World& world, GameObject& safe, GameStatUIControll
               true);
   for (const float x : {-16.0F, 16.0F}) {
     GameObject& bar = Child(button, x < 0.0F ? "barLeft" : "barRight");
-    Place(bar, {0.5F, 0.5F}, {18.0F, 56.0F}, {x, 8.0F});
+    Place(bar, {0.5F, 0.5F}, {18.0F, 48.0F}, {x, 14.0F});
     theme.Paint(bar, {.top = palette.text, .cornerRadius = 6.0F});
   }
   GameObject& caption = Child(button, "pauseButtonLabel");
-  Place(caption, {0.5F, 0.0F}, {140.0F, 40.0F}, {0.0F, 26.0F});
+  // Under the bars, clear of them, inside the disc.
+  Place(caption, {0.5F, 0.0F}, {120.0F, 36.0F}, {0.0F, 20.0F});
   panel.pauseButtonLabel = world.MakeRef(theme.Text(caption, "Pause", theme.type.caption, palette.softText));
   panel.pauseButton = world.MakeRef(theme.MakeButton(button, theme.secondaryButton));
 }
@@ -333,7 +336,7 @@ void AddGameStatPanel(engine::World& world, const HudRefs& hud) {
 
   // The header and its line ride on the upper half, so they rise as the panel opens.
   GameObject& capRoot = upper.gameObject();
-  panel.headerLabel = world.MakeRef(PanelText(capRoot, "headerLabel", {0.5F, 0.0F}, {800.0F, 120.0F}, {0.0F, -130.0F}, theme.type.heading, palette.text));
+  panel.headerLabel = world.MakeRef(PanelText(capRoot, "headerLabel", {0.5F, 0.0F}, {kHeaderWidth, 120.0F}, {0.0F, -130.0F}, theme.type.heading, palette.text));
   theme.Shadow(panel.headerLabel->gameObject(), theme.shadow.raised);
   engine::Label& line = PanelText(capRoot, "lineLabel", {0.5F, 0.0F}, {760.0F, 70.0F}, {0.0F, -200.0F}, theme.type.subtitle, palette.gold);
   panel.lineLabel = world.MakeRef(line);

@@ -52,7 +52,11 @@ constexpr glm::vec2 kNameSize{440.0F, 70.0F};
 constexpr float kNameInset = 60.0F;
 constexpr float kPopUpScale = 1.0F;
 constexpr float kPopUpSpeed = 0.3F;
-constexpr float kPopUpDiameter = 1000.0F;
+// The notice's backing: a card around its message and button (a disc this large showed a jagged rim
+// and left its corners empty).
+constexpr glm::vec2 kPopUpSize{900.0F, 700.0F};
+constexpr glm::vec2 kPopUpOffset{0.0F, 40.0F};  // clear of the page's status line below it
+constexpr float kPopUpCorner = 60.0F;
 
 ButtonStyle BackStyle() {
   ButtonStyle back = theme.secondaryButton;
@@ -144,7 +148,7 @@ void BuildGate(engine::World& world, GameObject& canvas, MenuManager_Network& me
   menu.cg_watchAdToContinue = world.MakeRef(safe.transform().parent()->gameObject().AddComponent<engine::CanvasGroup>());
   engine::Label& title = Line(safe, "title", "Two Players", {0.5F, 0.78F}, {1000.0F, 170.0F}, 140.0F, palette.gold);
   theme.Shadow(title.gameObject(), theme.shadow.raised);
-  Line(safe, "tagline", "One court. Two devices. One hoop.", {0.5F, 0.71F}, {1000.0F, 70.0F}, theme.type.subtitle, palette.softText).bold = false;
+  Line(safe, "tagline", "One court. Two devices. One hoop.", {0.5F, 0.70F}, {1000.0F, 70.0F}, theme.type.subtitle, palette.softText).bold = false;
 
   GameObject& card = Child(safe, "gateCard");
   Place(card, {0.5F, 0.45F}, {900.0F, 580.0F});
@@ -168,6 +172,7 @@ void BuildMainPage(engine::World& world, GameObject& root, MenuManager_Network& 
   BackButton(safe, "mainBackButton");
   engine::Label& ip = Caption(safe, "ipText", "", 0.0F);
   ip.fontSize = theme.type.caption;
+  layout::DeveloperOnly(ip.gameObject());
   ipText = &ip;
 }
 
@@ -214,7 +219,7 @@ void BuildClientPage(engine::World& world, GameObject& root, MenuManager_Network
   menu.cg_clientJoinCodePage = world.MakeRef(HiddenGroup(safe.transform().parent()->gameObject()));
   theme.Header(safe, "clientHeading", "Join a friend", {0.5F, kHeadingY}).color = palette.gold;
   Caption(safe, "clientCodeCaption", "Your friend's game code", 0.575F);
-  engine::InputField& code = TextField(world, safe, "clientCodeInputField", {0.5F, 0.49F}, kCodeTextSize * 0.8F, "6-letter code");
+  engine::InputField& code = TextField(world, safe, "clientCodeInputField", {0.5F, 0.49F}, kCodeTextSize * 0.8F, "6-character code");
   menu.clientCodeInputField = world.MakeRef(code);
   theme.Button(safe, "joinGameButton", "Join", SmallPrimary(), {0.5F, 0.38F});
   engine::Label& status = Line(safe, "clientJoinStat", "", {0.5F, 0.27F}, {900.0F, 150.0F}, theme.type.subtitle, palette.text);
@@ -251,6 +256,7 @@ void BuildSharedParts(engine::World& world, GameObject& canvas, MenuManager_Netw
   engine::Label& adStatus = Caption(statusArea, "adStatusLabel", "", 0.975F);
   adStatus.gameObject().GetComponent<engine::RectTransform>()->sizeDelta = {880.0F, 140.0F};
   menu.adStatusLabel = world.MakeRef(adStatus);
+  layout::DeveloperOnly(adStatus.gameObject());
 }
 
 void BuildPlayerNames(engine::World& world, GameObject& canvas, MenuManager_Network& menu) {
@@ -280,8 +286,8 @@ NotificationPopUp_Network& BuildPopUp(engine::World& world, GameObject& canvas, 
   veilGroup.alpha = 0.0F;
   veilGroup.interactable = veilGroup.blocksRaycasts = false;
   GameObject& circle = Child(root, "popUpCircle");
-  Place(circle, {0.5F, 0.5F}, glm::vec2(kPopUpDiameter));
-  theme.Paint(circle, {.top = palette.night, .bottom = Darker(palette.night, 0.7F), .cornerRadius = kPopUpDiameter * 0.5F, .edge = palette.glassEdge,
+  Place(circle, {0.5F, 0.5F}, kPopUpSize, kPopUpOffset);
+  theme.Paint(circle, {.top = palette.night, .bottom = Darker(palette.night, 0.7F), .cornerRadius = kPopUpCorner, .edge = palette.glassEdge,
                        .edgeWidth = 6.0F, .shadowDepth = theme.shadow.high});
 
   GameObject& content = Child(root, "popUpCanvasGroup");

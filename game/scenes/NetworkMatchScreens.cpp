@@ -157,11 +157,12 @@ void BuildWinnerPage(engine::World& world, GameObject& canvas, WinnerPageManager
   GameObject& pre = Child(card, "cg_preRematchPanel");
   Place(pre, {0.5F, 0.0F}, {kCardWidth, 420.0F}, {0.0F, 40.0F});
   winner.cg_preRematchPanel = world.MakeRef(HiddenGroup(pre));
-  engine::Button& rematch = theme.Button(pre, "rematchButton", "Rematch", Sized(theme.primaryButton, {560.0F, 150.0F}, theme.type.cardTitle),
-                                         {0.5F, 0.68F});
+  // Centred on their anchors: pivoted at them, the two met.
+  engine::Button& rematch = Centred(theme.Button(pre, "rematchButton", "Rematch", Sized(theme.primaryButton, {560.0F, 150.0F}, theme.type.cardTitle),
+                                                 {0.5F, 0.68F}));
   winner.rematchButton = world.MakeRef(rematch);
-  engine::Button& home = theme.Button(pre, "winnerHomeButton", "Home", Sized(theme.secondaryButton, {400.0F, 120.0F}, theme.type.body + 6.0F),
-                                      {0.5F, 0.22F});
+  engine::Button& home = Centred(theme.Button(pre, "winnerHomeButton", "Home", Sized(theme.secondaryButton, {400.0F, 120.0F}, theme.type.body + 6.0F),
+                                              {0.5F, 0.22F}));
 
   GameObject& confirm = Child(card, "cg_rematchConfimrationPanel");
   Place(confirm, {0.5F, 0.0F}, {kCardWidth, 420.0F}, {0.0F, 40.0F});

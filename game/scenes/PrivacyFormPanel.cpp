@@ -81,11 +81,11 @@ void PrivacyFormPanel::Open(AdPersonalisation current, Controls controls) {
 
   const bool personalised = current == AdPersonalisation::Personalised;
   const bool notPersonalised = current == AdPersonalisation::NonPersonalised;
-  Choice(panel, "personalisedAdsButton", "Personalised ads", "Promos picked for you", 390.0F, personalised).onClick.Subscribe([this] {
+  Choice(panel, "personalisedAdsButton", "Personalised ads", "Promos picked for you", 400.0F, personalised).onClick.Subscribe([this] {
     // A copy: the call may dismiss this screen and its controls.
     if (const auto choose = controls_.choose) choose(AdPersonalisation::Personalised);
   });
-  Choice(panel, "nonPersonalisedAdsButton", "Not personalised", "The same promos for everyone", 200.0F, notPersonalised).onClick.Subscribe([this] {
+  Choice(panel, "nonPersonalisedAdsButton", "Not personalised", "The same promos for everyone", 190.0F, notPersonalised).onClick.Subscribe([this] {
     // A copy: the call may dismiss this screen and its controls.
     if (const auto choose = controls_.choose) choose(AdPersonalisation::NonPersonalised);
   });

@@ -203,12 +203,13 @@ void AddServicesScreens(engine::World& world, const HudRefs& hud) {
   if (GameObject* menuPage = world.Find("multiPlayerPage")) {
     // A row of their own under the shop and settings row, either side of the resting ball.
     const ButtonStyle small = Sized(theme.secondaryButton, {420.0F, 120.0F});
-    leaderboardButton = &Pill(*menuPage, "leaderboardButton", "Leaderboards", small, {0.5F, 0.105F}, {-260.0F, 0.0F});
-    reviewButton = &Pill(*menuPage, "reviewButton", "Rate us", small, {0.5F, 0.105F}, {260.0F, 0.0F});
+    leaderboardButton = &Pill(*menuPage, "leaderboardButton", "Leaderboards", small, {0.5F, 0.09F}, {-260.0F, 0.0F});
+    reviewButton = &Pill(*menuPage, "reviewButton", "Rate us", small, {0.5F, 0.09F}, {260.0F, 0.0F});
     GameObject& debug = Child(*menuPage, "leaderboardDebugLabel");
     Place(debug, {0.5F, 0.03F}, {1000.0F, 60.0F});
     debugLabel = &theme.Text(debug, "", theme.type.caption, palette.softText);
     debugLabel->bold = false;
+    layout::DeveloperOnly(debug);
   } else {
     engine::log::Error("AddServicesScreens: the menu's first page is missing; no leaderboard or review button");
   }

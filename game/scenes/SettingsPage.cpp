@@ -35,8 +35,8 @@ constexpr glm::vec2 kAccessCardSize{900.0F, 1200.0F};
 
 ButtonStyle Toggle() {
   ButtonStyle style = theme.secondaryButton;
-  style.size = {720.0F, 140.0F};
-  style.surface.cornerRadius = 70.0F;
+  style.size = {720.0F, 124.0F};
+  style.surface.cornerRadius = 62.0F;
   style.labelSize = theme.type.cardTitle;
   return style;
 }
@@ -135,13 +135,13 @@ void AddSettingsPage(engine::World& world, const HudRefs& hud) {
     label = world.MakeRef(*button.gameObject().transform().children().back()->gameObject().GetComponent<engine::Label>());
     return world.MakeRef(button);
   };
-  settings.audioButton = toggleButton("audioButton", 0.8F, settings.audioLabel);
-  settings.vibrationButton = toggleButton("vibrationButton", 0.675F, settings.vibrationLabel);
+  settings.audioButton = toggleButton("audioButton", 0.81F, settings.audioLabel);
+  settings.vibrationButton = toggleButton("vibrationButton", 0.68F, settings.vibrationLabel);
   settings.inputButton = toggleButton("inputButton", 0.55F, settings.inputLabel);
   ButtonStyle half = toggle;
-  half.size.x = 350.0F;
-  settings.creditsButton = world.MakeRef(Centred(theme.Button(card, "creditsButton", "Credits", half, {0.3F, 0.425F})));
-  engine::Button& privacy = Centred(theme.Button(card, "privacyButton", "Privacy", half, {0.7F, 0.425F}));
+  half.size.x = 340.0F;
+  settings.creditsButton = world.MakeRef(Centred(theme.Button(card, "creditsButton", "Credits", half, {0.27F, 0.42F})));
+  engine::Button& privacy = Centred(theme.Button(card, "privacyButton", "Privacy", half, {0.73F, 0.42F}));
   settings.privacyButton = world.MakeRef(privacy);
   privacy.onClick.Subscribe([ref = world.MakeRef(settings)] {
     if (SettingsManager* live = ref.Get()) live->OpenConsentForm();

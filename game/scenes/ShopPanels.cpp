@@ -85,7 +85,8 @@ void BuildPage(engine::World& world, const ShopLook& look, ShopScroller& list, S
   GameObject& content = Child(safe, std::string("header_Rect"));
   Fill(content);
   panel.header_Rect = world.MakeRef(*content.GetComponent<engine::RectTransform>());
-  theme.Header(content, "heading", look.heading, {0.5F, 0.8F}).color = palette.text;
+  // Above the coin counter, which stays on screen over the shop.
+  theme.Header(content, "heading", look.heading, {0.5F, 0.875F}).color = palette.text;
 
   GameObject& name = Child(content, "nameLabel");
   Place(name, {0.5F, 0.44F}, {900.0F, 100.0F});

@@ -24,6 +24,7 @@ namespace {
 constexpr const char* kPanelSequence = "StatPanelToggle";
 constexpr const char* kActionSequence = "StatPanelAction";
 constexpr const char* kGameOverSequence = "StatPanelGameOver";
+constexpr const char* kCollectDimSequence = "StatPanelCollectDim";
 
 }  // namespace
 
@@ -269,6 +270,12 @@ engine::Sequence GameStatUIController::CloseThen(std::function<void()> next) {
   next();
 }
 
+engine::Sequence GameStatUIController::FoldThen(std::function<void()> next) {
+  ToggleStatPanel(false);
+  co_await engine::RealSeconds(2.0F * gameOverPanelSpeed);
+  next();
+}
+
 void GameStatUIController::RestartCurrentLevel() {
   engine::log::Info("restarting game");
   if (GameManager::instance != nullptr) GameManager::instance->isGameOver = true;
@@ -295,7 +302,7 @@ void GameStatUIController::GoHome() {
   }
   if (auto* menu = menuManager.Get()) menu->isMenuShowing = true;
   EndPause();
-  StartSequence(CloseThen([this] {
+  StartSequence(FoldThen([this] {
                   if (auto* menu = menuManager.Get()) menu->ShowMenu();
                   if (GameManager::instance != nullptr) GameManager::instance->LevelEnded();
                 }),
@@ -358,7 +365,7 @@ void GameStatUIController::ChallengeEnded(AchievementItem& card) {
     ShowButton(noThanksButton, false);
     ShowButton(watchAdToContinueButton, false);
     ShowButton(nextChallengeButton, true);
-    ShowButton(collectRewardButton, true);
+    ShowButton(collectRewardButton, true, !card.isCollected);
     if (rewardLabel) rewardLabel->text = std::to_string(card.rewardValue);
     return;
   }
@@ -447,11 +454,19 @@ void GameStatUIController::CollectReward() {
   if (card == nullptr) return;
   shownRewardCollected_ = true;
   card->CollectCoins();
+  float countSeconds = 0.0F;
   if (auto* counter = countTweener.Get()) {
     counter->targetText = rewardLabel;
     counter->StartTweener(static_cast<float>(card->rewardValue), 0.0F);
+    countSeconds = counter->duration;
   }
+  StartSequence(DimCollectWhenCounted(countSeconds), kCollectDimSequence);
   PlayRewardCollectEfx();
+}
+
+engine::Sequence GameStatUIController::DimCollectWhenCounted(float seconds) {
+  co_await engine::Seconds(seconds);
+  if (auto* button = collectRewardButton.Get()) button->interactable = false;
 }
 
 void GameStatUIController::GoToAchievementScreen() {
@@ -460,7 +475,7 @@ void GameStatUIController::GoToAchievementScreen() {
     game->activeAchievement.Reset();
     game->isGameOver = true;
   }
-  StartSequence(CloseThen([this] {
+  StartSequence(FoldThen([this] {
                   if (auto* menu = menuManager.Get()) {
                     menu->isMenuShowing = true;
                     menu->ShowMenu();

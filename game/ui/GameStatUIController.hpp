@@ -132,6 +132,9 @@ class GameStatUIController : public engine::Component {
   engine::Sequence ShowGameOverWhenOpen();
   // Closes the panel, waits for it to be closed and kLeaveDelaySeconds of game time, then runs next.
   engine::Sequence CloseThen(std::function<void()> next);
+  // Closes the panel and runs next as soon as its frame has folded, while its lines still recede: a
+  // page the player asked for (the menu, the deck) comes up without an empty court between.
+  engine::Sequence FoldThen(std::function<void()> next);
   void WireButton(const engine::Ref<engine::Button>& button, std::function<void()> onClick);
   void SetPage(engine::ObjectHandle page, bool shown);
   void HideAllPages();
@@ -152,6 +155,8 @@ class GameStatUIController : public engine::Component {
   void OnCoinBalance(std::int32_t totalCoinsValue);
   void PlayRewardCollectEfx();
   engine::Sequence SparkleWhenCoinsLand();
+  // Once the reward has counted down, Collect has nothing left to give and stops looking pressable.
+  engine::Sequence DimCollectWhenCounted(float seconds);
   std::int32_t shownBalance_ = 0;
   // The result page's reward was paid: a claimed card leaves the deck while its page still shows.
   bool shownRewardCollected_ = false;

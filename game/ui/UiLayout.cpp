@@ -1,6 +1,7 @@
 #include "game/ui/UiLayout.hpp"
 
 #include "engine/core/World.hpp"
+#include "game/base/GameSettings.hpp"
 
 namespace game::layout {
 
@@ -30,6 +31,11 @@ engine::CanvasGroup& HiddenGroup(engine::GameObject& object) {
 engine::Button& Centred(engine::Button& button) {
   if (auto* rect = button.gameObject().GetComponent<engine::RectTransform>()) rect->pivot = glm::vec2(0.5F);
   return button;
+}
+
+void DeveloperOnly(engine::GameObject& object) {
+  const auto* settings = object.world().FindSystem<GameSettings>();
+  if (settings == nullptr || !settings->developerText) object.SetActive(false);
 }
 
 }  // namespace game::layout

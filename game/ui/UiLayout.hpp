@@ -21,5 +21,8 @@ engine::RectTransform& Fill(engine::GameObject& object, glm::vec2 insetMin = glm
 engine::CanvasGroup& HiddenGroup(engine::GameObject& object);
 // Side by side buttons centre on their anchors (a theme button's pivot is its anchor).
 engine::Button& Centred(engine::Button& button);
+// A label for developers (what the services or ads are doing): kept, but not drawn for players
+// unless the game was started with the developer text on.
+void DeveloperOnly(engine::GameObject& object);
 
 }  // namespace game::layout

@@ -65,6 +65,7 @@ TEST_F(TutorialConsole, AFirstStartIsTaughtBothSidesAndEndsAtTheFirstGoal) {
   Ask("advance 0.6");
   EXPECT_EQ(Prompts(), (std::vector<std::string>{"Tutorial Initiated"}));
   EXPECT_EQ(Ask("state")["HoopManager"]["hoopShown"], false) << "the hoop waits for the tutorial";
+  EXPECT_EQ(Tutorial()["stepLine"], "") << "no words before a side is lit";
 
   Taps(1, 100);  // while the highlights fill: not one of the three
   Ask("advance 1.8");
@@ -72,6 +73,7 @@ TEST_F(TutorialConsole, AFirstStartIsTaughtBothSidesAndEndsAtTheFirstGoal) {
   EXPECT_EQ(tutorial["dashedLine"], 1.0);
   EXPECT_EQ(tutorial["leftPanel"], 1.0);
   EXPECT_EQ(tutorial["userTap"], 0);
+  EXPECT_EQ(tutorial["stepLine"], "Tap a side to kick the ball");
 
   Taps(2, 100);
   EXPECT_EQ(Tutorial()["userTap"], 2);
@@ -92,6 +94,7 @@ TEST_F(TutorialConsole, AFirstStartIsTaughtBothSidesAndEndsAtTheFirstGoal) {
   EXPECT_EQ(tutorial["enableHoop"], false);
   Ask("advance 2.1");
   EXPECT_EQ(Tutorial()["enableHoop"], true);
+  EXPECT_EQ(Tutorial()["stepLine"], "Now drop it through the hoop");
   Ask("advance 1.5");
   EXPECT_EQ(Ask("state")["HoopManager"]["hoopShown"], true) << "the hoop appears once the tutorial lets it";
   EXPECT_EQ(SavedFile()["isTutorialComplete"], false);
@@ -99,6 +102,7 @@ TEST_F(TutorialConsole, AFirstStartIsTaughtBothSidesAndEndsAtTheFirstGoal) {
   const Json played = Ask("autoplay 120");
   ASSERT_EQ(played["goals"], 1) << played.dump();
   EXPECT_EQ(Tutorial()["isTutorialCompleted"], true);
+  EXPECT_EQ(Tutorial()["stepLine"], "") << "the goal ends the words";
   EXPECT_EQ(SavedFile()["isTutorialComplete"], true) << "saved at the goal itself";
   Ask("advance 0.6");
   EXPECT_EQ(Prompts().back(), "Tutorial Completed");

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.hpp"
 #include "game/services/GoogleAdsManager.hpp"
 #include "game/cards/AchievementItem.hpp"
+#include "game/cards/AchievementManager.hpp"
 #include "game/core/GameManager.hpp"
 #include "game/gameplay/CheerPrompts.hpp"
 #include "game/ui/GameStatUIController.hpp"
@@ -57,6 +58,27 @@ TEST_F(CardPages, AMetCardShowsVictoryAndItsRewardCountsDownAndPaysOnce) {
   const int shown = std::stoi(panel_->rewardLabel->text);
   EXPECT_GE(shown, 0);
   EXPECT_LT(shown, 5) << "the label ran down to near 0";
+  EXPECT_EQ(Buttons()["collectRewardButton"]["pressable"], false) << "paid, Collect is dimmed";
+}
+
+// From a met card's page to the deck: the deck starts to show as the panel's frame folds away,
+// with no empty court between.
+TEST_F(CardPages, NextChallengeShowsTheDeckAsThePanelFoldsAway) {
+  Boot();
+  PlayCard(true);
+  EndLevel();
+  ASSERT_EQ(panel_->ShownPage(), "challengeResult");
+  auto* deck = world_->FindFirst<game::AchievementManager>();
+  ASSERT_NE(deck, nullptr);
+  const engine::CanvasGroup* shown = deck->cg_AchievementPanel.Get();
+  ASSERT_NE(shown, nullptr);
+  ASSERT_TRUE(Press("nextChallengeButton"));
+  int frames = 0;
+  while (shown->alpha <= 0.0F && frames < 300) {
+    Frames(1);
+    ++frames;
+  }
+  EXPECT_LE(frames, 40) << "the deck's first frame, in frames of 1/60 s after the press";
 }
 
 TEST_F(CardPages, AFailedCardOffersTheAdOnlyWhenOneIsReady) {

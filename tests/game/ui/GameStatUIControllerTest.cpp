@@ -105,6 +105,32 @@ TEST_F(StatPanel, HomeFromAPausedLevelRestoresTimeBeforeThePanelClosesThenShowsT
   EXPECT_TRUE(Press("singlePlayerButton")) << "the menu is back on its first page";
 }
 
+// Home from the pause page and from the game-over page: the menu comes up as the panel's frame folds,
+// with no empty court between the press and the menu.
+TEST_F(StatPanel, HomeShowsTheMenuAsThePanelFoldsAway) {
+  for (const char* page : {"paused", "gameOver"}) {
+    SCOPED_TRACE(page);
+    Boot();
+    StartLevel(GameModes::TimeTrail);
+    if (std::string(page) == "paused") {
+      ASSERT_TRUE(Press("pauseButton"));
+    } else {
+      Game().LevelEnded();
+    }
+    Seconds(1.5F);
+    ASSERT_EQ(panel_->ShownPage(), page);
+    ASSERT_TRUE(Press(std::string(page) == "paused" ? "pausedHomeButton" : "gameOverHomeButton"));
+    const engine::CanvasGroup* menu = game::MenuManager::instance->cg_foreground.Get();
+    ASSERT_NE(menu, nullptr);
+    int frames = 0;
+    while (menu->alpha <= 0.0F && frames < 120) {
+      Frames(1);
+      ++frames;
+    }
+    EXPECT_LE(frames, 40) << "the menu's first frame, in frames of 1/60 s after the press";
+  }
+}
+
 TEST_F(StatPanel, PauseWhileNoLevelRunsOrDuringTheAnimationChangesNothing) {
   Boot();
   panel_->TogglePause();

@@ -41,4 +41,19 @@ TEST_F(SceneWiring, EveryButtonClicksAndTheCoinHasItsSound) {
   EXPECT_EQ(coin->audioSource->clip->name(), "coin");
 }
 
+// The services' and ads' status lines are for developers: built (their texts kept), drawn only when
+// the game runs with developer text.
+TEST_F(SceneWiring, DeveloperStatusLabelsAreDrawnOnlyWithDeveloperText) {
+  for (const bool developerText : {false, true}) {
+    SCOPED_TRACE(developerText ? "developer text" : "a player's game");
+    developerText_ = developerText;
+    Boot();
+    for (const char* path : {"MenuCanvas/menuForeground/SafeArea/multiPlayerPage/leaderboardDebugLabel", "AchievementCanvas/AchievementPanel/SafeArea/adStatusLabel"}) {
+      const engine::GameObject* label = world_->Find(path);
+      ASSERT_NE(label, nullptr) << path;
+      EXPECT_EQ(label->activeSelf(), developerText) << path;
+    }
+  }
+}
+
 }  // namespace

@@ -33,7 +33,9 @@ class StatPanelTest : public ::testing::Test {
 
   void Boot(const std::function<void(game::PlayerData&)>& prepare = {}) {
     world_ = std::make_unique<engine::World>(1);
-    world_->AddSystem<game::GameSettings>().dataDirectory = dir_.path();
+    auto& settings = world_->AddSystem<game::GameSettings>();
+    settings.dataDirectory = dir_.path();
+    settings.developerText = developerText_;
     input_ = &world_->AddSystem<engine::Input>(glm::ivec2(540, 960));
     engine::AudioSystem::For(*world_, engine::AudioOutput::Null);
     engine::TweenManager::For(*world_);
@@ -80,6 +82,7 @@ class StatPanelTest : public ::testing::Test {
 
   TempDir dir_;
   bool withRenderer_ = false;  // set before Boot
+  bool developerText_ = false;  // set before Boot
   std::unique_ptr<engine::World> world_;
   engine::Input* input_ = nullptr;
   game::GameStatUIController* panel_ = nullptr;

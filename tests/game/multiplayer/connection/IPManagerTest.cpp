@@ -18,6 +18,7 @@ TEST_F(IPManagerScene, ShowsTheLocalAddressAndPointsTheDirectTransportAtItOnTheG
   EXPECT_TRUE(std::regex_match(address, std::regex(R"(\d{1,3}\.\d{1,3}\.\d{1,3}\.\d{1,3})"))) << address;
   Frames(1);
   EXPECT_EQ(IPManager::instance->ipText->text, address);
+  EXPECT_FALSE(IPManager::instance->ipText->gameObject().activeSelf()) << "the address is for developers: kept, not drawn";
   auto* net = world_->FindSystem<netcode::NetworkManager>();
   const auto* direct = dynamic_cast<netcode::EnetTransport*>(net->GetTransport());
   ASSERT_NE(direct, nullptr);
