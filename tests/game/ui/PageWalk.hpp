@@ -23,6 +23,7 @@
 #include "game/base/GameSettings.hpp"
 #include "game/core/GameManager.hpp"
 #include "game/core/SceneLoader.hpp"
+#include "game/save/AccessSettings.hpp"
 #include "game/save/SaveManager.hpp"
 #include "game/scenes/Scenes.hpp"
 #include "support/TempDir.hpp"
@@ -136,11 +137,13 @@ struct Page {
   };
 }
 
-// Every page's faults at one screen size; a page that cannot be reached is a fault of its own.
-[[nodiscard]] inline std::vector<PageFaults> WalkPages(glm::ivec2 screen) {
+// Every page's faults at one screen size, under the player's settings (text size, palette); a page
+// that cannot be reached is a fault of its own.
+[[nodiscard]] inline std::vector<PageFaults> WalkPages(glm::ivec2 screen, const game::AccessSettings& settings = {}) {
   std::vector<PageFaults> result;
   for (const Page& page : GamePages()) {
     TempDir dir;
+    settings.Write(dir.path() / game::AccessSettings::kFileName);
     PageVisit visit(screen, page.scene, dir.path());
     PageFaults found{page.name, {}};
     if (!page.reach(visit)) {
