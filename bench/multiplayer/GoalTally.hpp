@@ -5,7 +5,8 @@
 // was in place); a report with no such passage is a slip of the hoop's own rule (the ring moving onto a
 // ball, a second report of one drop). Each rise of the player's score on the host is matched to the
 // oldest report waiting for it, a goal before a slip. A goal the host never counted was either too
-// late for its round (the host's round ended around it) or lost.
+// late for its round (the host's round ended around it, or before it while the news of the end was
+// still on its way to this phone) or lost.
 #include <deque>
 #include <functional>
 #include <optional>
@@ -59,7 +60,7 @@ class GoalTally {
       : device_(&device), hostScore_(std::move(hostScore)), hostRoundInPlay_(std::move(hostRoundInPlay)) {
     game::Hoop_Network::GoalSuccessBroadcast_Local.In(device.world()).Subscribe([this](std::uint64_t, std::int32_t) {
       ++figures.reported;
-      reports_.push_back({Now()});
+      reports_.push_back({.time = Now(), .hostRoundOver = !hostRoundInPlay_()});
     });
   }
 
@@ -81,6 +82,8 @@ class GoalTally {
  private:
   struct Report {
     double time = 0;
+    // The host's round had ended before this phone heard of it: no claim can reach the host in time.
+    bool hostRoundOver = false;
     std::optional<bool> isGoal;
     bool counted = false;
   };
@@ -130,7 +133,7 @@ class GoalTally {
     ++figures.scored;
     if (report.counted) {
       ++figures.counted;
-    } else if (lastRoundEnd_ >= report.time - kRoundEndBefore && lastRoundEnd_ <= report.time + kRoundEndAfter) {
+    } else if (report.hostRoundOver || (lastRoundEnd_ >= report.time - kRoundEndBefore && lastRoundEnd_ <= report.time + kRoundEndAfter)) {
       ++figures.tooLate;
     } else {
       ++figures.lost;

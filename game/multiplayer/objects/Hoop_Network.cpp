@@ -56,10 +56,14 @@ void Hoop_Network::OnGoalTriggerEnter(engine::Collider& other) {
     engine::log::Warn("Hoop_Network: '{}' entered the goal but is no networked ball; ignored", other.gameObject().name());
     return;
   }
+  // One goal a player at each place of the hoop, as the host judges the other phone's: a hoop still
+  // waiting for the move its goal brings (a move message lost and resent) counts no second drop.
+  if (ball->IsLocalPlayer() && localGoalAtThisPlace) return;
   goalScorerNetworkObj = world().MakeRef(*ball);
   lastGoalScorer = goalScorer;
   engine::log::Info("player id {} made a goal", ball->OwnerClientId());
   if (!ball->IsLocalPlayer()) return;
+  localGoalAtThisPlace = true;
   ++localGoals;
   confetti_.Play(goalParticleSystem, 0);
   GoalSuccessBroadcast_Local.Raise(ball->OwnerClientId(), 1);
@@ -67,6 +71,7 @@ void Hoop_Network::OnGoalTriggerEnter(engine::Collider& other) {
 
 void Hoop_Network::SetRingCollidersActive(bool active) {
   if (engine::GameObject* ring = world().Resolve(torusColliderSet)) ring->SetActive(active);
+  localGoalAtThisPlace = false;
   OpenRing();
 }
 

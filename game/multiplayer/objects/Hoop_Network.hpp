@@ -34,6 +34,8 @@ class Hoop_Network : public netcode::NetworkBehaviour {
   engine::ObjectHandle lastGoalScorer;
   // Goals counted on this phone, for the console.
   std::int32_t localGoals = 0;
+  // This phone's own ball scored where the hoop now is; cleared whenever the ring is switched.
+  bool localGoalAtThisPlace = false;
 
   // A collider entered the goal trigger.
   void OnGoalTriggerEnter(engine::Collider& other);

@@ -230,5 +230,33 @@ TEST_F(SharedHoopOnABadLink, HoopAndScoresStillAgreeAfterGoalsFromBothPhones) {
   EXPECT_EQ(host.Hoops().movesStarted, client.Hoops().movesStarted);
 }
 
+// Over a long link the move a goal brings reaches the scoring phone well after its goal, as a move
+// message lost and resent does over a lossy one: a second drop through the ring that is still there
+// is no second goal on that phone, since the host counts one goal a player at each place.
+class SharedHoopOnALongLink : public SharedHoop {
+ protected:
+  SharedHoopOnALongLink() : SharedHoop({.delay = std::chrono::milliseconds(400)}) {}
+};
+
+TEST_F(SharedHoopOnALongLink, ASecondDropBeforeTheMoveArrivesIsNoSecondGoal) {
+  Connect();
+  StartRound();
+  ASSERT_TRUE(HoopsAgree());
+  ASSERT_TRUE(DropThroughRing(client)) << "the client's ball never scored";
+  // Past the latch of one drop, and the move not yet heard of on the client.
+  Seconds(0.6);
+  ASSERT_FALSE(Moving(client));
+  PlaceAboveRing(client);
+  Seconds(0.5);
+  EXPECT_EQ(client.Hoops().hoop_network->localGoals, 1) << "the client showed a goal the host refuses";
+  ASSERT_TRUE(HoopsAgree());
+  Seconds(1.0);
+  ExpectScores(0, 1);
+  // At the hoop's next place the client's ball scores again.
+  ASSERT_TRUE(DropThroughRing(client)) << "the client's ball never scored at the next place";
+  Seconds(2.0);
+  ExpectScores(0, 2);
+}
+
 }  // namespace
 }  // namespace game::test::playfield
