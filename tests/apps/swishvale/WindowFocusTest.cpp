@@ -77,7 +77,10 @@ TEST(WindowFocus, TheClickThatFocusesTheWindowCounts) {
   const testsupport::TempDir dir;
   testsupport::ChildProcess game({SWISHVALE_BINARY, "--console", "--data-dir", dir.path().string(), "--size", "540x960", "--window-at", "0,0"});
   ASSERT_TRUE(game.Started());
-  ASSERT_EQ(Ask(game, "step 240")["ok"], true);
+  // A windowed game drawn by a software renderer may take its time over the splash on a busy machine.
+  ASSERT_TRUE(game.Send("step 240"));
+  const auto booted = game.ReadLine(std::chrono::seconds(120));
+  ASSERT_TRUE(booted && Json::parse(*booted)["ok"] == true);
   const std::string window = display.Xdotool("search --name Swishvale");
   const std::string root = display.Xdotool("search --maxdepth 0 ''");
   ASSERT_FALSE(window.empty());
