@@ -95,7 +95,7 @@ void CheerPrompts::DressForStreak(std::int32_t streak) {
 
 float CheerPrompts::OpenWidth(const std::string& cheerWords) const {
   const float counted = static_cast<float>(engine::CountUtf8Characters(cheerWords)) * kUnitsPerCharacter;
-  if (!cheerWordsLabel) return counted;
+  if (!cheerWordsLabel || cheerWords.empty()) return counted;
   // Larger text sizes widen the words past their count: the banner opens around them all the same.
   return std::max(counted, cheerWordsLabel.Get()->PreferredSize().x + kWordsPadding);
 }
