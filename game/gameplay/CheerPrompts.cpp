@@ -1,5 +1,6 @@
 #include "game/gameplay/CheerPrompts.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include <glm/vec3.hpp>
@@ -18,6 +19,8 @@ constexpr float kTransitionSeconds = 0.25F;
 constexpr float kHoldSeconds = 1.0F;
 constexpr float kGapSeconds = 0.3F;
 constexpr float kWordsFadeSeconds = 0.1F;
+// Room beside the words, both sides together, when a large text size makes them wider than their count.
+constexpr float kWordsPadding = 60.0F;
 
 }  // namespace
 
@@ -90,13 +93,20 @@ void CheerPrompts::DressForStreak(std::int32_t streak) {
   if (cheerPromptsMusic && cheerPromptsMusic->audioSource) cheerPromptsMusic->audioSource->pitch = StreakLook::Pitch(streak);
 }
 
+float CheerPrompts::OpenWidth(const std::string& cheerWords) const {
+  const float counted = static_cast<float>(engine::CountUtf8Characters(cheerWords)) * kUnitsPerCharacter;
+  if (!cheerWordsLabel || cheerWords.empty()) return counted;
+  // Larger text sizes widen the words past their count: the banner opens around them all the same.
+  return std::max(counted, cheerWordsLabel.Get()->PreferredSize().x + kWordsPadding);
+}
+
 engine::Sequence CheerPrompts::ShowSequence(std::string cheerWords, std::int32_t streak) {
   shownPrompts.push_back(cheerWords);
   if (shownPrompts.size() > kShownHistory) shownPrompts.pop_front();
   if (cheerWordsLabel) cheerWordsLabel->text = cheerWords;
   DressForStreak(streak);
   if (cg) engine::ui::FadeGroup(*cg, 1.0F, {.duration = kTransitionSeconds});
-  ResizeBanner({static_cast<float>(engine::CountUtf8Characters(cheerWords)) * kUnitsPerCharacter, kBannerHeight}, kTransitionSeconds);
+  ResizeBanner({OpenWidth(cheerWords), kBannerHeight}, kTransitionSeconds);
   FadeWords(0.0F, 0.0F, 0.0F);
   FadeWords(1.0F, kWordsFadeSeconds, kTransitionSeconds);
   if (cheerPromptsMusic) cheerPromptsMusic->PlayMusic();

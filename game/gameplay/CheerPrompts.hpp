@@ -52,6 +52,8 @@ class CheerPrompts : public engine::Component {
   engine::Sequence ShowSequence(std::string cheerWords, std::int32_t streak);
   void DressForStreak(std::int32_t streak);
   void ResizeBanner(glm::vec2 size, float duration);
+  // The open banner's width: the text's count of characters, or the words themselves when wider.
+  [[nodiscard]] float OpenWidth(const std::string& cheerWords) const;
   // The words show only on a fully open banner: never cut by its edges as it grows or folds.
   void FadeWords(float alpha, float duration, float delay);
 };

@@ -118,9 +118,12 @@ void HouseAdScreen::Open(const sdk::ads::HouseAdView& view, Controls controls) {
   Fill(badgeLabel);
   theme.Text(badgeLabel, "Ad", theme.type.banner, theme.palette.night);
   GameObject& sponsor = Child(root, "adSponsor");
-  Place(sponsor, {0.0F, 1.0F}, {520.0F, 70.0F}, {240.0F, -70.0F});
+  // Beside the badge, clear of the countdown on a tall phone, and tall enough for a second line: at
+  // the larger text sizes the line wraps under itself rather than running under the countdown.
+  Place(sponsor, {0.0F, 1.0F}, {520.0F, 150.0F}, {240.0F, -70.0F});
   auto& sponsorText = theme.Text(sponsor, "Sponsored by Swishvale", theme.type.banner, theme.palette.softText);
   sponsorText.alignment = engine::HorizontalAlignment::Left;
+  sponsorText.verticalAlignment = engine::VerticalAlignment::Top;
   sponsorText.bold = false;
 
   GameObject& countdown = Child(root, "adCountdown");
@@ -178,10 +181,13 @@ void HouseAdScreen::BuildCard(GameObject& root, const sdk::ads::HouseAdView& vie
   theme.Shadow(headline, theme.shadow.raised);
 
   GameObject& text = Child(card, "adText");
-  Place(text, {0.5F, 1.0F}, {760.0F, 190.0F}, {0.0F, -710.0F});
+  Place(text, {0.5F, 1.0F}, {820.0F, 190.0F}, {0.0F, -710.0F});
   auto& bodyText = theme.Text(text, creative.body, theme.type.banner, theme.palette.softText);
   bodyText.wrap = true;
   bodyText.bold = false;
+  // The card's height is fixed by its artwork and price: at the largest text size the description
+  // takes a little more shrinking to keep to its three lines.
+  bodyText.minFitScale = 0.5F;
 
   if (!creative.price.empty()) {
     GameObject& price = Child(card, "adPrice");

@@ -113,6 +113,17 @@ TEST_F(CheerPromptsTest, BannerWidthFollowsTheCharacterCount) {
   }
 }
 
+// At the largest text size the words outgrow their count of characters; the banner still holds them.
+TEST_F(CheerPromptsTest, BannerOpensAroundWordsWiderThanTheirCount) {
+  engine::Label& words = *prompts_->cheerWordsLabel;
+  words.fontSize = 87.0F;
+  prompts_->ShowCheerPrompt("Get 1 goal");
+  t_.Seconds(0.5);
+  const float wordsWidth = words.PreferredSize().x;
+  ASSERT_GT(wordsWidth, 10 * CheerPrompts::kUnitsPerCharacter) << "the case needs words wider than their count";
+  EXPECT_GT(rect_->sizeDelta.x, wordsWidth);
+}
+
 // A longer clean-shot streak shows a bigger banner in the next colour of the ramp with a higher sting;
 // a plain prompt after it goes back to the first colour and the normal size and pitch.
 TEST_F(CheerPromptsTest, AStreakGrowsTheBannerItsColourAndItsPitch) {
