@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ConsoleGameTest.hpp"
 #include "support/ChildProcess.hpp"
 #include "support/TempDir.hpp"
 
@@ -15,22 +16,8 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-class AccessConsole : public ::testing::Test {
+class AccessConsole : public e2e::ConsoleGameTest {
  protected:
-  void Launch() {
-    game_ = std::make_unique<testsupport::ChildProcess>(
-        std::vector<std::string>{SWISHVALE_BINARY, "--headless", "--console", "--data-dir", dir_.path().string()});
-    ASSERT_TRUE(game_->Started());
-    ASSERT_EQ(Ask("step 240")["ok"], true);
-  }
-  void TearDown() override {
-    Ask("quit");
-    game_->Wait();
-  }
-  Json Ask(const std::string& command) {
-    const auto line = game_->Ask(command);
-    return line ? Json::parse(*line) : Json{{"error", "no answer to " + command}};
-  }
   [[nodiscard]] Json File(const char* name) const {
     std::ifstream file(dir_.path() / name);
     return Json::parse(file, nullptr, false);
@@ -40,9 +27,6 @@ class AccessConsole : public ::testing::Test {
     for (const auto& [key, value] : object.items()) keys.push_back(key);
     return keys;
   }
-
-  testsupport::TempDir dir_;
-  std::unique_ptr<testsupport::ChildProcess> game_;
 };
 
 TEST_F(AccessConsole, EachRowStepsItsSettingIntoTheFileBesideTheSaveAndARestartKeepsThem) {

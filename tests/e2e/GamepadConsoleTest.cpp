@@ -8,29 +8,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ConsoleGameTest.hpp"
 #include "support/ChildProcess.hpp"
+#include "support/SaveFileText.hpp"
 #include "support/TempDir.hpp"
 
 namespace {
 
 using Json = nlohmann::ordered_json;
 
-class GamepadConsole : public ::testing::Test {
+class GamepadConsole : public e2e::ConsoleGameTest {
  protected:
-  void Launch() {
-    game_ = std::make_unique<testsupport::ChildProcess>(
-        std::vector<std::string>{SWISHVALE_BINARY, "--headless", "--console", "--data-dir", dir_.path().string()});
-    ASSERT_TRUE(game_->Started());
-    ASSERT_EQ(Ask("step 240")["ok"], true);
-  }
-  void TearDown() override {
-    Ask("quit");
-    game_->Wait();
-  }
-  Json Ask(const std::string& command) {
-    const auto line = game_->Ask(command);
-    return line ? Json::parse(*line) : Json{{"error", "no answer to " + command}};
-  }
   Json Pad(const std::string& button) { return Ask("pad " + button); }
   Json Focused() { return Ask("state")["FocusRing"]["focusedButton"]; }
   // Steps the focus with the D-pad along the path; where it ends.
@@ -38,13 +26,10 @@ class GamepadConsole : public ::testing::Test {
     for (const std::string& step : path) Pad(step);
     return Focused();
   }
-
-  testsupport::TempDir dir_;
-  std::unique_ptr<testsupport::ChildProcess> game_;
 };
 
 TEST_F(GamepadConsole, AWholeChallengeLevelPlayedWithThePadAloneAndAPadUnpluggedMidLevelPausesIt) {
-  std::ofstream(dir_.path() / "Swishvale_PlayerData.json") << R"({"isTutorialComplete": true, "isAdConsentShown": true})";
+  testsupport::WriteSaveText(dir_.path() / "Swishvale_PlayerData.json", R"({"isTutorialComplete": true, "isAdConsentShown": true})");
   Launch();
   EXPECT_EQ(Ask("pad plug")["ok"], true);
   EXPECT_EQ(Ask("state")["input"]["pads"].size(), 1U);

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ConsoleGameTest.hpp"
 #include "support/ChildProcess.hpp"
 #include "support/TempDir.hpp"
 #include "support/SaveFileText.hpp"
@@ -13,27 +14,9 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-class ModesConsole : public ::testing::Test {
+class ModesConsole : public e2e::ConsoleGameTest {
  protected:
   void SetUp() override { Launch(); }
-  // Boots past the splash, whose fading panel takes taps until 3.5 s.
-  void Launch() {
-    game_ = std::make_unique<testsupport::ChildProcess>(
-        std::vector<std::string>{SWISHVALE_BINARY, "--headless", "--console", "--data-dir", dir_.path().string()});
-    ASSERT_TRUE(game_->Started());
-    ASSERT_EQ(Ask("step 240")["ok"], true);
-  }
-  void TearDown() override {
-    Ask("quit");
-    game_->Wait();
-  }
-  Json Ask(const std::string& command) {
-    const auto line = game_->Ask(command);
-    return line ? Json::parse(*line) : Json{{"error", "no answer to " + command}};
-  }
-
-  testsupport::TempDir dir_;
-  std::unique_ptr<testsupport::ChildProcess> game_;
 };
 
 TEST_F(ModesConsole, ModeStartsALevelOfThatModeAndBadRequestsAreRefused) {
