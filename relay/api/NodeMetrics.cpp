@@ -49,8 +49,10 @@ void NodeMetrics::PublishRelay(const RelayFigures& figures, Clock::time_point no
 
 bool NodeMetrics::RelayLoopRunning(Clock::time_point now) const {
   const std::lock_guard lock(mutex_);
-  return relayPublished_ && now - lastPublish_ <= kLoopSilenceLimit;
+  return LoopRunningLocked(now);
 }
+
+bool NodeMetrics::LoopRunningLocked(Clock::time_point now) const { return relayPublished_ && now - lastPublish_ <= kLoopSilenceLimit; }
 
 void NodeMetrics::CountRequest(std::string_view route, int status, double seconds) {
   const std::lock_guard lock(mutex_);
@@ -101,7 +103,7 @@ std::string NodeMetrics::PrometheusText() const {
   AppendFamily(out, "allocations_created_total", "counter", "Allocations created.");
   AppendValue(out, "allocations_created_total", "", s.allocationsCreated);
   AppendFamily(out, "relay_loop_running", "gauge", "1 while the UDP loop publishes its figures.");
-  AppendValue(out, "relay_loop_running", "", relayPublished_ && Clock::now() - lastPublish_ <= kLoopSilenceLimit ? 1 : 0);
+  AppendValue(out, "relay_loop_running", "", LoopRunningLocked(Clock::now()) ? 1 : 0);
   AppendFamily(out, "http_requests_total", "counter", "Services API requests answered, by route and status.");
   for (const auto& [key, value] : requests_) {
     AppendValue(out, "http_requests_total", fmt::format("{{route=\"{}\",status=\"{}\"}}", key.first, key.second), value);

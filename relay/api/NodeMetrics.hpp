@@ -47,6 +47,8 @@ class NodeMetrics {
     double sum = 0;
     void Observe(double seconds);
   };
+  // With mutex_ held.
+  [[nodiscard]] bool LoopRunningLocked(Clock::time_point now) const;
   static void AppendHistogram(std::string& out, std::string_view name, std::string_view labels, const Histogram& histogram);
 
   mutable std::mutex mutex_;

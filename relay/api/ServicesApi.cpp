@@ -76,10 +76,6 @@ std::string CheckEvent(const Json& event, std::size_t maxEventBytes, AnalyticsEv
   return {};
 }
 
-bool IsLoopbackAddress(std::string_view address) {
-  return address.substr(0, 4) == "127." || address == "::1" || address.substr(0, 11) == "::ffff:127.";
-}
-
 Json EntryJson(const BoardEntry& entry) {
   return Json{{"rank", entry.rank}, {"player", entry.playerId}, {"score", entry.score}};
 }

@@ -128,8 +128,7 @@ std::unique_ptr<ServicesNode> ServicesNode::Start(const ServicesOptions& options
   node->server_ = std::make_unique<ServicesHttpServer>(*node->api_, options.http);
   if (!node->server_->Start(error)) return nullptr;
   const std::string& bind = options.http.bindAddress;
-  const bool loopback = bind.rfind("127.", 0) == 0 || bind == "localhost" || bind == "::1";
-  if (!loopback && !node->server_->Secure()) {
+  if (!IsLoopbackAddress(bind) && !node->server_->Secure()) {
     spdlog::warn("the services API serves plain HTTP on {}: session tokens cross the network unencrypted; give it "
                  "--tls-cert and --tls-key",
                  bind);

@@ -7,10 +7,16 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace relay::api {
 
 inline constexpr std::uint16_t kDefaultServicesPort = 7780;
+
+// Whether an address (a caller's, or the one the API binds) is this machine's own.
+inline bool IsLoopbackAddress(std::string_view address) {
+  return address.substr(0, 4) == "127." || address == "::1" || address.substr(0, 11) == "::ffff:127." || address == "localhost";
+}
 
 struct ServicesLimits {
   std::size_t maxBodyBytes = 64 * 1024;     // of any request body
