@@ -19,6 +19,10 @@ constexpr auto kSilenceSweepInterval = std::chrono::milliseconds(100);
 ConnectionId IdOf(const ENetPeer* peer) {
   return static_cast<ConnectionId>(reinterpret_cast<std::uintptr_t>(peer->data));
 }
+
+enet_uint32 Millis(Duration duration) {
+  return static_cast<enet_uint32>(std::chrono::duration_cast<std::chrono::milliseconds>(duration).count());
+}
 }  // namespace
 
 RelayServer::RelayServer(RelayServerSettings settings, const netcode::Clock& clock)
@@ -101,14 +105,13 @@ void RelayServer::Handle(const void* raw) {
       const ConnectionId id = connectionIds_.Next([this](ConnectionId taken) { return peers_.count(taken) > 0; });
       gate_.Connected({event.peer->address.host, event.peer->address.port});
       event.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
-      const auto timeout = static_cast<enet_uint32>(
-          std::chrono::duration_cast<std::chrono::milliseconds>(settings_.peerTimeout).count());
+      const enet_uint32 timeout = Millis(settings_.peerTimeout);
       // ENet's own reckoning, from reliable packets left unanswered through its ever longer resend
       // intervals, is only the backstop: the silence sweep notices a dead peer first.
       enet_peer_timeout(event.peer, 0, timeout * 2, timeout * 4);
-      enet_peer_ping_interval(event.peer, static_cast<enet_uint32>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                              settings_.keepAliveInterval).count()));
-      peers_[id] = event.peer;
+      // Every peer starts outside a match.
+      enet_peer_ping_interval(event.peer, Millis(settings_.idlePeerTimeout / 2));
+      peers_[id] = Peer{event.peer};
       service_.OnConnect(id, event.peer->address.host);
       break;
     }
@@ -157,19 +160,25 @@ void RelayServer::SweepHalfOpen() {
   }
 }
 
-// ENet sends a peer that has been quiet for half a second a keep-alive, which a live peer answers: one
-// that has answered nothing for the peer timeout is gone (switched off, out of coverage), and its
-// partner hears so at once rather than after ENet's resend intervals have run out.
+// A live peer keeps alive on its own, and the relay pings one that has gone quiet: one that has answered
+// nothing for its limit is gone (switched off, out of coverage), and its partner hears so at once rather
+// than after ENet's resend intervals have run out. A peer whose match has just started may have been
+// quiet for long at the idle beat; its window opens with the match.
 void RelayServer::SweepSilent() {
-  const auto limit = static_cast<enet_uint32>(std::chrono::duration_cast<std::chrono::milliseconds>(settings_.peerTimeout).count());
+  const enet_uint32 matchLimit = Millis(settings_.peerTimeout);
+  const enet_uint32 idleLimit = Millis(settings_.idlePeerTimeout);
   std::vector<ConnectionId> silent;
   for (const auto& [id, peer] : peers_) {
-    if (ENET_TIME_DIFFERENCE(host_->serviceTime, peer->lastReceiveTime) >= limit) silent.push_back(id);
+    enet_uint32 heard = peer.enet->lastReceiveTime;
+    if (peer.inMatch && ENET_TIME_LESS(heard, peer.inMatchSince)) heard = peer.inMatchSince;
+    if (ENET_TIME_DIFFERENCE(host_->serviceTime, heard) >= (peer.inMatch ? matchLimit : idleLimit)) {
+      silent.push_back(id);
+    }
   }
   for (const ConnectionId id : silent) {
     const auto it = peers_.find(id);
     if (it == peers_.end()) continue;
-    ENetPeer* const peer = it->second;
+    ENetPeer* const peer = it->second.enet;
     peers_.erase(it);
     enet_peer_reset(peer);
     service_.OnDisconnect(id);
@@ -188,7 +197,7 @@ void RelayServer::Run(const std::atomic<bool>& stop) {
 
 void RelayServer::Stop() {
   if (!host_) return;
-  for (auto& [id, peer] : peers_) enet_peer_disconnect(peer, static_cast<enet_uint32>(CloseReason::Shutdown));
+  for (auto& [id, peer] : peers_) enet_peer_disconnect(peer.enet, static_cast<enet_uint32>(CloseReason::Shutdown));
   enet_host_flush(host_);
   // Give the notices a moment to be acknowledged, without waiting on peers that are gone.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
@@ -208,12 +217,21 @@ void RelayServer::Send(ConnectionId to, std::uint8_t channel, bool reliable, std
   auto it = peers_.find(to);
   if (it == peers_.end()) return;
   ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
-  if (packet && enet_peer_send(it->second, channel, packet) != 0) enet_packet_destroy(packet);
+  if (packet && enet_peer_send(it->second.enet, channel, packet) != 0) enet_packet_destroy(packet);
 }
 
 void RelayServer::Close(ConnectionId who, CloseReason reason) {
   auto it = peers_.find(who);
-  if (it != peers_.end()) enet_peer_disconnect_later(it->second, static_cast<enet_uint32>(reason));
+  if (it != peers_.end()) enet_peer_disconnect_later(it->second.enet, static_cast<enet_uint32>(reason));
+}
+
+void RelayServer::SetInMatch(ConnectionId who, bool inMatch) {
+  auto it = peers_.find(who);
+  if (it == peers_.end()) return;
+  Peer& peer = it->second;
+  peer.inMatch = inMatch;
+  peer.inMatchSince = host_->serviceTime;
+  enet_peer_ping_interval(peer.enet, Millis(inMatch ? settings_.keepAliveInterval : settings_.idlePeerTimeout / 2));
 }
 
 }  // namespace relay

@@ -69,7 +69,9 @@ void RelayService::OnDisconnect(ConnectionId id) {
   a.peers.erase(connection.peerId);
   // The slot is freed, so the same code admits a client again (a friend who reconnects).
   std::erase_if(a.slots, [&](const Slot& slot) { return slot.connection == id; });
-  if (a.host != 0) SendControl(a.host, RelayPeerLeft{connection.peerId});
+  if (a.host == 0) return;
+  SendControl(a.host, RelayPeerLeft{connection.peerId});
+  if (a.peers.empty()) outbox_.SetInMatch(a.host, false);
 }
 
 void RelayService::OnPacket(ConnectionId id, std::uint8_t channel, bool reliable, std::span<const std::uint8_t> bytes) {
@@ -368,6 +370,8 @@ void RelayService::HandleBind(ConnectionId id, Connection& connection, const Rel
   result.peerId = slot->peerId;
   SendControl(id, result);
   SendControl(a.host, RelayPeerJoined{slot->peerId});
+  outbox_.SetInMatch(id, true);
+  if (a.peers.size() == 1) outbox_.SetInMatch(a.host, true);
 }
 
 void RelayService::HandleKick(Connection& connection, std::uint32_t peer) {

@@ -30,6 +30,9 @@ class RelayOutbox {
   virtual void Send(ConnectionId to, std::uint8_t channel, bool reliable, std::span<const std::uint8_t> bytes) = 0;
   // Closes after what is already queued for the connection.
   virtual void Close(ConnectionId who, CloseReason reason) = 0;
+  // Whether the connection is now in a running match (a bound host with a bound client, or such a
+  // client), which holds it to the short silence limit; outside one it may keep alive slowly.
+  virtual void SetInMatch(ConnectionId who, bool inMatch) = 0;
 };
 
 struct RelayStats {
