@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "netcode/codec/Clock.hpp"
 #include "relay/ConnectGate.hpp"
@@ -83,7 +84,8 @@ class RelayServer final : private RelayOutbox {
   int Screen();
   // Resets half-open peers whose proof has lapsed, so they give their slot back.
   void SweepHalfOpen();
-  void SweepSilent();
+  // Peers in a match on every sweep, idle ones too when idleToo.
+  void SweepSilent(bool idleToo);
 
   RelayServerSettings settings_;
   const netcode::Clock& clock_;
@@ -98,9 +100,11 @@ class RelayServer final : private RelayOutbox {
     std::uint32_t inMatchSince = 0;  // ENet's service time when its match started
   };
   std::unordered_map<ConnectionId, Peer> peers_;
+  std::unordered_set<ConnectionId> inMatch_;  // the peers_ whose inMatch is set
   ConnectionIdCounter connectionIds_;
   netcode::TimePoint lastTick_{};
   netcode::TimePoint lastSilenceSweep_{};
+  netcode::TimePoint lastIdleSilenceSweep_{};
 };
 
 }  // namespace relay
