@@ -122,8 +122,11 @@ class RelayService {
                         const std::string& player);
   // A join code no allocation here or (with a directory) on any node has, and that no node holds.
   std::string ClaimNewJoinCode(const std::string& allocationId);
-  // Whether the player or the address has used up its failed joins; throws RedisError with a directory.
-  bool JoinFailuresUsedUp(const std::string& player, std::uint32_t address);
+  // The player's and the address's allowances of failed joins, as shared with the other nodes.
+  std::vector<SharedBucket> FailedJoinBuckets(const std::string& player, std::uint32_t address) const;
+  // Whether the player or the address has used up its failed joins on a node on its own.
+  bool JoinFailuresUsedUpHere(const std::string& player, std::uint32_t address);
+  // Throws RedisError with a directory.
   void CountFailedJoin(const std::string& player, std::uint32_t address);
   void RefreshClaims();
 
