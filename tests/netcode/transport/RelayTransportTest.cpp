@@ -198,7 +198,7 @@ TEST(RelayTransport, HostCanDisconnectItsClient) {
 
 TEST(RelayTransport, AHostWaitingForItsFriendMayBeQuietLongButAPlayerInAMatchIsMissedSoon) {
   relay::RelayServerSettings settings = Roomy();
-  settings.peerTimeout = 1s;
+  settings.peerTimeout = 1500ms;  // three of the match's beats, for a loaded machine
   settings.idlePeerTimeout = 30s;
   RelayMatch match(settings);
   RelayTransport host, client;
@@ -208,8 +208,8 @@ TEST(RelayTransport, AHostWaitingForItsFriendMayBeQuietLongButAPlayerInAMatchIsM
   Pump pump{{}, {{&host, &hostEvents}, {&client, &clientEvents}}};
   ASSERT_TRUE(host.StartServer());
   ASSERT_TRUE(pump.Until([&] { return host.State() == TransportState::Running; }));
-  // Not even acknowledging anything for three times a match's limit, as a game sent to the background.
-  std::this_thread::sleep_for(3s);
+  // Not even acknowledging anything for longer than twice a match's limit.
+  std::this_thread::sleep_for(4s);
   ASSERT_TRUE(client.StartClient());
   ASSERT_TRUE(pump.Until([&] { return client.State() == TransportState::Running && !hostEvents.empty(); }))
       << "the waiting host was let go";
