@@ -17,6 +17,15 @@ std::string Seconds(std::chrono::seconds seconds) { return std::to_string(second
 
 bool IsOk(const redisReply& reply) { return reply.type == REDIS_REPLY_STATUS; }
 
+// A claim's value is "HOST:PORT ALLOCATION".
+std::optional<DirectoryEntry> EntryOf(const redisReply& reply) {
+  if (reply.type != REDIS_REPLY_STRING) return std::nullopt;
+  const std::string value(reply.str, reply.len);
+  const std::size_t space = value.find(' ');
+  if (space == std::string::npos) return std::nullopt;
+  return DirectoryEntry{value.substr(0, space), value.substr(space + 1)};
+}
+
 }  // namespace
 
 // Commands to Redis run on the relay's own thread: a short timeout keeps a Redis that stalls from
@@ -51,20 +60,28 @@ void JoinCodeDirectory::Release(const std::string& code, const std::string& allo
 }
 
 std::optional<DirectoryEntry> JoinCodeDirectory::Find(const std::string& code) {
-  const RedisReply reply = redis_.Run({"GET", CodeKey(code)});
-  if (reply->type != REDIS_REPLY_STRING) return std::nullopt;
-  const std::string value(reply->str, reply->len);
-  const std::size_t space = value.find(' ');
-  if (space == std::string::npos) return std::nullopt;
-  return DirectoryEntry{value.substr(0, space), value.substr(space + 1)};
+  return EntryOf(*redis_.Run({"GET", CodeKey(code)}));
 }
 
-bool JoinCodeDirectory::TakeShared(const std::string& key, double burst, double perSecond) {
-  return SharedTokenAvailable(redis_, key, burst, perSecond, true);
+JoinLookup JoinCodeDirectory::LookUpJoin(const std::string& code, const std::vector<SharedBucket>& buckets) {
+  std::vector<RedisConnection::Command> commands;
+  for (const SharedBucket& bucket : buckets) {
+    commands.push_back(SharedTokenCommand(bucket.key, bucket.burst, bucket.perSecond, false));
+  }
+  commands.push_back({"GET", CodeKey(code)});
+  const std::vector<RedisReply> replies = redis_.RunAll(commands);
+  JoinLookup lookup;
+  for (std::size_t i = 0; i < buckets.size(); ++i) lookup.anyBucketEmpty |= !SharedTokenWasAvailable(*replies[i]);
+  lookup.entry = EntryOf(*replies.back());
+  return lookup;
 }
 
-bool JoinCodeDirectory::SharedEmpty(const std::string& key, double burst, double perSecond) {
-  return !SharedTokenAvailable(redis_, key, burst, perSecond, false);
+void JoinCodeDirectory::TakeShared(const std::vector<SharedBucket>& buckets) {
+  std::vector<RedisConnection::Command> commands;
+  for (const SharedBucket& bucket : buckets) {
+    commands.push_back(SharedTokenCommand(bucket.key, bucket.burst, bucket.perSecond, true));
+  }
+  redis_.RunAll(commands);
 }
 
 }  // namespace relay

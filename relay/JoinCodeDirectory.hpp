@@ -19,6 +19,18 @@ struct DirectoryEntry {
   std::string allocationId;
 };
 
+// A token bucket counted across every node: a burst, then perSecond.
+struct SharedBucket {
+  std::string key;
+  double burst = 0;
+  double perSecond = 0;
+};
+
+struct JoinLookup {
+  bool anyBucketEmpty = false;
+  std::optional<DirectoryEntry> entry;  // none when no node holds the code
+};
+
 class JoinCodeDirectory {
  public:
   static constexpr std::chrono::seconds kClaimLifetime{60};
@@ -37,11 +49,11 @@ class JoinCodeDirectory {
   void Release(const std::string& code, const std::string& allocationId);
   std::optional<DirectoryEntry> Find(const std::string& code);
 
-  // Takes one from the shared bucket `key` (a burst, then perSecond), counted across every node;
-  // false when it is empty.
-  bool TakeShared(const std::string& key, double burst, double perSecond);
-  // Whether the shared bucket is empty, without taking from it.
-  bool SharedEmpty(const std::string& key, double burst, double perSecond);
+  // Whether any of the buckets is empty (looking, not taking) and where the code is held, asked in one
+  // round trip: a join waits on it.
+  JoinLookup LookUpJoin(const std::string& code, const std::vector<SharedBucket>& buckets);
+  // Takes one from each bucket that has one, in one round trip.
+  void TakeShared(const std::vector<SharedBucket>& buckets);
 
  private:
   std::string ValueOf(const std::string& allocationId) const { return nodeAddress_ + " " + allocationId; }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "netcode/codec/Clock.hpp"
 #include "relay/ConnectGate.hpp"
@@ -31,12 +32,15 @@ struct RelayServerSettings {
   ConnectGateConfig gate;
   // The first connection id handed out (tests start it near the 32-bit wrap).
   ConnectionId firstConnectionId = 1;
-  // A connected peer unheard this long (not even an acknowledgement of the relay's keep-alive) is taken
-  // for gone, and whoever it played with is told.
+  // A peer in a running match unheard this long (not even an acknowledgement of the relay's keep-alive)
+  // is taken for gone, and whoever it played with is told. The window opens no earlier than the match.
   Duration peerTimeout = netcode::kPeerTimeout;
-  // The relay pings a peer only after it has been silent this long. The games send their own
-  // keep-alives twice a second, so a healthy peer costs no ping of the relay's (each is a wake-up and a
-  // pass over every peer); a silent one is still pinged well before the time-out.
+  // The same for a peer in no running match (the lobby's connection, a host waiting for its friend),
+  // which keeps alive slowly: idle peers then cost the relay little more than none.
+  Duration idlePeerTimeout = netcode::kIdlePeerTimeout;
+  // The relay pings a peer in a match only after it has been silent this long (an idle one after half
+  // its window). The games send their own keep-alives, so a healthy peer costs no ping of the relay's
+  // (each is a wake-up and a pass over every peer); a silent one is still pinged well before the time-out.
   Duration keepAliveInterval = std::chrono::milliseconds(1000);
   // The one socket carries every player's traffic: a buffer this large rides out the relay's thread
   // being descheduled for a while instead of dropping datagrams (ENet asks for 256 KB; the system's
@@ -73,13 +77,15 @@ class RelayServer final : private RelayOutbox {
  private:
   void Send(ConnectionId to, std::uint8_t channel, bool reliable, std::span<const std::uint8_t> bytes) override;
   void Close(ConnectionId who, CloseReason reason) override;
+  void SetInMatch(ConnectionId who, bool inMatch) override;
   void Handle(const void* enetEvent);
   // ENet's intercept: every datagram passes the gate before ENet reads it.
   static int Intercept(ENetHost* host, ENetEvent* event);
   int Screen();
   // Resets half-open peers whose proof has lapsed, so they give their slot back.
   void SweepHalfOpen();
-  void SweepSilent();
+  // Peers in a match on every sweep, idle ones too when idleToo.
+  void SweepSilent(bool idleToo);
 
   RelayServerSettings settings_;
   const netcode::Clock& clock_;
@@ -88,10 +94,17 @@ class RelayServer final : private RelayOutbox {
   bool enetReady_ = false;
   ENetHost* host_ = nullptr;
   std::uint16_t port_ = 0;
-  std::unordered_map<ConnectionId, ENetPeer*> peers_;
+  struct Peer {
+    ENetPeer* enet = nullptr;
+    bool inMatch = false;
+    std::uint32_t inMatchSince = 0;  // ENet's service time when its match started
+  };
+  std::unordered_map<ConnectionId, Peer> peers_;
+  std::unordered_set<ConnectionId> inMatch_;  // the peers_ whose inMatch is set
   ConnectionIdCounter connectionIds_;
   netcode::TimePoint lastTick_{};
   netcode::TimePoint lastSilenceSweep_{};
+  netcode::TimePoint lastIdleSilenceSweep_{};
 };
 
 }  // namespace relay

@@ -69,7 +69,9 @@ void RelayService::OnDisconnect(ConnectionId id) {
   a.peers.erase(connection.peerId);
   // The slot is freed, so the same code admits a client again (a friend who reconnects).
   std::erase_if(a.slots, [&](const Slot& slot) { return slot.connection == id; });
-  if (a.host != 0) SendControl(a.host, RelayPeerLeft{connection.peerId});
+  if (a.host == 0) return;
+  SendControl(a.host, RelayPeerLeft{connection.peerId});
+  if (a.peers.empty()) outbox_.SetInMatch(a.host, false);
 }
 
 void RelayService::OnPacket(ConnectionId id, std::uint8_t channel, bool reliable, std::span<const std::uint8_t> bytes) {
@@ -253,13 +255,13 @@ std::string RelayService::ClaimNewJoinCode(const std::string& allocationId) {
   return {};
 }
 
-bool RelayService::JoinFailuresUsedUp(const std::string& player, std::uint32_t address) {
-  if (directory_ != nullptr) {
-    return directory_->SharedEmpty("failed-joins:player:" + player, config_.failedJoinBurst,
-                                   config_.failedJoinsPerSecond) ||
-           directory_->SharedEmpty("failed-joins:address:" + AddressText(address), config_.failedJoinAddressBurst,
-                                   config_.failedJoinsPerAddressPerSecond);
-  }
+std::vector<SharedBucket> RelayService::FailedJoinBuckets(const std::string& player, std::uint32_t address) const {
+  return {{"failed-joins:player:" + player, config_.failedJoinBurst, config_.failedJoinsPerSecond},
+          {"failed-joins:address:" + AddressText(address), config_.failedJoinAddressBurst,
+           config_.failedJoinsPerAddressPerSecond}};
+}
+
+bool RelayService::JoinFailuresUsedUpHere(const std::string& player, std::uint32_t address) {
   const TimePoint now = clock_.Now();
   return BucketOf(failedJoinsPerPlayer_, player, config_.failedJoinBurst, config_.failedJoinsPerSecond).Empty(now) ||
          BucketOf(failedJoinsPerAddress_, address, config_.failedJoinAddressBurst,
@@ -270,9 +272,7 @@ bool RelayService::JoinFailuresUsedUp(const std::string& player, std::uint32_t a
 void RelayService::CountFailedJoin(const std::string& player, std::uint32_t address) {
   ++stats_.failedJoins;
   if (directory_ != nullptr) {
-    directory_->TakeShared("failed-joins:player:" + player, config_.failedJoinBurst, config_.failedJoinsPerSecond);
-    directory_->TakeShared("failed-joins:address:" + AddressText(address), config_.failedJoinAddressBurst,
-                           config_.failedJoinsPerAddressPerSecond);
+    directory_->TakeShared(FailedJoinBuckets(player, address));
     return;
   }
   const TimePoint now = clock_.Now();
@@ -288,12 +288,19 @@ void RelayService::RequestJoin(ConnectionId id, const Connection& connection, co
     // Once a player or an address has used up its failures, even a right code is refused for a while:
     // guessing cannot be told from playing, so guessing must not pay. Player ids cost only a sign-in,
     // so the address's allowance also holds for players who have not failed yet.
-    if (JoinFailuresUsedUp(player, connection.sourceHost)) {
+    // With a directory, where the code is held is asked along with the allowances, in one round trip.
+    JoinLookup lookup;
+    if (directory_ != nullptr) {
+      lookup = directory_->LookUpJoin(request.joinCode, FailedJoinBuckets(player, connection.sourceHost));
+    } else {
+      lookup.anyBucketEmpty = JoinFailuresUsedUpHere(player, connection.sourceHost);
+    }
+    if (lookup.anyBucketEmpty) {
       Refuse(id, request, RelayStatus::LimitExceeded);
       return;
     }
     if (!allocationByCode_.count(request.joinCode)) {  // exact: "abcdef" is not "ABCDEF"
-      const auto elsewhere = directory_ != nullptr ? directory_->Find(request.joinCode) : std::nullopt;
+      const std::optional<DirectoryEntry>& elsewhere = lookup.entry;
       if (elsewhere && elsewhere->nodeAddress != directory_->NodeAddress()) {
         RelayResponse moved;
         moved.requestId = request.requestId;
@@ -368,6 +375,8 @@ void RelayService::HandleBind(ConnectionId id, Connection& connection, const Rel
   result.peerId = slot->peerId;
   SendControl(id, result);
   SendControl(a.host, RelayPeerJoined{slot->peerId});
+  outbox_.SetInMatch(id, true);
+  if (a.peers.size() == 1) outbox_.SetInMatch(a.host, true);
 }
 
 void RelayService::HandleKick(Connection& connection, std::uint32_t peer) {

@@ -30,6 +30,9 @@ class RelayOutbox {
   virtual void Send(ConnectionId to, std::uint8_t channel, bool reliable, std::span<const std::uint8_t> bytes) = 0;
   // Closes after what is already queued for the connection.
   virtual void Close(ConnectionId who, CloseReason reason) = 0;
+  // Whether the connection is now in a running match (a bound host with a bound client, or such a
+  // client), which holds it to the short silence limit; outside one it may keep alive slowly.
+  virtual void SetInMatch(ConnectionId who, bool inMatch) = 0;
 };
 
 struct RelayStats {
@@ -119,8 +122,11 @@ class RelayService {
                         const std::string& player);
   // A join code no allocation here or (with a directory) on any node has, and that no node holds.
   std::string ClaimNewJoinCode(const std::string& allocationId);
-  // Whether the player or the address has used up its failed joins; throws RedisError with a directory.
-  bool JoinFailuresUsedUp(const std::string& player, std::uint32_t address);
+  // The player's and the address's allowances of failed joins, as shared with the other nodes.
+  std::vector<SharedBucket> FailedJoinBuckets(const std::string& player, std::uint32_t address) const;
+  // Whether the player or the address has used up its failed joins on a node on its own.
+  bool JoinFailuresUsedUpHere(const std::string& player, std::uint32_t address);
+  // Throws RedisError with a directory.
   void CountFailedJoin(const std::string& player, std::uint32_t address);
   void RefreshClaims();
 

@@ -34,10 +34,15 @@ std::string Decimal(double value) {
 
 }  // namespace
 
+RedisConnection::Command SharedTokenCommand(const std::string& key, double burst, double perSecond, bool take) {
+  return {"EVAL", kBucketScript, "1", "swishvale:limit:{" + key + "}", Decimal(burst), Decimal(perSecond),
+          take ? "1" : "0"};
+}
+
+bool SharedTokenWasAvailable(const redisReply& reply) { return reply.type == REDIS_REPLY_INTEGER && reply.integer == 1; }
+
 bool SharedTokenAvailable(RedisConnection& redis, const std::string& key, double burst, double perSecond, bool take) {
-  const RedisReply reply = redis.Run({"EVAL", kBucketScript, "1", "swishvale:limit:{" + key + "}", Decimal(burst),
-                                      Decimal(perSecond), take ? "1" : "0"});
-  return reply->type == REDIS_REPLY_INTEGER && reply->integer == 1;
+  return SharedTokenWasAvailable(*redis.Run(SharedTokenCommand(key, burst, perSecond, take)));
 }
 
 }  // namespace relay

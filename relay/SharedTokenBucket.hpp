@@ -13,4 +13,8 @@ namespace relay {
 // Throws RedisError when Redis cannot be reached.
 bool SharedTokenAvailable(RedisConnection& redis, const std::string& key, double burst, double perSecond, bool take);
 
+// The same question as a command, to send with others in one round trip, and its answer from the reply.
+RedisConnection::Command SharedTokenCommand(const std::string& key, double burst, double perSecond, bool take);
+bool SharedTokenWasAvailable(const redisReply& reply);
+
 }  // namespace relay

@@ -232,7 +232,7 @@ void RedisQueries(const RedisAddress& address, int scores, int queries) {
   RedisConnection cleanup(address);
   cleanup.Run({"DEL", "swishvale:board:{" + board + "}:order", "swishvale:board:{" + board + "}:best"});
   const Percentiles direct = Of(micros);
-  std::printf("  direct Redis     p50 %8.1f us  p99 %8.1f us   (three round trips on loopback)\n", direct.p50, direct.p99);
+  std::printf("  direct Redis     p50 %8.1f us  p99 %8.1f us   (two round trips on loopback)\n", direct.p50, direct.p99);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ class Outbox final : public RelayOutbox {
     last[to].assign(bytes.begin(), bytes.end());
   }
   void Close(ConnectionId, CloseReason) override {}
+  void SetInMatch(ConnectionId, bool) override {}
 
   bool checking = false;
   ConnectionId watched = 0;

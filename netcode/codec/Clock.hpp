@@ -13,6 +13,10 @@ using TimePoint = std::chrono::nanoseconds;  // since the clock's own epoch
 // and the relay: a device that dies mid-match is noticed within 3 s of its last packet, while one on
 // a slow, lossy link (100 ms each way, 5% lost) is still answered many times over in that time.
 inline constexpr Duration kPeerTimeout = std::chrono::milliseconds(2500);
+// A connection to the relay that is in no running match (a game in the lobby, a host waiting for its
+// friend) keeps alive slowly and is taken for gone only after this long: nobody waits on it meanwhile,
+// and once its match starts it is held to kPeerTimeout again.
+inline constexpr Duration kIdlePeerTimeout = std::chrono::seconds(30);
 
 class Clock {
  public:

@@ -67,7 +67,8 @@ void RelayTransport::Pump() {
     if (!relay_ && peer) {
       relay_ = peer;
       SetPeerTimeout(relay_, settings_.peerTimeout);
-      SetPeerKeepAlive(relay_, kRelayKeepAliveInterval);
+      // A client is in its match as soon as it is bound; a host only once a client has joined.
+      SetPeerKeepAlive(relay_, isServer_ ? kRelayIdleKeepAliveInterval : kRelayKeepAliveInterval);
     }
   }
   ENetEvent event;
@@ -137,10 +138,14 @@ void RelayTransport::HandleControl(std::span<const std::uint8_t> bytes) {
     if (!isServer_) events_.push_back({TransportEventType::Connected, kServerPeerId, 0, {}, {}});
   } else if (auto* joined = std::get_if<RelayPeerJoined>(&message)) {
     if (!isServer_ || state_ != TransportState::Running || joined->peer == kServerPeerId) return;
-    if (peers_.insert(joined->peer).second) events_.push_back({TransportEventType::Connected, joined->peer, 0, {}, {}});
+    if (!peers_.insert(joined->peer).second) return;
+    if (peers_.size() == 1) SetPeerKeepAlive(relay_, kRelayKeepAliveInterval);
+    events_.push_back({TransportEventType::Connected, joined->peer, 0, {}, {}});
   } else if (auto* left = std::get_if<RelayPeerLeft>(&message)) {
     if (!isServer_ || state_ != TransportState::Running) return;
-    if (peers_.erase(left->peer)) events_.push_back({TransportEventType::Disconnected, left->peer, 0, {}, "disconnected"});
+    if (!peers_.erase(left->peer)) return;
+    if (peers_.empty()) SetPeerKeepAlive(relay_, kRelayIdleKeepAliveInterval);
+    events_.push_back({TransportEventType::Disconnected, left->peer, 0, {}, "disconnected"});
   }
 }
 

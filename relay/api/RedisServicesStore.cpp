@@ -26,6 +26,16 @@ redis.call('HSET', KEYS[2], ARGV[1], ARGV[2] .. ' ' .. member)
 return {1, ARGV[2]}
 )lua";
 
+// A player's best and the count of players above it, in one round trip. The negation is done on the
+// text, so a whole number of any length is compared exactly (Lua's numbers would round it).
+constexpr const char* kEntryScript = R"lua(
+local best = redis.call('HGET', KEYS[2], ARGV[1])
+if not best then return false end
+local score = string.sub(best, 1, string.find(best, ' ', 1, true) - 1)
+local negated = string.sub(score, 1, 1) == '-' and string.sub(score, 2) or ('-' .. score)
+return {score, redis.call('ZCOUNT', KEYS[1], '-inf', '(' .. negated)}
+)lua";
+
 constexpr const char* kAnalyticsStream = "swishvale:{analytics}:events";
 constexpr const char* kAnalyticsCount = "swishvale:{analytics}:accepted";
 
@@ -112,17 +122,18 @@ std::vector<BoardEntry> RedisServicesStore::Top(const std::string& board, std::s
 }
 
 std::optional<BoardEntry> RedisServicesStore::EntryOf(const std::string& board, const std::string& playerId) {
-  const RedisReply best = redis_.Run({"HGET", BestKey(board), playerId});
-  if (best->type == REDIS_REPLY_NIL) return std::nullopt;
-  Expect(*best, REDIS_REPLY_STRING, "a player's best");
-  const std::string stored = Text(*best);
+  const RedisReply reply = redis_.Run({"EVAL", kEntryScript, "2", OrderKey(board), BestKey(board), playerId});
+  if (reply->type == REDIS_REPLY_NIL) return std::nullopt;
+  Expect(*reply, REDIS_REPLY_ARRAY, "a player's best");
+  if (reply->elements != 2 || reply->element[0]->type != REDIS_REPLY_STRING ||
+      reply->element[1]->type != REDIS_REPLY_INTEGER) {
+    throw RedisError("Redis answered a player's best with an unexpected reply");
+  }
   BoardEntry entry;
   entry.playerId = playerId;
-  entry.score = Number(stored.substr(0, stored.find(' ')));
+  entry.score = Number(Text(*reply->element[0]));
   // Players above are those whose negated score is strictly lower.
-  const RedisReply above = redis_.Run({"ZCOUNT", OrderKey(board), "-inf", "(" + std::to_string(-entry.score)});
-  Expect(*above, REDIS_REPLY_INTEGER, "a rank count");
-  entry.rank = above->integer + 1;
+  entry.rank = reply->element[1]->integer + 1;
   return entry;
 }
 

@@ -182,7 +182,8 @@ void RelayOnlineServices::Poll() {
     ENetPeer* const peer = connector_.Pump();
     if (!relay_ && peer) {
       relay_ = peer;
-      netcode::SetPeerKeepAlive(relay_, netcode::kRelayKeepAliveInterval);
+      // No match runs on this connection: the relay holds it to the long silence limit.
+      netcode::SetPeerKeepAlive(relay_, netcode::kRelayIdleKeepAliveInterval);
     }
     ENetEvent event;
     // Until the relay has answered the address check, the connector reads the socket, not ENet.

@@ -22,8 +22,10 @@ class RecordingOutbox final : public RelayOutbox {
     sent.push_back({to, channel, reliable, {bytes.begin(), bytes.end()}});
   }
   void Close(ConnectionId who, CloseReason reason) override { closed[who] = reason; }
+  void SetInMatch(ConnectionId who, bool now) override { inMatch[who] = now; }
   std::vector<Sent> sent;
   std::map<ConnectionId, CloseReason> closed;
+  std::map<ConnectionId, bool> inMatch;
 };
 
 inline RelayConfig TestConfig() {

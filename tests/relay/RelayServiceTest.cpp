@@ -206,6 +206,24 @@ TEST(RelayService, HostIsToldWhenClientsJoinAndLeaveAndTheSlotIsFreed) {
   EXPECT_EQ(f.Join(5, client, code).status, RelayStatus::Ok);
 }
 
+TEST(RelayService, AConnectionIsInAMatchOnlyWhileTheHostAndAClientAreBoundTogether) {
+  RelayFixture f;
+  for (ConnectionId id = 1; id <= 4; ++id) f.Connect(id);
+  const std::string host = f.SignIn(kHostControl).token;
+  const std::string client = f.SignIn(kClientControl).token;
+  const auto allocation = f.Create(kHostControl, host, 1);
+  const auto joined = f.Join(kClientControl, client, f.Code(kHostControl, host, allocation.allocationId).joinCode);
+  ASSERT_EQ(f.Bind(kHostData, host, allocation.allocationId, allocation.connectionData).status, RelayStatus::Ok);
+  EXPECT_TRUE(f.outbox.inMatch.empty()) << "a host waiting for its friend is in no match";
+
+  ASSERT_EQ(f.Bind(kClientData, client, allocation.allocationId, joined.connectionData).status, RelayStatus::Ok);
+  const std::map<ConnectionId, bool> playing{{kHostData, true}, {kClientData, true}};
+  EXPECT_EQ(f.outbox.inMatch, playing) << "the lobby's connections stay out of it";
+
+  f.service.OnDisconnect(kClientData);
+  EXPECT_FALSE(f.outbox.inMatch[kHostData]) << "the host waits again";
+}
+
 TEST(RelayService, OnlyTheRightPlayerBindsTheRightPlace) {
   RelayFixture f;
   for (ConnectionId id = 1; id <= 6; ++id) f.Connect(id);

@@ -196,6 +196,31 @@ TEST(RelayTransport, HostCanDisconnectItsClient) {
   }));
 }
 
+TEST(RelayTransport, AHostWaitingForItsFriendMayBeQuietLongButAPlayerInAMatchIsMissedSoon) {
+  relay::RelayServerSettings settings = Roomy();
+  settings.peerTimeout = 1500ms;  // three of the match's beats, for a loaded machine
+  settings.idlePeerTimeout = 30s;
+  RelayMatch match(settings);
+  RelayTransport host, client;
+  host.SetRelayServerData(match.hostData);
+  client.SetRelayServerData(match.clientData);
+  std::vector<TransportEvent> hostEvents, clientEvents;
+  Pump pump{{}, {{&host, &hostEvents}, {&client, &clientEvents}}};
+  ASSERT_TRUE(host.StartServer());
+  ASSERT_TRUE(pump.Until([&] { return host.State() == TransportState::Running; }));
+  // Not even acknowledging anything for longer than twice a match's limit.
+  std::this_thread::sleep_for(4s);
+  ASSERT_TRUE(client.StartClient());
+  ASSERT_TRUE(pump.Until([&] { return client.State() == TransportState::Running && !hostEvents.empty(); }))
+      << "the waiting host was let go";
+  EXPECT_EQ(hostEvents[0].type, TransportEventType::Connected);
+
+  // In the match, the client's device dies: the host hears so on the match's limit, not the idle one.
+  Pump hostOnly{{}, {{&host, &hostEvents}}};
+  EXPECT_TRUE(hostOnly.Until([&] { return hostEvents.back().type == TransportEventType::Disconnected; }, 8000ms));
+  EXPECT_EQ(host.State(), TransportState::Running) << "the host itself keeps the match's beat";
+}
+
 TEST(RelayTransport, ForgedOrUnreachableSettingsFail) {
   RelayMatch match;
   RelayTransport host;
