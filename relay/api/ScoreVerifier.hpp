@@ -21,8 +21,8 @@ struct ScoreVerdict {
 class ScoreVerifier {
  public:
   virtual ~ScoreVerifier() = default;
-  // Starts judging the replay's text; done runs exactly once, on a thread of the verifier's or, when
-  // the replay is refused at once (Busy), before Verify returns.
+  // Starts judging the replay's text; done runs exactly once, on a thread of the verifier's, or before
+  // Verify returns when the answer is at hand (a full queue, a stopped verifier).
   virtual void Verify(std::string replayText, std::function<void(ScoreVerdict)> done) = 0;
 };
 

@@ -300,10 +300,10 @@ ApiResponse ServicesApi::Judged(const std::string& player, const std::string& bo
   };
   if (answer.value("played", false) != true) return refused("the replay cannot be played: " + TextOf(answer, "error"));
   if (answer.value("reproduced", false) != true) return refused("the replay does not reproduce its level: " + TextOf(answer, "error"));
-  const auto claimed = answer.find("claimed");
-  const auto claimedScore = claimed != answer.end() && claimed->is_object() ? claimed->find("score") : answer.end();
-  if (claimedScore == answer.end() || !claimedScore->is_number_integer() || claimedScore->get<std::int64_t>() != score) {
-    const std::string made = claimedScore != answer.end() ? claimedScore->dump() : "no score";
+  const Json::json_pointer claimedScore("/claimed/score");
+  const bool claims = answer.contains(claimedScore) && answer.at(claimedScore).is_number_integer();
+  if (!claims || answer.at(claimedScore).get<std::int64_t>() != score) {
+    const std::string made = claims ? answer.at(claimedScore).dump() : "no score";
     return refused("the replay scored " + made + ", the submission claims " + std::to_string(score));
   }
   if (const auto mode = settings_.boardModes.find(board); mode != settings_.boardModes.end()) {

@@ -182,7 +182,9 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
   void ReadHeader() {
     parser_.emplace();
     parser_->header_limit(static_cast<std::uint32_t>(shared_.settings.maxHeaderBytes));
-    parser_->body_limit(shared_.api.Settings().limits.maxBodyBytes);
+    // The parser weighs a declared length against the limit as soon as the headers are in, before the
+    // route is known: it starts at the largest (a score with its replay), lowered below for the others.
+    parser_->body_limit(MaxScoreBodyBytes(shared_.api.Settings().limits));
     http::async_read_header(stream_, buffer_, *parser_,
                             [self = this->shared_from_this()](error_code ec, std::size_t) { self->OnHeader(ec); });
   }
@@ -193,8 +195,11 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
     // A score carries its replay: its route alone takes a body that large.
     const beast::string_view target = parser_->get().target();
     const std::string_view path(target.data(), std::min(target.size(), target.find('?')));
-    if (path.starts_with("/v1/leaderboards/") && path.ends_with("/scores")) {
-      parser_->body_limit(MaxScoreBodyBytes(shared_.api.Settings().limits));
+    if (!path.starts_with("/v1/leaderboards/") || !path.ends_with("/scores")) {
+      const std::size_t limit = shared_.api.Settings().limits.maxBodyBytes;
+      const auto declared = parser_->content_length();
+      if (declared && *declared > limit) return Answer(413, ErrorBody("request body too large"), false);
+      parser_->body_limit(limit);
     }
     if (parser_->is_done()) return Dispatch();
     http::async_read(stream_, buffer_, *parser_, [self = this->shared_from_this()](error_code readError, std::size_t) {

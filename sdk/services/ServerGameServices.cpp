@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/platform/FileIO.hpp"
+#include "netcode/codec/Base64.hpp"
 #include "netcode/codec/JsonNesting.hpp"
 
 namespace sdk::services {
@@ -135,9 +136,12 @@ void ServerGameServices::Adopt(const std::string& playerId, const std::string& t
                                std::filesystem::perm_options::replace, ignored);
 }
 
-void ServerGameServices::ReportScore(const std::string& boardId, std::int64_t score, std::function<void(bool)> done) {
+void ServerGameServices::ReportScore(const std::string& boardId, std::int64_t score, const std::string& replay,
+                                     std::function<void(bool)> done) {
   const std::string path = "/v1/leaderboards/" + EscapePathSegment(boardId) + "/scores";
-  client_.Send("POST", path, Json{{"score", score}}.dump(), token_, [done](const HttpReply& reply) {
+  Json body{{"score", score}};
+  if (!replay.empty()) body["replay"] = netcode::Base64Encode(replay);
+  client_.Send("POST", path, body.dump(), token_, [done](const HttpReply& reply) {
     if (!reply.Ok()) {
       engine::log::Warn("score not reported: {}", reply.Reached() ? reply.body : reply.error);
     }

@@ -36,7 +36,7 @@ struct Player {
   }
   bool Report(const std::string& board, std::int64_t score) {
     std::optional<bool> result;
-    services.ReportScore(board, score, [&result](bool ok) { result = ok; });
+    services.ReportScore(board, score, testsupport::ClaimedReplay(score), [&result](bool ok) { result = ok; });
     EXPECT_TRUE(PollUntil([&] { return result.has_value(); }, [this] { services.Poll(); }));
     return result.value_or(false);
   }
