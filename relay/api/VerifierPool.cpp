@@ -13,6 +13,7 @@
 #include <cstring>
 #include <optional>
 
+#include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
 extern char** environ;
@@ -327,9 +328,9 @@ ScoreVerdict VerifierPool::Judge(std::size_t slot, const std::string& text) {
   if (line) return {ScoreVerdict::Outcome::Answered, std::move(*line), {}};
   process.Kill();
   if (timedOut) {
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(settings_.verdictTimeout).count();
-    spdlog::warn("a score verifier took longer than {} s over a replay and was stopped", seconds);
-    error = "the replay's check took longer than " + std::to_string(seconds) + " s";
+    const double seconds = std::chrono::duration<double>(settings_.verdictTimeout).count();
+    spdlog::warn("a score verifier took longer than {:.1f} s over a replay and was stopped", seconds);
+    error = fmt::format("the replay's check took longer than {:.1f} s", seconds);
   } else {
     spdlog::warn("a score verifier failed: {}", error);
   }

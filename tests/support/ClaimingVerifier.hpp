@@ -65,7 +65,7 @@ class ClaimingVerifier final : public relay::api::ScoreVerifier {
     return judged_;
   }
 
- private:
+  // The verdict line the verifier program would answer if the replay made what it claims.
   static std::string VerdictOf(const std::string& text) {
     using Json = nlohmann::json;
     const Json replay = Json::parse(text, nullptr, false);
@@ -81,6 +81,7 @@ class ClaimingVerifier final : public relay::api::ScoreVerifier {
         .dump();
   }
 
+ private:
   mutable std::mutex mutex_;
   bool held_ = false;
   std::size_t judged_ = 0;
