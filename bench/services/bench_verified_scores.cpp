@@ -133,9 +133,11 @@ void WholePool(const fs::path& program, const std::vector<Level>& levels, std::s
 struct Percentiles {
   double p50 = 0;
   double p99 = 0;
+  int failed = 0;
 };
 
 Percentiles ReadLatency(std::uint16_t port, const std::string& token, int reads) {
+  Percentiles result;
   httplib::Client client("127.0.0.1", port);
   client.set_keep_alive(true);
   client.set_tcp_nodelay(true);
@@ -144,12 +146,20 @@ Percentiles ReadLatency(std::uint16_t port, const std::string& token, int reads)
   for (int i = 0; i < reads; ++i) {
     const auto start = Clock::now();
     const auto read = client.Get((std::string("/v1/leaderboards/") + kBoard + "?limit=10").c_str(), headers);
-    if (read && read->status == 200) micros.push_back(Seconds(Clock::now() - start) * 1e6);
+    if (read && read->status == 200) {
+      micros.push_back(Seconds(Clock::now() - start) * 1e6);
+    } else {
+      ++result.failed;
+    }
+    // Spread over a few seconds, so that the reads under load meet many verifications.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   std::sort(micros.begin(), micros.end());
-  if (micros.empty()) return {};
+  if (micros.empty()) return result;
   const auto at = [&micros](double q) { return micros[static_cast<std::size_t>(q * static_cast<double>(micros.size() - 1))]; };
-  return {at(0.5), at(0.99)};
+  result.p50 = at(0.5);
+  result.p99 = at(0.99);
+  return result;
 }
 
 void ApiLatency(const fs::path& program, const std::vector<Level>& levels, std::size_t processes, int reads, const fs::path& folder) {
@@ -201,9 +211,9 @@ void ApiLatency(const fs::path& program, const std::vector<Level>& levels, std::
   done.store(true);
   for (std::thread& submitter : submitters) submitter.join();
   server.Stop();
-  std::printf("leaderboard read (top 10 + own) over HTTP, %d reads: p50 %.0f µs, p99 %.0f µs with no verification; p50 %.0f µs, "
-              "p99 %.0f µs while %zu verifiers are kept busy (%d scores verified meanwhile, %d turned away as busy)\n",
-              reads, quiet.p50, quiet.p99, busy.p50, busy.p99, processes, verified.load(), turnedAway.load());
+  std::printf("leaderboard read (top 10 + own) over HTTP, %d reads 1 ms apart: p50 %.0f µs, p99 %.0f µs with no verification; p50 %.0f µs, "
+              "p99 %.0f µs while %zu verifiers are kept busy (%d scores verified meanwhile, %d turned away as busy; %d and %d reads failed)\n",
+              reads, quiet.p50, quiet.p99, busy.p50, busy.p99, processes, verified.load(), turnedAway.load(), quiet.failed, busy.failed);
 }
 
 }  // namespace
