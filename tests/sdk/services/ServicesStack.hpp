@@ -29,6 +29,7 @@ class ServicesStack {
   std::string RelayAddress() const { return relay_.Address(); }
   std::string HttpAddress() const { return "127.0.0.1:" + std::to_string(http_.Port()); }
   relay::api::SqliteServicesStore& Store() { return store_; }
+  ClaimingVerifier& Verifier() { return verifier_; }
 
   static relay::api::ServicesSettings Settings() {
     relay::api::ServicesSettings settings;
