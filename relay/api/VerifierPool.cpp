@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -28,6 +29,22 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t kMaxVerdictBytes = 64 * 1024;
 // How often an idle worker looks whether its verifier still runs.
 constexpr auto kIdleCheck = std::chrono::milliseconds(500);
+
+// A write to a verifier that has died raises SIGPIPE in the writing thread; the workers keep it blocked
+// and take it back, so the write fails with EPIPE whatever the program does with the signal.
+sigset_t PipeSignal() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGPIPE);
+  return set;
+}
+
+void DropPendingPipeSignal() {
+  const sigset_t set = PipeSignal();
+  const timespec now{};
+  while (::sigtimedwait(&set, nullptr, &now) == SIGPIPE) {
+  }
+}
 
 int MillisecondsUntil(Clock::time_point deadline) {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -154,6 +171,7 @@ class VerifierPool::Process {
       const ssize_t wrote = ::write(toChild_, line.data() + sent, line.size() - sent);
       if (wrote < 0 && (errno == EAGAIN || errno == EINTR)) continue;
       if (wrote <= 0) {
+        DropPendingPipeSignal();
         error = "the verifier stopped reading";
         return false;
       }
@@ -292,6 +310,8 @@ bool VerifierPool::EnsureRunning(std::size_t slot, std::string& error) {
 }
 
 void VerifierPool::Work(std::size_t slot) {
+  const sigset_t pipe = PipeSignal();
+  pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
   while (true) {
     std::optional<Job> job;
     {

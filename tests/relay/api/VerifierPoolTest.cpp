@@ -82,6 +82,16 @@ TEST(VerifierPool, AVerifierKilledWhileIdleOrMidReplayIsReplaced) {
   EXPECT_EQ(stuck.Restarts(), 1U);
 }
 
+// Writing to a verifier that has gone raises SIGPIPE, which would end the whole services node.
+TEST(VerifierPool, AVerifierThatStopsReadingFailsItsReplayAndNothingElse) {
+  VerifierPool pool(PoolOf("/bin/true"));
+  std::string error;
+  ASSERT_TRUE(pool.Start(error)) << error;
+  const ScoreVerdict verdict = Submit(pool, std::string(1 << 20, ' ')).get();
+  EXPECT_EQ(verdict.outcome, Outcome::Failed);
+  EXPECT_NE(verdict.error.find("the verifier stopped"), std::string::npos) << verdict.error;
+}
+
 TEST(VerifierPool, AStuckVerifierIsKilledAtItsTimeoutAndAFullQueueTurnsReplaysAwayAtOnce) {
   VerifierPool pool(PoolOf(kSilent, 1, 300ms));
   std::string error;
