@@ -179,6 +179,13 @@ bool ServicesApi::TakeToken(std::unordered_map<std::string, TokenBucket>& bucket
   return bucket->second.TryTake(now);
 }
 
+bool ServicesApi::Authorizes(std::string_view authorization) const {
+  ApiRequest request;
+  request.authorization = std::string(authorization);
+  const std::optional<std::string> token = BearerToken(request);
+  return token && VerifyToken(key_, *token, wallSeconds_(), settings_.tokenLifetime.count()).has_value();
+}
+
 std::optional<std::string> ServicesApi::BearerToken(const ApiRequest& request) const {
   constexpr std::string_view kBearer = "Bearer ";
   const std::string_view header = request.authorization;

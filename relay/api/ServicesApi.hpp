@@ -76,6 +76,10 @@ class ServicesApi {
   // The same, waiting for the answer.
   ApiResponse Handle(const ApiRequest& request);
 
+  // Whether an Authorization header carries a session token this API takes, for the server to ask
+  // before it reads a body as large as a score's.
+  bool Authorizes(std::string_view authorization) const;
+
   ApiStats Stats() const;
   const ServicesSettings& Settings() const { return settings_; }
 

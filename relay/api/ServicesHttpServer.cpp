@@ -192,12 +192,19 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
   void OnHeader(error_code ec) {
     if (ec) return Refuse(ec);
     Socket().expires_at(waitingSince_ + shared_.settings.requestDeadline);
-    // A score carries its replay: its route alone takes a body that large.
+    // A score carries its replay: its route alone takes a body that large, and only from a signed-in
+    // player, so that strangers cannot make the server hold a megabyte a connection.
     const beast::string_view target = parser_->get().target();
     const std::string_view path(target.data(), std::min(target.size(), target.find('?')));
-    if (!path.starts_with("/v1/leaderboards/") || !path.ends_with("/scores")) {
-      const std::size_t limit = shared_.api.Settings().limits.maxBodyBytes;
-      const auto declared = parser_->content_length();
+    const std::size_t limit = shared_.api.Settings().limits.maxBodyBytes;
+    const auto declared = parser_->content_length();
+    if (path.starts_with("/v1/leaderboards/") && path.ends_with("/scores")) {
+      const beast::string_view authorization = parser_->get()[http::field::authorization];
+      const bool large = !declared || *declared > limit;
+      if (large && !shared_.api.Authorizes(std::string_view(authorization.data(), authorization.size()))) {
+        return Answer(401, ErrorBody("invalid or expired session token"), false);
+      }
+    } else {
       if (declared && *declared > limit) return Answer(413, ErrorBody("request body too large"), false);
       parser_->body_limit(limit);
     }
