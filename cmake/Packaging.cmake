@@ -1,6 +1,6 @@
 # Install rules (cmake --install) and the two Debian packages CPack makes of them (scripts/package):
 # "swishvale", the game with its menu entry, icons, metainfo and man page, and "swishvale-relay", the
-# server with its systemd unit, configuration file and man page.
+# server with its score verifier (swishvale-verify), systemd unit, configuration file and man pages.
 include(GNUInstallDirs)
 
 set(SWISH_HOMEPAGE "https://swishvale.org" CACHE STRING "The project's web address, named by the packages")
@@ -42,6 +42,9 @@ install(FILES ${_generated}/${_appId}.metainfo.xml DESTINATION ${CMAKE_INSTALL_D
 
 # The server. Its unit and configuration sit where a system's service manager looks, whatever the prefix.
 install(TARGETS swishvale-relay RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT relay)
+# The score verifier the services run beside the relay (the relay finds it in its own folder): it plays
+# a score's replay with the game's simulation, which the relay cannot link.
+install(TARGETS swishvale-verify RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT relay)
 install(FILES ${_packaging}/swishvale-relay.service DESTINATION lib/systemd/system COMPONENT relay)
 install(FILES ${_packaging}/relay.conf DESTINATION /etc/swishvale-relay COMPONENT relay)
 
@@ -69,6 +72,19 @@ foreach(program swishvale swishvale-relay)
       COMMENT "Writing the man page of ${program}")
     list(APPEND _docs ${_page})
     install(FILES ${_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${_section} COMPONENT ${_component})
+  endif()
+  if(program STREQUAL "swishvale-relay" AND SWISH_HELP2MAN)
+    set(_verifyPage ${_generated}/man/swishvale-verify.1.gz)
+    add_custom_command(OUTPUT ${_verifyPage}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${_generated}/man
+      COMMAND ${SWISH_HELP2MAN} --no-info --no-discard-stderr --section=1
+              "--name=plays Swishvale replays headless and judges whether they make their scores"
+              --output=${_generated}/man/swishvale-verify.1 $<TARGET_FILE:swishvale-verify>
+      COMMAND gzip -9nf ${_generated}/man/swishvale-verify.1
+      DEPENDS swishvale-verify
+      COMMENT "Writing the man page of swishvale-verify")
+    list(APPEND _docs ${_verifyPage})
+    install(FILES ${_verifyPage} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT relay)
   endif()
   set(DEB_PACKAGE ${program})
   configure_file(${_packaging}/changelog.in ${_generated}/${program}/changelog @ONLY)
@@ -103,7 +119,7 @@ set(CPACK_DEBIAN_RELAY_PACKAGE_NAME swishvale-relay)
 set(CPACK_DEBIAN_RELAY_PACKAGE_SECTION net)
 # Several nodes share their state in Redis; one node needs none.
 set(CPACK_DEBIAN_RELAY_PACKAGE_SUGGESTS "redis-server")
-set(CPACK_COMPONENT_RELAY_DESCRIPTION "relay, sign-in and services server for Swishvale\nSigns players in anonymously, hosts two-player matches by join code and\nforwards their traffic, and serves leaderboards, analytics ingestion and\nthe update manifest over HTTP, with a health check and Prometheus metrics.")
+set(CPACK_COMPONENT_RELAY_DESCRIPTION "relay, sign-in and services server for Swishvale\nSigns players in anonymously, hosts two-player matches by join code and\nforwards their traffic, and serves leaderboards (each score checked by\nplaying its replay again), analytics ingestion and the update manifest\nover HTTP, with a health check and Prometheus metrics.")
 configure_file(${_packaging}/conffiles.in ${_generated}/relay-control/conffiles @ONLY)
 set(CPACK_DEBIAN_RELAY_PACKAGE_CONTROL_EXTRA ${_generated}/relay-control/conffiles)
 include(CPack)

@@ -11,16 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "BotLevel.hpp"
 #include "engine/core/Log.hpp"
-#include "game/bot/Autoplayer.hpp"
 #include "game/bot/ReplayRun.hpp"
-#include "game/core/GameManager.hpp"
-#include "game/gameplay/ReplayRecorder.hpp"
 
 namespace {
 
 constexpr int kRuns = 7;
-constexpr float kFrame = 1.0F / 60.0F;
 
 double ThreadSeconds() {
   timespec now{};
@@ -32,23 +29,6 @@ double WallSeconds() {
   timespec now{};
   ::clock_gettime(CLOCK_MONOTONIC, &now);
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
-// A level of that mode as a player would leave it: the bot taps until the level ends.
-game::Replay Record(game::GameModes mode, const std::filesystem::path& folder) {
-  game::Replay blank;
-  blank.start.screen = {540, 960};
-  blank.start.seed = 11;
-  std::unique_ptr<engine::World> world = game::bot::BootForReplay(blank, folder, "");
-  const engine::World::Scope entered(*world);
-  game::GameManager::instance->gameModes = mode;
-  game::GameManager::instance->LevelStarted();
-  game::bot::Autoplayer bot(*world, game::bot::HumanTouch{.reactionFrames = 12, .tapErrorPixels = 90.0F, .seed = 5});
-  for (int frame = 0; frame < 60 * 600 && game::ReplayRecorder::instance->levelRunning(); ++frame) {
-    bot.Think();
-    world->Frame(kFrame);
-  }
-  return *game::ReplayRecorder::instance->replay();
 }
 
 struct Cost {
@@ -87,7 +67,7 @@ int main() {
   double meanOfModes = 0.0;
   for (const game::GameModes mode : {game::GameModes::Challenge, game::GameModes::TimeTrail}) {
     std::filesystem::create_directories(root / "record");
-    const game::Replay replay = Record(mode, root / "record");
+    const game::Replay replay = bench::RecordBotLevel(mode, root / "record", "");
     const Cost cost = Measure(replay, root / "verify");
     meanOfModes += cost.meanWall / 2.0;
     std::printf("%-9s level: %u frames (%.1f s of play), %zu taps, score %d: CPU %.3f s median, %.3f s worst of %d verifications; %s\n",

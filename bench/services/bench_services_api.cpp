@@ -1,6 +1,7 @@
 // Services API figures, printed:
 //  1. score submissions per second through the HTTP API, client and server pinned to one core, against
-//     the same submissions made directly on the store;
+//     the same submissions made directly on the store (the replays are believed at once here: what
+//     verifying them costs is bench_verified_scores's);
 //  2. with 1,000,000 stored scores on one board: latency (p50, p99) of the top ten plus the caller's own
 //     rank through the HTTP API, against the same two queries run directly on SQLite (the ratio is the
 //     API's own cost), and against a rank counted over the players above (what the score-count table saves);
@@ -26,6 +27,7 @@
 #include <SQLiteCpp/Statement.h>
 #include <httplib.h>
 
+#include "netcode/codec/Base64.hpp"
 #include "relay/SessionTokens.hpp"
 #include "relay/api/ServicesApi.hpp"
 #include "relay/api/RedisServicesStore.hpp"
@@ -67,6 +69,14 @@ std::int64_t DrawScore(std::mt19937_64& random) {
   return std::min<std::int64_t>(tail(random), 900);
 }
 
+// Believes every replay at once: the text is the score it claims.
+class BelievingVerifier final : public ScoreVerifier {
+ public:
+  void Verify(std::string replayText, std::function<void(ScoreVerdict)> done) override {
+    done({ScoreVerdict::Outcome::Answered, "{\"played\":true,\"reproduced\":true,\"claimed\":{\"score\":" + replayText + "}}", {}});
+  }
+};
+
 ServicesSettings Unlimited() {
   ServicesSettings settings;
   settings.boards = {kBoard};
@@ -101,7 +111,8 @@ void Submissions(const fs::path& folder, const SigningKey& key, int count) {
   const double directRate = count / Seconds(Clock::now() - directStart);
 
   SqliteServicesStore store(folder / "http.sqlite3");
-  ServicesApi api(Unlimited(), key, store, netcode::SteadyClock::Instance(), [now] { return now; });
+  BelievingVerifier verifier;
+  ServicesApi api(Unlimited(), key, store, netcode::SteadyClock::Instance(), [now] { return now; }, nullptr, &verifier);
   HttpServerSettings http;
   http.port = 0;
   ServicesHttpServer server(api, http);
@@ -118,7 +129,9 @@ void Submissions(const fs::path& folder, const SigningKey& key, int count) {
   for (int i = 0; i < count; ++i) {
     const httplib::Headers headers{{"Authorization", "Bearer " + tokens[static_cast<std::size_t>(i % 1000)]}};
     const auto result = client.Post((std::string("/v1/leaderboards/") + kBoard + "/scores").c_str(), headers,
-                                    "{\"score\":" + std::to_string(i) + "}", "application/json");
+                                    "{\"score\":" + std::to_string(i) + ",\"replay\":\"" +
+                                        netcode::Base64Encode(std::to_string(i)) + "\"}",
+                                    "application/json");
     if (!result || result->status != 200) ++failures;
   }
   const double rate = count / Seconds(Clock::now() - start);

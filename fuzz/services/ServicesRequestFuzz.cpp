@@ -3,6 +3,8 @@
 // picks the method and path (or, for 4, the rest up to a newline is the path) and the rest is the body;
 // for 5 the body is an analytics batch whose params nest as deep as the rest's first two bytes say (up
 // to 10,000 levels) around the rest of it, so that depths either side of the bound are tried.
+// A score's replay is judged by a verifier that believes the claims of whatever JSON it is given (its
+// "end.score"), so a score with a well-formed replay reaches the store.
 // Invariants: no crash; every answer is a JSON object; a refusal (4xx) stores nothing; nothing but a
 // refusal or a success is answered.
 
@@ -14,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "netcode/codec/JsonNesting.hpp"
 #include "relay/SessionTokens.hpp"
 #include "relay/api/ServicesApi.hpp"
 #include "relay/api/SqliteServicesStore.hpp"
@@ -27,19 +30,32 @@ constexpr std::int64_t kNow = 1'800'000'000;
 constexpr const char* kPlayer = "00bb0000000000000000000000000000";  // a player id has 32 hex digits
 constexpr std::size_t kMaxFuzzedDepth = 10'000;  // six bytes a level: within the 64 KB body limit
 
+class TrustingVerifier final : public ScoreVerifier {
+ public:
+  void Verify(std::string replayText, std::function<void(ScoreVerdict)> done) override {
+    const auto replay = netcode::ParseJsonWithinDepth<nlohmann::json>(replayText);
+    const nlohmann::json::json_pointer score("/end/score");
+    const bool claims = replay.is_object() && replay.contains(score) && replay.at(score).is_number_integer();
+    const nlohmann::json verdict = claims ? nlohmann::json{{"played", true}, {"reproduced", true}, {"claimed", {{"score", replay.at(score)}}}}
+                                          : nlohmann::json{{"played", false}, {"reproduced", false}, {"error", "not a replay"}};
+    done({ScoreVerdict::Outcome::Answered, verdict.dump(), {}});
+  }
+};
+
 struct Fixture {
   Fixture() : store(":memory:") {
     key.fill(3);
     ServicesSettings settings;
     settings.boards = {"challenge", "time"};
     settings.limits.playerBurst = settings.limits.addressBurst = 1e9;  // the limits are tested elsewhere
-    api = std::make_unique<ServicesApi>(settings, key, store, clock, [] { return kNow; });
+    api = std::make_unique<ServicesApi>(settings, key, store, clock, [] { return kNow; }, nullptr, &verifier);
     store.SubmitScore("challenge", "00aa0000000000000000000000000000", 7, kNow);
   }
   std::int64_t Stored() { return static_cast<std::int64_t>(store.Top("challenge", 100).size() + store.Top("time", 100).size()) + store.AnalyticsCount(); }
 
   SigningKey key{};
   netcode::ManualClock clock;
+  TrustingVerifier verifier;
   SqliteServicesStore store;
   std::unique_ptr<ServicesApi> api;
 };

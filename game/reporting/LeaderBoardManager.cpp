@@ -5,6 +5,8 @@
 #include "engine/core/World.hpp"
 #include "game/core/GameManager.hpp"
 #include "game/base/GameSettings.hpp"
+#include "game/gameplay/Replay.hpp"
+#include "game/gameplay/ReplayRecorder.hpp"
 #include "game/gameplay/ScoreManager.hpp"
 #include "sdk/online/RelayOnlineServices.hpp"
 #include "sdk/services/ServerGameServices.hpp"
@@ -114,11 +116,21 @@ void LeaderBoardManager::PublishScore(int _score) {
   std::string board;
   if (mode == GameModes::Challenge) board = challengeModeID_Android;
   if (mode == GameModes::TimeTrail) board = timeModeID_Android;
-  Services().ReportScore(board, _score, [this](bool success) {
+  Services().ReportScore(board, _score, ReplayOfScore(mode, _score), [this](bool success) {
     if (!success) return;
     engine::log::Info("Successfully uploaded score");
     SetDebugLabel("Successfully uploaded score to google play leaderboard");
   });
+}
+
+// The replay of the level that just made the score: the new best is announced after the level's end,
+// when the recorder holds the level whole. The server keeps no score without it.
+std::string LeaderBoardManager::ReplayOfScore(GameModes mode, int score) const {
+  const ReplayRecorder* recorder = ReplayRecorder::instance;
+  if (recorder == nullptr || recorder->levelRunning() || !recorder->replay()) return {};
+  const Replay& replay = *recorder->replay();
+  if (replay.start.mode != mode || replay.end.score != score) return {};
+  return WriteReplay(replay);
 }
 
 void LeaderBoardManager::WriteState(nlohmann::ordered_json& state) const {

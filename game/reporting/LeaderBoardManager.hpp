@@ -1,6 +1,7 @@
 #pragma once
-// Signs the player in to the game services, publishes new best scores to one leaderboard per scored
-// mode and opens the leaderboard screen. On a desktop the game services are the game's own services
+// Signs the player in to the game services, publishes new best scores (each with the replay of the
+// level that made it, which the server plays again) to one leaderboard per scored mode and opens the
+// leaderboard screen. On a desktop the game services are the game's own services
 // server (sdk/services): sign-in is the anonymous sign-in of the online services.
 #include <memory>
 #include <string>
@@ -8,6 +9,7 @@
 #include "engine/core/Component.hpp"
 #include "engine/core/Handle.hpp"
 #include "engine/ui/Label.hpp"
+#include "game/base/GameTypes.hpp"
 #include "game/reporting/LeaderboardScreen.hpp"
 #include "sdk/services/GameServices.hpp"
 #include "sdk/services/ServicesClient.hpp"
@@ -45,6 +47,7 @@ class LeaderBoardManager : public engine::Component {
   void SignIn();
   void SetDebugLabel(const std::string& text);
   void LoadBoards();
+  [[nodiscard]] std::string ReplayOfScore(GameModes mode, int score) const;
 
   std::unique_ptr<sdk::services::ServicesClient> client_;
   std::unique_ptr<sdk::services::GameServices> services_;

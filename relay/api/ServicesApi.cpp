@@ -2,12 +2,14 @@
 
 #include <charconv>
 #include <chrono>
+#include <future>
 #include <string_view>
 
 #include <SQLiteCpp/Exception.h>
 #include <nlohmann/json.hpp>
 #include <spdlog/spdlog.h>
 
+#include "netcode/codec/Base64.hpp"
 #include "netcode/codec/JsonNesting.hpp"
 #include "relay/RedisConnection.hpp"
 #include "relay/SessionTokens.hpp"
@@ -28,6 +30,24 @@ constexpr std::uint64_t kPruneEvery = 4096;
 
 ApiResponse Answer(int status, const Json& body) { return {status, body.dump(), "application/json"}; }
 ApiResponse Refuse(int status, std::string_view why) { return Answer(status, Json{{"error", why}}); }
+// A refusal for now: the caller may send the same request again after that many seconds.
+ApiResponse Later(std::string_view why, int retryAfterSeconds) {
+  ApiResponse response = Refuse(503, why);
+  response.retryAfterSeconds = retryAfterSeconds;
+  return response;
+}
+constexpr int kRetryWhenBusySeconds = 2;
+constexpr int kRetryWhenFailedSeconds = 5;
+
+bool IsScoresPath(std::string_view path) {
+  return path.substr(0, kBoardsPrefix.size()) == kBoardsPrefix && path.size() > kBoardsPrefix.size() + kScoresSuffix.size() &&
+         path.ends_with(kScoresSuffix);
+}
+
+std::string TextOf(const Json& object, const char* key) {
+  const auto found = object.find(key);
+  return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
 
 // The body as an object, or nullopt with the reason it is refused. The depth is checked first: the
 // checks and the store walk what is parsed, recursing once a level.
@@ -76,6 +96,20 @@ std::string CheckEvent(const Json& event, std::size_t maxEventBytes, AnalyticsEv
   return {};
 }
 
+// fn's answer, or the refusal of a store that failed under it.
+template <class Fn>
+auto Guarded(const Fn& fn) -> decltype(fn()) {
+  try {
+    return fn();
+  } catch (const SQLite::Exception& e) {
+    spdlog::error("services storage failed: {}", e.what());
+    return Refuse(503, "storage unavailable");
+  } catch (const RedisError&) {
+    // The connection logs the loss once; a refusal per request would flood the log.
+    return Refuse(503, "storage unavailable");
+  }
+}
+
 Json EntryJson(const BoardEntry& entry) {
   return Json{{"rank", entry.rank}, {"player", entry.playerId}, {"score", entry.score}};
 }
@@ -83,13 +117,14 @@ Json EntryJson(const BoardEntry& entry) {
 }  // namespace
 
 ServicesApi::ServicesApi(ServicesSettings settings, SigningKey key, ServicesStore& store, const netcode::Clock& clock,
-                         std::function<std::int64_t()> wallSeconds, NodeMetrics* metrics)
+                         std::function<std::int64_t()> wallSeconds, NodeMetrics* metrics, ScoreVerifier* verifier)
     : settings_(std::move(settings)),
       key_(key),
       store_(store),
       clock_(clock),
       wallSeconds_(std::move(wallSeconds)),
-      metrics_(metrics) {}
+      metrics_(metrics),
+      verifier_(verifier) {}
 
 ApiStats ServicesApi::Stats() const {
   const std::lock_guard lock(mutex_);
@@ -97,31 +132,32 @@ ApiStats ServicesApi::Stats() const {
 }
 
 ApiResponse ServicesApi::Handle(const ApiRequest& request) {
+  std::promise<ApiResponse> answer;
+  std::future<ApiResponse> answered = answer.get_future();
+  HandleAsync(request, [&answer](ApiResponse response) { answer.set_value(std::move(response)); });
+  return answered.get();
+}
+
+void ServicesApi::HandleAsync(const ApiRequest& request, Reply reply) {
   {
     const std::lock_guard lock(mutex_);
     ++stats_.requests;
   }
   const auto started = std::chrono::steady_clock::now();
-  ApiResponse response;
-  try {
-    response = Route(request);
-  } catch (const SQLite::Exception& e) {
-    spdlog::error("services storage failed: {}", e.what());
-    response = Refuse(503, "storage unavailable");
-  } catch (const RedisError&) {
-    // The connection logs the loss once; a refusal per request would flood the log.
-    response = Refuse(503, "storage unavailable");
-  }
-  if (response.status >= 400) {
-    const std::lock_guard lock(mutex_);
-    ++stats_.refused;
-    if (response.status == 429) ++stats_.rateLimited;
-  }
-  if (metrics_ != nullptr) {
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
-    metrics_->CountRequest(RouteOf(request.path), response.status, took.count());
-  }
-  return response;
+  const Reply finish = [this, route = RouteOf(request.path), started, reply = std::move(reply)](ApiResponse response) {
+    if (response.status >= 400) {
+      const std::lock_guard lock(mutex_);
+      ++stats_.refused;
+      if (response.status == 429) ++stats_.rateLimited;
+    }
+    if (metrics_ != nullptr) {
+      const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+      metrics_->CountRequest(route, response.status, took.count());
+    }
+    reply(std::move(response));
+  };
+  std::optional<ApiResponse> now = Guarded([&] { return Route(request, finish); });
+  if (now) finish(std::move(*now));
 }
 
 bool ServicesApi::TakeToken(std::unordered_map<std::string, TokenBucket>& buckets, std::string_view kind,
@@ -143,6 +179,13 @@ bool ServicesApi::TakeToken(std::unordered_map<std::string, TokenBucket>& bucket
   return bucket->second.TryTake(now);
 }
 
+bool ServicesApi::Authorizes(std::string_view authorization) const {
+  ApiRequest request;
+  request.authorization = std::string(authorization);
+  const std::optional<std::string> token = BearerToken(request);
+  return token && VerifyToken(key_, *token, wallSeconds_(), settings_.tokenLifetime.count()).has_value();
+}
+
 std::optional<std::string> ServicesApi::BearerToken(const ApiRequest& request) const {
   constexpr std::string_view kBearer = "Bearer ";
   const std::string_view header = request.authorization;
@@ -150,7 +193,7 @@ std::optional<std::string> ServicesApi::BearerToken(const ApiRequest& request) c
   return std::string(header.substr(kBearer.size()));
 }
 
-ApiResponse ServicesApi::Route(const ApiRequest& request) {
+std::optional<ApiResponse> ServicesApi::Route(const ApiRequest& request, const Reply& later) {
   const ServicesLimits& limits = settings_.limits;
   // Watchers are answered ahead of the callers' limits, so a flood cannot make a node look dead.
   if (request.path == "/healthz") return request.method == "GET" ? Health() : Refuse(405, "use GET");
@@ -158,7 +201,8 @@ ApiResponse ServicesApi::Route(const ApiRequest& request) {
   if (!TakeToken(addressBuckets_, "address", request.remoteAddress, limits.addressBurst, limits.addressPerSecond)) {
     return Refuse(429, "too many requests from this address");
   }
-  if (request.body.size() > limits.maxBodyBytes) return Refuse(413, "request body too large");
+  const std::size_t bodyLimit = IsScoresPath(request.path) ? MaxScoreBodyBytes(limits) : limits.maxBodyBytes;
+  if (request.body.size() > bodyLimit) return Refuse(413, "request body too large");
 
   const std::string_view path = request.path;
   const bool isGet = request.method == "GET";
@@ -186,7 +230,7 @@ ApiResponse ServicesApi::Route(const ApiRequest& request) {
   if (board.size() > limits.maxBoardIdBytes || !settings_.boards.contains(std::string(board))) {
     return Refuse(404, "unknown leaderboard");
   }
-  if (scores) return isPost ? SubmitScore(*player, std::string(board), request) : Refuse(405, "use POST");
+  if (scores) return isPost ? SubmitScore(*player, std::string(board), request, later) : Refuse(405, "use POST");
   return isGet ? ReadBoard(*player, std::string(board), request) : Refuse(405, "use GET");
 }
 
@@ -221,7 +265,8 @@ ApiResponse ServicesApi::RefreshSession(const ApiRequest& request) {
   return Answer(200, Json{{"playerId", *player}, {"token", IssueToken(key_, *player, now)}});
 }
 
-ApiResponse ServicesApi::SubmitScore(const std::string& player, const std::string& board, const ApiRequest& request) {
+std::optional<ApiResponse> ServicesApi::SubmitScore(const std::string& player, const std::string& board,
+                                                    const ApiRequest& request, const Reply& later) {
   std::string why;
   const std::optional<Json> body = ParseObject(request.body, why);
   if (!body) return Refuse(400, why);
@@ -231,7 +276,48 @@ ApiResponse ServicesApi::SubmitScore(const std::string& player, const std::strin
                                                    : score->get<std::int64_t>() >= 0 && score->get<std::int64_t>() <= settings_.limits.maxScore;
   if (!inRange) return Refuse(400, "\"score\" must be from 0 to " + std::to_string(settings_.limits.maxScore));
   const std::int64_t value = score->get<std::int64_t>();
-  const SubmitOutcome outcome = store_.SubmitScore(board, player, value, wallSeconds_());
+  const auto replay = body->find("replay");
+  if (replay == body->end() || !replay->is_string()) {
+    return Refuse(400, "a score needs its replay: \"replay\" must be the level's replay file in base64");
+  }
+  std::optional<std::string> text = netcode::Base64Decode(replay->get_ref<const std::string&>());
+  if (!text) return Refuse(400, "\"replay\" is not base64");
+  if (text->size() > settings_.limits.maxReplayBytes) {
+    return Refuse(413, "the replay is larger than " + std::to_string(settings_.limits.maxReplayBytes) + " bytes");
+  }
+  if (verifier_ == nullptr) return Refuse(503, "this node cannot verify scores");
+  verifier_->Verify(std::move(*text), [this, player, board, value, later](const ScoreVerdict& verdict) {
+    later(Guarded([&] { return Judged(player, board, value, verdict); }));
+  });
+  return std::nullopt;
+}
+
+ApiResponse ServicesApi::Judged(const std::string& player, const std::string& board, std::int64_t score,
+                                const ScoreVerdict& verdict) {
+  if (verdict.outcome == ScoreVerdict::Outcome::Busy) return Later("every score verifier is busy; send the score again shortly", kRetryWhenBusySeconds);
+  if (verdict.outcome == ScoreVerdict::Outcome::Failed) return Later("the score could not be verified: " + verdict.error, kRetryWhenFailedSeconds);
+  const Json answer = Json::parse(verdict.line, nullptr, false);
+  if (!answer.is_object()) return Later("the score verifier answered something other than a verdict", kRetryWhenFailedSeconds);
+  const auto refused = [this](std::string_view why) {
+    {
+      const std::lock_guard lock(mutex_);
+      ++stats_.replaysRefused;
+    }
+    return Refuse(422, why);
+  };
+  if (answer.value("played", false) != true) return refused("the replay cannot be played: " + TextOf(answer, "error"));
+  if (answer.value("reproduced", false) != true) return refused("the replay does not reproduce its level: " + TextOf(answer, "error"));
+  const Json::json_pointer claimedScore("/claimed/score");
+  const bool claims = answer.contains(claimedScore) && answer.at(claimedScore).is_number_integer();
+  if (!claims || answer.at(claimedScore).get<std::int64_t>() != score) {
+    const std::string made = claims ? answer.at(claimedScore).dump() : "no score";
+    return refused("the replay scored " + made + ", the submission claims " + std::to_string(score));
+  }
+  if (const auto mode = settings_.boardModes.find(board); mode != settings_.boardModes.end()) {
+    const std::string played = TextOf(answer, "mode");
+    if (played != mode->second) return refused("the replay is of a " + played + " level; this leaderboard takes " + mode->second + " levels");
+  }
+  const SubmitOutcome outcome = store_.SubmitScore(board, player, score, wallSeconds_());
   const std::optional<BoardEntry> entry = store_.EntryOf(board, player);
   {
     const std::lock_guard lock(mutex_);

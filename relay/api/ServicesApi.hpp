@@ -5,7 +5,8 @@
 //
 //   GET  /v1/update                              the update manifest (no token needed)
 //   POST /v1/session                             a fresh token for the caller's player
-//   POST /v1/leaderboards/{board}/scores         {"score": N}: keeps the player's best
+//   POST /v1/leaderboards/{board}/scores         {"score": N, "replay": "<base64>"}: keeps the player's best
+//                                                once the replay, played again, reproduces the score
 //   GET  /v1/leaderboards/{board}?limit=N        the top N and the caller's own entry
 //   POST /v1/analytics                           {"events": [{"time","session","event","params"}, ...]}
 //   GET  /healthz                                200 while the store answers and the relay's loop runs, else 503
@@ -13,7 +14,7 @@
 //                                                unless the settings open it)
 //
 // Every call but the manifest, the health check and the metrics carries "Authorization: Bearer <session token>". Answers are JSON; a
-// refusal is a 4xx with {"error": "<why>"} and changes nothing.
+// refusal is a 4xx (a 503 when the node cannot judge it now) with {"error": "<why>"} and changes nothing.
 
 #include <cstdint>
 #include <functional>
@@ -28,6 +29,7 @@
 #include "relay/RelayConfig.hpp"
 #include "relay/TokenBucket.hpp"
 #include "relay/api/NodeMetrics.hpp"
+#include "relay/api/ScoreVerifier.hpp"
 #include "relay/api/ServicesSettings.hpp"
 #include "relay/api/ServicesStore.hpp"
 
@@ -46,6 +48,7 @@ struct ApiResponse {
   int status = 200;
   std::string body;
   std::string contentType = "application/json";
+  int retryAfterSeconds = 0;  // when above 0, the answer's Retry-After
 };
 
 struct ApiStats {
@@ -53,28 +56,43 @@ struct ApiStats {
   std::uint64_t refused = 0;
   std::uint64_t rateLimited = 0;
   std::uint64_t scoresSubmitted = 0;
+  std::uint64_t replaysRefused = 0;  // played again, they did not make the score they came with
   std::uint64_t eventsAccepted = 0;
 };
 
 class ServicesApi {
  public:
-  // metrics, when given, counts every request and serves /metrics; it must outlive the API.
-  ServicesApi(ServicesSettings settings, SigningKey key, ServicesStore& store, const netcode::Clock& clock,
-              std::function<std::int64_t()> wallSeconds, NodeMetrics* metrics = nullptr);
+  using Reply = std::function<void(ApiResponse)>;
 
-  // Safe to call from several threads at once.
+  // metrics, when given, counts every request and serves /metrics; verifier judges the scores' replays
+  // (without one, every score is refused). Both must outlive the API.
+  ServicesApi(ServicesSettings settings, SigningKey key, ServicesStore& store, const netcode::Clock& clock,
+              std::function<std::int64_t()> wallSeconds, NodeMetrics* metrics = nullptr,
+              ScoreVerifier* verifier = nullptr);
+
+  // Answers through reply, at once or, for a score whose replay is being judged, later on a thread of
+  // the verifier's. Safe to call from several threads at once.
+  void HandleAsync(const ApiRequest& request, Reply reply);
+  // The same, waiting for the answer.
   ApiResponse Handle(const ApiRequest& request);
+
+  // Whether an Authorization header carries a session token this API takes, for the server to ask
+  // before it reads a body as large as a score's.
+  bool Authorizes(std::string_view authorization) const;
 
   ApiStats Stats() const;
   const ServicesSettings& Settings() const { return settings_; }
 
  private:
-  ApiResponse Route(const ApiRequest& request);
+  // The answer, or nullopt when it is given to later.
+  std::optional<ApiResponse> Route(const ApiRequest& request, const Reply& later);
   ApiResponse Manifest() const;
   ApiResponse Health() const;
   ApiResponse Metrics(const ApiRequest& request) const;
   ApiResponse RefreshSession(const ApiRequest& request);
-  ApiResponse SubmitScore(const std::string& player, const std::string& board, const ApiRequest& request);
+  std::optional<ApiResponse> SubmitScore(const std::string& player, const std::string& board, const ApiRequest& request,
+                                         const Reply& later);
+  ApiResponse Judged(const std::string& player, const std::string& board, std::int64_t score, const ScoreVerdict& verdict);
   ApiResponse ReadBoard(const std::string& player, const std::string& board, const ApiRequest& request);
   ApiResponse IngestAnalytics(const std::string& player, const ApiRequest& request);
   std::optional<std::string> BearerToken(const ApiRequest& request) const;
@@ -88,6 +106,7 @@ class ServicesApi {
   const netcode::Clock& clock_;
   std::function<std::int64_t()> wallSeconds_;
   NodeMetrics* metrics_;
+  ScoreVerifier* verifier_;
 
   mutable std::mutex mutex_;  // the buckets and the figures
   std::unordered_map<std::string, TokenBucket> addressBuckets_;

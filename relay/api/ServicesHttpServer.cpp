@@ -182,7 +182,9 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
   void ReadHeader() {
     parser_.emplace();
     parser_->header_limit(static_cast<std::uint32_t>(shared_.settings.maxHeaderBytes));
-    parser_->body_limit(shared_.api.Settings().limits.maxBodyBytes);
+    // The parser weighs a declared length against the limit as soon as the headers are in, before the
+    // route is known: it starts at the largest (a score with its replay), lowered below for the others.
+    parser_->body_limit(MaxScoreBodyBytes(shared_.api.Settings().limits));
     http::async_read_header(stream_, buffer_, *parser_,
                             [self = this->shared_from_this()](error_code ec, std::size_t) { self->OnHeader(ec); });
   }
@@ -190,6 +192,22 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
   void OnHeader(error_code ec) {
     if (ec) return Refuse(ec);
     Socket().expires_at(waitingSince_ + shared_.settings.requestDeadline);
+    // A score carries its replay: its route alone takes a body that large, and only from a signed-in
+    // player, so that strangers cannot make the server hold a megabyte a connection.
+    const beast::string_view target = parser_->get().target();
+    const std::string_view path(target.data(), std::min(target.size(), target.find('?')));
+    const std::size_t limit = shared_.api.Settings().limits.maxBodyBytes;
+    const auto declared = parser_->content_length();
+    if (path.starts_with("/v1/leaderboards/") && path.ends_with("/scores")) {
+      const beast::string_view authorization = parser_->get()[http::field::authorization];
+      const bool large = !declared || *declared > limit;
+      if (large && !shared_.api.Authorizes(std::string_view(authorization.data(), authorization.size()))) {
+        return Answer(401, ErrorBody("invalid or expired session token"), false);
+      }
+    } else {
+      if (declared && *declared > limit) return Answer(413, ErrorBody("request body too large"), false);
+      parser_->body_limit(limit);
+    }
     if (parser_->is_done()) return Dispatch();
     http::async_read(stream_, buffer_, *parser_, [self = this->shared_from_this()](error_code readError, std::size_t) {
       if (readError) return self->Refuse(readError);
@@ -212,20 +230,25 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
     http::request<http::string_body> request = parser_->release();
     const bool keepAlive = request.keep_alive() && ++served_ < shared_.settings.maxRequestsPerConnection;
     version_ = request.version();
+    // A score waits for its replay's verdict without holding a worker: the answer is written whenever
+    // it comes, on the connection's own strand.
     net::post(shared_.workers, [self = this->shared_from_this(), call = ToApiRequest(request, slot_.Address()),
                                 keepAlive]() mutable {
-      ApiResponse answer = self->shared_.api.Handle(call);
-      net::post(self->stream_.get_executor(), [self, answer = std::move(answer), keepAlive]() mutable {
-        self->Answer(answer.status, std::move(answer.body), keepAlive, answer.contentType);
+      self->shared_.api.HandleAsync(call, [self, keepAlive](ApiResponse answer) {
+        net::post(self->stream_.get_executor(), [self, answer = std::move(answer), keepAlive]() mutable {
+          self->Answer(answer.status, std::move(answer.body), keepAlive, answer.contentType, answer.retryAfterSeconds);
+        });
       });
     });
   }
 
-  void Answer(int status, std::string body, bool keepAlive, const std::string& contentType = "application/json") {
+  void Answer(int status, std::string body, bool keepAlive, const std::string& contentType = "application/json",
+              int retryAfterSeconds = 0) {
     response_ = {};
     response_.version(version_);
     response_.result(static_cast<unsigned>(status));
     response_.set(http::field::content_type, contentType);
+    if (retryAfterSeconds > 0) response_.set(http::field::retry_after, std::to_string(retryAfterSeconds));
     response_.keep_alive(keepAlive);
     response_.body() = std::move(body);
     response_.prepare_payload();

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -25,6 +26,8 @@ struct ServicesLimits {
   std::size_t maxEventsPerBatch = 500;      // analytics events in one batch
   std::size_t maxEventBytes = 4096;         // one analytics event, as JSON
   std::size_t maxBoardIdBytes = 64;
+  // A score's replay, decoded: the game's replay reader admits no more (half an hour of play is far less).
+  std::size_t maxReplayBytes = std::size_t{1} << 20U;
   // Requests per signed-in player, and per source address: a burst, then a steady rate.
   double playerBurst = 30;
   double playerPerSecond = 10;
@@ -32,8 +35,14 @@ struct ServicesLimits {
   double addressPerSecond = 60;
 };
 
+// A score submission carries its replay in base64, so its body may be larger than other requests'.
+inline std::size_t MaxScoreBodyBytes(const ServicesLimits& limits) { return (limits.maxReplayBytes + 2) / 3 * 4 + 1024; }
+
 struct ServicesSettings {
   std::set<std::string> boards;
+  // The game mode ("Challenge", "TimeTrail") whose replays a board takes; a board without one takes a
+  // verified run of any mode.
+  std::map<std::string, std::string> boardModes;
   std::string latestVersion;  // empty: the manifest offers no update
   std::string downloadUrl;
   std::chrono::seconds tokenLifetime{24 * 3600};

@@ -32,7 +32,10 @@ class GameServices {
   virtual std::string PlayerId() const = 0;
   // The session token of the signed-in player, for other clients of the same server (analytics).
   virtual std::string SessionToken() const = 0;
-  virtual void ReportScore(const std::string& boardId, std::int64_t score, std::function<void(bool success)> done) = 0;
+  // replay: the text of the replay file of the level that made the score, which the server plays again
+  // before it keeps the score (empty when there is none: the server then refuses the score).
+  virtual void ReportScore(const std::string& boardId, std::int64_t score, const std::string& replay,
+                           std::function<void(bool success)> done) = 0;
   virtual void LoadScores(const std::string& boardId, int count,
                           std::function<void(const std::optional<LeaderboardPage>& page)> done) = 0;
   virtual void Poll() = 0;

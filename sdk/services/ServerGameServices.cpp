@@ -1,9 +1,12 @@
 #include "sdk/services/ServerGameServices.hpp"
 
+#include <chrono>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.hpp"
 #include "engine/platform/FileIO.hpp"
+#include "netcode/codec/Base64.hpp"
 #include "netcode/codec/JsonNesting.hpp"
 
 namespace sdk::services {
@@ -11,6 +14,10 @@ namespace sdk::services {
 namespace {
 
 using Json = nlohmann::json;
+
+// The server answers a score once it has played the level's replay again: longer than any other call,
+// and bounded by the server's own limit on a verdict (30 s).
+constexpr std::chrono::milliseconds kScoreReadTimeout{35'000};
 
 // Board ids are build settings; anything outside the URL-safe characters is escaped all the same.
 std::string EscapePathSegment(const std::string& text) {
@@ -135,14 +142,20 @@ void ServerGameServices::Adopt(const std::string& playerId, const std::string& t
                                std::filesystem::perm_options::replace, ignored);
 }
 
-void ServerGameServices::ReportScore(const std::string& boardId, std::int64_t score, std::function<void(bool)> done) {
+void ServerGameServices::ReportScore(const std::string& boardId, std::int64_t score, const std::string& replay,
+                                     std::function<void(bool)> done) {
   const std::string path = "/v1/leaderboards/" + EscapePathSegment(boardId) + "/scores";
-  client_.Send("POST", path, Json{{"score", score}}.dump(), token_, [done](const HttpReply& reply) {
-    if (!reply.Ok()) {
-      engine::log::Warn("score not reported: {}", reply.Reached() ? reply.body : reply.error);
-    }
-    if (done) done(reply.Ok());
-  });
+  Json body{{"score", score}};
+  if (!replay.empty()) body["replay"] = netcode::Base64Encode(replay);
+  client_.Send(
+      "POST", path, body.dump(), token_,
+      [done](const HttpReply& reply) {
+        if (!reply.Ok()) {
+          engine::log::Warn("score not reported: {}", reply.Reached() ? reply.body : reply.error);
+        }
+        if (done) done(reply.Ok());
+      },
+      kScoreReadTimeout);
 }
 
 void ServerGameServices::LoadScores(const std::string& boardId, int count,

@@ -25,7 +25,8 @@ class ServerGameServices final : public GameServices {
   bool IsAuthenticated() const override { return !token_.empty(); }
   std::string PlayerId() const override { return playerId_; }
   std::string SessionToken() const override { return token_; }
-  void ReportScore(const std::string& boardId, std::int64_t score, std::function<void(bool success)> done) override;
+  void ReportScore(const std::string& boardId, std::int64_t score, const std::string& replay,
+                   std::function<void(bool success)> done) override;
   void LoadScores(const std::string& boardId, int count,
                   std::function<void(const std::optional<LeaderboardPage>& page)> done) override;
   void Poll() override;

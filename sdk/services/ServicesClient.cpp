@@ -41,10 +41,11 @@ ServicesClient::~ServicesClient() {
   worker_.join();
 }
 
-void ServicesClient::Send(std::string method, std::string path, std::string body, std::string token, Done done) {
+void ServicesClient::Send(std::string method, std::string path, std::string body, std::string token, Done done,
+                          std::optional<std::chrono::milliseconds> readTimeout) {
   {
     const std::lock_guard lock(mutex_);
-    jobs_.push_back({std::move(method), std::move(path), std::move(body), std::move(token), std::move(done)});
+    jobs_.push_back({std::move(method), std::move(path), std::move(body), std::move(token), std::move(done), readTimeout});
     ++outstanding_;
   }
   wake_.notify_one();
@@ -75,6 +76,8 @@ HttpReply ServicesClient::Perform(httplib::Client& client, const Job& job) const
   }
   httplib::Headers headers;
   if (!job.token.empty()) headers.emplace("Authorization", "Bearer " + job.token);
+  const auto [readSeconds, readMicros] = Split(job.readTimeout.value_or(settings_.readTimeout));
+  client.set_read_timeout(readSeconds, readMicros);
   httplib::Result result = job.method == "GET" ? client.Get(job.path.c_str(), headers)
                                                : client.Post(job.path.c_str(), headers, job.body, "application/json");
   if (!result) {

@@ -9,6 +9,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -45,8 +46,10 @@ class ServicesClient {
   ServicesClient(const ServicesClient&) = delete;
   ServicesClient& operator=(const ServicesClient&) = delete;
 
-  // token may be empty (the manifest needs none).
-  void Send(std::string method, std::string path, std::string body, std::string token, Done done);
+  // token may be empty (the manifest needs none). readTimeout, when given, replaces the settings' for
+  // this request (a score waits for its replay to be played again).
+  void Send(std::string method, std::string path, std::string body, std::string token, Done done,
+            std::optional<std::chrono::milliseconds> readTimeout = std::nullopt);
   void Poll();
   // Requests sent whose callbacks have not run yet.
   std::size_t Outstanding() const;
@@ -56,6 +59,7 @@ class ServicesClient {
   struct Job {
     std::string method, path, body, token;
     Done done;
+    std::optional<std::chrono::milliseconds> readTimeout;
   };
   struct Finished {
     HttpReply reply;

@@ -8,6 +8,7 @@
 
 #include "TwoGames.hpp"
 #include "relay/SessionTokens.hpp"
+#include "support/ClaimingVerifier.hpp"
 #include "support/RedisServer.hpp"
 #include "support/TempDir.hpp"
 
@@ -38,7 +39,8 @@ class RelayCluster : public ::testing::Test {
     std::ofstream(secret) << std::string(64, '0').replace(0, 64, Hex(kSecretByte)) << "\n";
     for (const char* name : {"a", "b", "c"}) {
       nodes_.push_back(std::make_unique<Relay>(dir_.path() / name, std::vector<std::string>{
-                                                   "--store", redis_->Url(), "--secret-file", secret.string()}));
+                                                   "--store", redis_->Url(), "--secret-file", secret.string(),
+                                                   "--verifier", CLAIMING_VERIFIER_BINARY}));
       ASSERT_GT(nodes_.back()->Port(), 0) << name;
       ASSERT_GT(nodes_.back()->ServicesPort(), 0) << name;
     }
@@ -119,7 +121,7 @@ TEST_F(RelayCluster, ABestPublishedThroughOneNodeIsOnTheBoardOfAnotherRankedAsOn
   for (std::size_t i = 0; i < bests.size(); ++i) {
     httplib::Client& node = i % 2 == 0 ? throughB : throughC;
     const auto posted = node.Post(scores.c_str(), tokenOf(bests[i].first),
-                                  Json{{"score", bests[i].second}}.dump(), "application/json");
+                                  testsupport::ClaimedScoreBody(bests[i].second), "application/json");
     ASSERT_TRUE(posted) << i;
     ASSERT_EQ(posted->status, 200) << posted->body;
   }

@@ -32,6 +32,7 @@ class Relay {
   [[nodiscard]] std::string Address() const { return "127.0.0.1:" + std::to_string(port_); }
   [[nodiscard]] int Port() const { return port_; }
   [[nodiscard]] int ServicesPort() const { return servicesPort_; }
+  [[nodiscard]] pid_t Pid() const { return process_.Pid(); }
   // Ends the relay at once, as a service that goes down.
   void Kill() { process_.Kill(); }
 

@@ -218,6 +218,26 @@ TEST(SwishvaleRelayProgram, BadOptionsExitWithUsage) {
   EXPECT_NE(relay.Output().find("Usage: swishvale-relay"), std::string::npos);
 }
 
+// The services API does not serve a leaderboard it cannot check: a verifier that cannot be run stops
+// the relay (its API port was asked for) with the program's name, as a bad verifier option does.
+TEST(SwishvaleRelayProgram, AScoreVerifierThatCannotRunOrABadVerifierOptionStopsItWithTheReason) {
+  struct Case {
+    std::vector<std::string> options;
+    int exitCode;
+    const char* said;
+  };
+  const std::vector<Case> cases{
+      {{"--verifier", "/nonexistent/swishvale-verify"}, 1, "the score verifier /nonexistent/swishvale-verify cannot be run"},
+      {{"--verifiers", "0"}, 2, "--verifiers needs a number from 1 to 64"},
+      {{"--boards", "swishvale_challenge:Chalenge"}, 2, "--boards takes Challenge or TimeTrail after an id's ':', not 'Chalenge'"},
+  };
+  for (const Case& c : cases) {
+    RelayProcess relay(c.options);
+    EXPECT_EQ(relay.Exited(), c.exitCode) << c.said;
+    EXPECT_NE(relay.Output().find(c.said), std::string::npos) << relay.Output();
+  }
+}
+
 TEST(SwishvaleRelayProgram, TakesItsOptionsFromAConfigFileAndLogsJsonLines) {
   const testsupport::TempDir dir;
   const auto config = dir.path() / "relay.conf";

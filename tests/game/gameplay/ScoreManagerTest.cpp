@@ -3,6 +3,8 @@
 #include "GameSceneFixture.hpp"
 #include "engine/ui/Label.hpp"
 #include "game/gameplay/HoopRingCoins.hpp"
+#include "game/gameplay/Replay.hpp"
+#include "game/gameplay/ReplayRecorder.hpp"
 #include "game/gameplay/ScoreManager.hpp"
 #include "game/reporting/LeaderBoardManager.hpp"
 
@@ -96,16 +98,22 @@ TEST_F(Scores, TheCoinComesOutWhenTheGoalBringsTheScoreToAMultipleOfFive) {
 
 namespace {
 
+struct Report {
+  std::string board;
+  std::int64_t score = 0;
+  std::string replay;
+};
+
 // Records what the leaderboard is sent; every call succeeds at once.
 class RecordingGameServices final : public sdk::services::GameServices {
  public:
-  explicit RecordingGameServices(std::vector<std::pair<std::string, std::int64_t>>& reported) : reported_(reported) {}
+  explicit RecordingGameServices(std::vector<Report>& reported) : reported_(reported) {}
   void Authenticate(std::function<void(bool)> done) override { done(true); }
   bool IsAuthenticated() const override { return true; }
   std::string PlayerId() const override { return "ab"; }
   std::string SessionToken() const override { return ""; }
-  void ReportScore(const std::string& board, std::int64_t score, std::function<void(bool)> done) override {
-    reported_.emplace_back(board, score);
+  void ReportScore(const std::string& board, std::int64_t score, const std::string& replay, std::function<void(bool)> done) override {
+    reported_.push_back({board, score, replay});
     done(true);
   }
   void LoadScores(const std::string&, int, std::function<void(const std::optional<sdk::services::LeaderboardPage>&)> done) override {
@@ -114,10 +122,10 @@ class RecordingGameServices final : public sdk::services::GameServices {
   void Poll() override {}
 
  private:
-  std::vector<std::pair<std::string, std::int64_t>>& reported_;
+  std::vector<Report>& reported_;
 };
 
-TEST_F(Scores, OnlyANewBestOfAScoredModeGoesToItsLeaderboard) {
+TEST_F(Scores, OnlyANewBestOfAScoredModeGoesToItsLeaderboardWithTheReplayOfItsLevel) {
   struct PublishCase {
     GameModes mode;
     std::int32_t score;
@@ -128,7 +136,7 @@ TEST_F(Scores, OnlyANewBestOfAScoredModeGoesToItsLeaderboard) {
   Boot();
   ScoreManager& score = *ScoreManager::instance;
   game::LeaderBoardManager& leaderboards = *game::LeaderBoardManager::instance;
-  std::vector<std::pair<std::string, std::int64_t>> reported;
+  std::vector<Report> reported;
   leaderboards.UseServices(std::make_unique<RecordingGameServices>(reported));
   leaderboards.loginSuccessful = true;
   for (const PublishCase& c : cases) {
@@ -139,9 +147,14 @@ TEST_F(Scores, OnlyANewBestOfAScoredModeGoesToItsLeaderboard) {
     game::GameManager::instance->LevelEnded();
     score.DisplayGameOverStat();
     const std::string board = c.mode == GameModes::Challenge ? leaderboards.challengeModeID_Android : leaderboards.timeModeID_Android;
-    using Reports = std::vector<std::pair<std::string, std::int64_t>>;
-    const Reports expected = c.published ? Reports{{board, c.score}} : Reports{};
-    EXPECT_EQ(reported, expected);
+    ASSERT_EQ(reported.size(), c.published ? 1U : 0U);
+    if (!c.published) continue;
+    EXPECT_EQ(reported[0].board, board);
+    EXPECT_EQ(reported[0].score, c.score);
+    const game::ReplayReadResult replay = game::ReadReplay(reported[0].replay, game::ReplayRecorder::instance->replay()->start.buildVersion);
+    ASSERT_TRUE(replay.replay) << replay.error;
+    EXPECT_EQ(replay.replay->start.mode, c.mode);
+    EXPECT_EQ(replay.replay->end.score, c.score) << "the replay of the level that made the score";
   }
 }
 

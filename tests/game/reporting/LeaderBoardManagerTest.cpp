@@ -38,7 +38,7 @@ class ScriptedServices final : public sdk::services::GameServices {
   bool IsAuthenticated() const override { return signedIn_; }
   std::string PlayerId() const override { return signedIn_ ? "ab12cd" : ""; }
   std::string SessionToken() const override { return ""; }
-  void ReportScore(const std::string& board, std::int64_t score, std::function<void(bool)> done) override {
+  void ReportScore(const std::string& board, std::int64_t score, const std::string&, std::function<void(bool)> done) override {
     reported.emplace_back(board, score);
     pending_.push_back([this, done] { done(reportSucceeds); });
   }

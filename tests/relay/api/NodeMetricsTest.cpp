@@ -9,6 +9,7 @@
 #include "relay/api/ServicesApi.hpp"
 #include "relay/api/SqliteServicesStore.hpp"
 #include "relay/api/TimedServicesStore.hpp"
+#include "support/ClaimingVerifier.hpp"
 
 namespace {
 
@@ -26,7 +27,7 @@ class NodeMetricsTest : public ::testing::Test {
     ServicesSettings settings;
     settings.boards = {"challenge"};
     settings.metricsFromAnyAddress = metricsFromAnyAddress;
-    api_ = std::make_unique<ServicesApi>(settings, key_, timed_, clock_, [] { return kNow; }, &metrics_);
+    api_ = std::make_unique<ServicesApi>(settings, key_, timed_, clock_, [] { return kNow; }, &metrics_, &verifier_);
   }
 
   ApiResponse Call(const std::string& method, const std::string& path, const std::string& address = "127.0.0.1",
@@ -44,6 +45,7 @@ class NodeMetricsTest : public ::testing::Test {
   netcode::ManualClock clock_;
   SqliteServicesStore store_{":memory:"};
   NodeMetrics metrics_;
+  testsupport::ClaimingVerifier verifier_;
   TimedServicesStore timed_{store_, metrics_};
   std::unique_ptr<ServicesApi> api_;
 };
@@ -69,7 +71,7 @@ TEST_F(NodeMetricsTest, MetricsCountRequestsByRouteTemplateAndTheRelaysFigures) 
   figures.stats.signIns = 41;
   figures.stats.droppedRateLimited = 5;
   metrics_.PublishRelay(figures);
-  ASSERT_EQ(Call("POST", "/v1/leaderboards/challenge/scores", "127.0.0.1", R"({"score": 12})").status, 200);
+  ASSERT_EQ(Call("POST", "/v1/leaderboards/challenge/scores", "127.0.0.1", testsupport::ClaimedScoreBody(12)).status, 200);
   Call("GET", "/v1/leaderboards/challenge");
   Call("GET", "/v1/leaderboards/nosuchboard");
   Call("GET", "/etc/passwd-42");

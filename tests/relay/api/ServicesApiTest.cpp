@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <future>
+#include <thread>
+
 #include <httplib.h>
 #include <nlohmann/json.hpp>
+
+#include "netcode/codec/Base64.hpp"
 
 #include "relay/SessionTokens.hpp"
 #include "relay/api/ServicesApi.hpp"
 #include "relay/api/ServicesHttpServer.hpp"
 #include "relay/api/SqliteServicesStore.hpp"
+#include "support/ClaimingVerifier.hpp"
 #include "support/SmallStack.hpp"
 #include "support/TempDir.hpp"
 
@@ -25,21 +31,41 @@ SigningKey Key(std::uint8_t fill) {
   return key;
 }
 
+// A score with the replay it claims to come from (mode 0 Challenge, 1 TimeTrail).
+std::string ScoreBody(std::int64_t score, int mode = 0) {
+  return Json{{"score", score}, {"replay", netcode::Base64Encode(testsupport::ClaimedReplay(score, mode))}}.dump();
+}
+std::string ScoreBody(std::int64_t score, const std::string& replay) {
+  return Json{{"score", score}, {"replay", netcode::Base64Encode(replay)}}.dump();
+}
+
+// A verifier that answers every replay the same way.
+class AnsweringVerifier final : public ScoreVerifier {
+ public:
+  explicit AnsweringVerifier(ScoreVerdict verdict) : verdict_(std::move(verdict)) {}
+  void Verify(std::string, std::function<void(ScoreVerdict)> done) override { done(verdict_); }
+
+ private:
+  ScoreVerdict verdict_;
+};
+
 // An API over a store in a file, with time standing still unless a test moves it.
 class ServicesApiTest : public ::testing::Test {
  protected:
   ServicesApiTest() { Open(); }
 
-  void Open(ServicesLimits limits = {}) {
+  void Open(ServicesLimits limits = {}, ScoreVerifier* verifier = nullptr) {
     api_.reset();
     store_.reset();
     store_ = std::make_unique<SqliteServicesStore>(dir_.path() / "services.sqlite3");
     ServicesSettings settings;
     settings.boards = {kBoard, "time"};
+    settings.boardModes = {{kBoard, "Challenge"}};
     settings.latestVersion = "1.4.0";
     settings.downloadUrl = "https://example.org/swishvale";
     settings.limits = limits;
-    api_ = std::make_unique<ServicesApi>(settings, Key(7), *store_, clock_, [this] { return wall_; });
+    api_ = std::make_unique<ServicesApi>(settings, Key(7), *store_, clock_, [this] { return wall_; }, nullptr,
+                                         verifier != nullptr ? verifier : &verifier_);
   }
 
   std::string TokenFor(const std::string& player, std::int64_t issued = kNow) { return IssueToken(Key(7), player, issued); }
@@ -70,6 +96,7 @@ class ServicesApiTest : public ::testing::Test {
   }
 
   testsupport::TempDir dir_;
+  testsupport::ClaimingVerifier verifier_;
   netcode::ManualClock clock_;
   std::int64_t wall_ = kNow;
   std::unique_ptr<SqliteServicesStore> store_;
@@ -79,10 +106,10 @@ class ServicesApiTest : public ::testing::Test {
 TEST_F(ServicesApiTest, KeepsEachPlayersBestAndRanksTheBoardWithTiesSharingARank) {
   for (const auto& [player, score] : std::vector<std::pair<std::string, int>>{
            {"aa000000000000000000000000000000", 5}, {"bb000000000000000000000000000000", 9}, {"cc000000000000000000000000000000", 5}, {"dd000000000000000000000000000000", 2}, {"aa000000000000000000000000000000", 3}, {"dd000000000000000000000000000000", 7}}) {
-    ASSERT_EQ(Submit(player, Json{{"score", score}}.dump()).status, 200);
+    ASSERT_EQ(Submit(player, ScoreBody(score)).status, 200);
     wall_ += 1;
   }
-  const Json lower = Json::parse(Submit("aa000000000000000000000000000000", R"({"score": 1})").body);
+  const Json lower = Json::parse(Submit("aa000000000000000000000000000000", ScoreBody(1)).body);
   EXPECT_EQ(lower["best"], 5);
   EXPECT_EQ(lower["improved"], false);
 
@@ -128,7 +155,13 @@ TEST_F(ServicesApiTest, RefusesBadRequestsWithAClearAnswerAndStoresNothing) {
       {"score as text", "POST", scores, R"({"score":"3"})", good, 400},
       {"malformed JSON", "POST", scores, R"({"score":3)", good, 400},
       {"not an object", "POST", scores, R"([3])", good, 400},
-      {"too large", "POST", scores, R"({"score":3,"pad":")" + std::string(70000, 'x') + "\"}", good, 413},
+      {"too large", "POST", scores, R"({"score":3,"pad":")" + std::string(MaxScoreBodyBytes({}), 'x') + "\"}", good, 413},
+      {"a bare score", "POST", scores, R"({"score":3})", good, 400},
+      {"a replay that is not base64", "POST", scores, R"({"score":3,"replay":"{\"end\":3}"})", good, 400},
+      {"a replay over the cap", "POST", scores, ScoreBody(3, std::string(ServicesLimits{}.maxReplayBytes + 1, ' ')), good, 413},
+      {"a replay of another score", "POST", scores, ScoreBody(3, testsupport::ClaimedReplay(4)), good, 422},
+      {"a replay of another mode", "POST", scores, ScoreBody(3, 1), good, 422},
+      {"not a replay", "POST", scores, ScoreBody(3, std::string("garbage")), good, 422},
       {"wrong method", "GET", scores, "", good, 405},
       {"unknown path", "GET", "/v1/secrets", "", good, 404},
       {"bad limit", "GET", std::string("/v1/leaderboards/") + kBoard + "?limit=0", "", good, 400},
@@ -148,6 +181,32 @@ TEST_F(ServicesApiTest, RefusesBadRequestsWithAClearAnswerAndStoresNothing) {
   }
   EXPECT_EQ(store_->Top(kBoard, 10).size(), 0U);
   EXPECT_EQ(store_->AnalyticsCount(), 0);
+  EXPECT_EQ(api_->Stats().replaysRefused, 3U);
+  EXPECT_EQ(Submit("aa000000000000000000000000000000", ScoreBody(3, 1), "time").status, 200) << "a board without a mode takes either";
+}
+
+TEST_F(ServicesApiTest, AScoreTheVerifiersCannotJudgeNowIsRefusedForLaterAndNotStored) {
+  using Outcome = ScoreVerdict::Outcome;
+  struct Case {
+    const char* what;
+    ScoreVerdict verdict;
+    const char* error;
+  };
+  const std::vector<Case> cases{
+      {"every verifier busy", {Outcome::Busy, {}, "every score verifier is busy"}, "busy"},
+      {"the verifier died", {Outcome::Failed, {}, "the verifier stopped during the check"}, "the verifier stopped during the check"},
+      {"the verifier answered nonsense", {Outcome::Answered, "not json", {}}, "something other than a verdict"},
+  };
+  for (const Case& c : cases) {
+    AnsweringVerifier verifier(c.verdict);
+    Open({}, &verifier);
+    const ApiResponse response = Submit("aa000000000000000000000000000000", ScoreBody(3));
+    EXPECT_EQ(response.status, 503) << c.what;
+    EXPECT_GT(response.retryAfterSeconds, 0) << c.what;
+    EXPECT_NE(response.body.find(c.error), std::string::npos) << c.what << ": " << response.body;
+    EXPECT_EQ(store_->Top(kBoard, 10).size(), 0U) << c.what;
+    api_.reset();
+  }
 }
 
 // Bodies that nest thousands deep within the size limit, answered on a worker-sized stack: the server
@@ -177,12 +236,12 @@ TEST_F(ServicesApiTest, RefusesDeeplyNestedBodiesWithoutOverflowingASmallStack) 
   });
   EXPECT_EQ(store_->Top(kBoard, 10).size(), 0U);
   EXPECT_EQ(store_->AnalyticsCount(), 0);
-  EXPECT_EQ(Submit("aa000000000000000000000000000000", R"({"score": 3})").status, 200) << "the server is still up";
+  EXPECT_EQ(Submit("aa000000000000000000000000000000", ScoreBody(3)).status, 200) << "the server is still up";
 }
 
 TEST_F(ServicesApiTest, ScoresAndEventsOutliveARestartOfTheStore) {
-  ASSERT_EQ(Submit("aa000000000000000000000000000000", R"({"score": 12})").status, 200);
-  ASSERT_EQ(Submit("bb000000000000000000000000000000", R"({"score": 4})").status, 200);
+  ASSERT_EQ(Submit("aa000000000000000000000000000000", ScoreBody(12)).status, 200);
+  ASSERT_EQ(Submit("bb000000000000000000000000000000", ScoreBody(4)).status, 200);
   const ApiResponse events = Call("POST", "/v1/analytics",
                                   R"({"events":[{"time":"2026-12-24T10:00:00Z","session":"s1","event":"level_start","params":{"mode":"Challenge"}},)"
                                   R"({"time":"2026-12-24T10:00:05Z","session":"s1","event":"level_end"}]})",
@@ -243,7 +302,7 @@ TEST_F(ServicesApiTest, ServesOverHttpAndRefusesAnOversizedBodyBeforeReadingIt) 
   httplib::Client client("127.0.0.1", server.Port());
   const httplib::Headers auth{{"Authorization", "Bearer " + TokenFor("aa000000000000000000000000000000")}};
   const auto submitted = client.Post((std::string("/v1/leaderboards/") + kBoard + "/scores").c_str(), auth,
-                                     R"({"score": 6})", "application/json");
+                                     ScoreBody(6), "application/json");
   ASSERT_TRUE(submitted);
   EXPECT_EQ(submitted->status, 200) << submitted->body;
   EXPECT_EQ(Json::parse(submitted->body)["rank"], 1);
@@ -253,6 +312,48 @@ TEST_F(ServicesApiTest, ServesOverHttpAndRefusesAnOversizedBodyBeforeReadingIt) 
   const auto huge = client.Post("/v1/analytics", auth, std::string(200 * 1024, ' '), "application/json");
   ASSERT_TRUE(huge);
   EXPECT_EQ(huge->status, 413);
+  const auto largeReplay = client.Post((std::string("/v1/leaderboards/") + kBoard + "/scores").c_str(), auth,
+                                       ScoreBody(7, testsupport::ClaimedReplay(7) + std::string(200 * 1024, ' ')), "application/json");
+  ASSERT_TRUE(largeReplay);
+  EXPECT_EQ(largeReplay->status, 200) << "a score's route takes a replay's size: " << largeReplay->body;
+  server.Stop();
+}
+
+// More scores wait for their verdicts than the server has workers, and other requests are answered
+// all the same; each score is answered once its verdict comes.
+TEST_F(ServicesApiTest, ScoresWaitingForTheirVerdictsHoldNoWorkerFromOtherRequests) {
+  HttpServerSettings http;
+  http.port = 0;
+  ServicesHttpServer server(*api_, http);
+  std::string error;
+  ASSERT_TRUE(server.Start(error)) << error;
+  verifier_.Hold();
+  constexpr int kWaiting = 6;  // more than the server's workers, within its connections per address
+  std::vector<std::future<int>> submissions;
+  for (int i = 0; i < kWaiting; ++i) {
+    const std::string player = std::string(30, '0') + std::to_string(10 + i);
+    submissions.push_back(std::async(std::launch::async, [this, &server, player, i] {
+      httplib::Client client("127.0.0.1", server.Port());
+      const auto posted = client.Post((std::string("/v1/leaderboards/") + kBoard + "/scores").c_str(),
+                                      {{"Authorization", "Bearer " + TokenFor(player)}}, ScoreBody(i + 1), "application/json");
+      return posted ? posted->status : -1;
+    }));
+  }
+  for (int tries = 0; verifier_.Waiting() < kWaiting && tries < 1000; ++tries) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_EQ(verifier_.Waiting(), static_cast<std::size_t>(kWaiting));
+
+  httplib::Client reader("127.0.0.1", server.Port());
+  const auto read = reader.Get((std::string("/v1/leaderboards/") + kBoard).c_str(), {{"Authorization", "Bearer " + TokenFor("ee000000000000000000000000000000")}});
+  ASSERT_TRUE(read) << "a read is answered while the scores wait";
+  EXPECT_EQ(read->status, 200);
+  EXPECT_EQ(Json::parse(read->body)["entries"].size(), 0U) << "nothing is stored before its verdict";
+  for (auto& submission : submissions) {
+    EXPECT_EQ(submission.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout) << "still waiting";
+  }
+
+  verifier_.Release();
+  for (auto& submission : submissions) EXPECT_EQ(submission.get(), 200);
+  EXPECT_EQ(store_->Top(kBoard, 20).size(), static_cast<std::size_t>(kWaiting));
   server.Stop();
 }
 

@@ -157,6 +157,34 @@ TEST_F(ServicesHttpServerTest, AHundredMegabyteLengthIsRefusedAtOnceWithoutReadi
   EXPECT_NE(answer->find("request body too large"), std::string::npos) << *answer;
 }
 
+// A score's route takes a body as large as a replay, but reads it only from a signed-in player: a
+// stranger's is refused from its headers, and a body over even that limit is refused at once.
+TEST_F(ServicesHttpServerTest, AScoresLargeBodyIsReadOnlyFromASignedInPlayer) {
+  Start();
+  const std::string token = IssueToken(Key(), "ab000000000000000000000000000000", 1'800'000'000);
+  struct Case {
+    const char* what;
+    std::string headers;
+    const char* status;
+    const char* error;
+  };
+  const std::vector<Case> cases{
+      {"a stranger's replay", "Content-Length: 1000000\r\n", "HTTP/1.1 401", "invalid or expired session token"},
+      {"a forged token's", "Authorization: Bearer " + token + "x\r\nContent-Length: 1000000\r\n", "HTTP/1.1 401", "invalid"},
+      {"a player's, over a replay's size", "Authorization: Bearer " + token + "\r\nContent-Length: 100000000\r\n", "HTTP/1.1 413",
+       "request body too large"},
+  };
+  for (const Case& c : cases) {
+    RawConnection client(Loopback(32, 0, 1), server_->Port());
+    ASSERT_TRUE(client.Connected());
+    client.Send("POST /v1/leaderboards/challenge/scores HTTP/1.1\r\nHost: 127.0.0.1\r\n" + c.headers + "\r\n{\"score\"");
+    const auto answer = client.ReadUntilClosed(2s);
+    ASSERT_TRUE(answer.has_value()) << c.what << ": the server waited for the body";
+    EXPECT_EQ(answer->rfind(c.status, 0), 0u) << c.what << ": " << *answer;
+    EXPECT_NE(answer->find(c.error), std::string::npos) << c.what << ": " << *answer;
+  }
+}
+
 TEST_F(ServicesHttpServerTest, AnAddressGetsAFewOpenConnectionsAndTheNextIsClosedUnread) {
   Start();
   std::vector<std::unique_ptr<RawConnection>> held;

@@ -11,6 +11,7 @@
 #include "relay/api/RedisServicesStore.hpp"
 #include "relay/api/ServicesApi.hpp"
 #include "relay/api/SqliteServicesStore.hpp"
+#include "support/ClaimingVerifier.hpp"
 #include "support/RedisServer.hpp"
 #include "support/TempDir.hpp"
 
@@ -170,7 +171,8 @@ TEST(RedisServicesStore, TheApiRefusesSubmissionsAndReportsTheStoreUnreachableWh
   settings.boards = {kBoard};
   netcode::ManualClock clock;
   NodeMetrics metrics;
-  ServicesApi api(settings, key, store, clock, [] { return kNow; }, &metrics);
+  testsupport::ClaimingVerifier verifier;
+  ServicesApi api(settings, key, store, clock, [] { return kNow; }, &metrics, &verifier);
   const auto call = [&](const std::string& method, const std::string& path, const std::string& body = "") {
     metrics.PublishRelay({});
     ApiRequest request;
@@ -182,11 +184,11 @@ TEST(RedisServicesStore, TheApiRefusesSubmissionsAndReportsTheStoreUnreachableWh
     return api.Handle(request);
   };
   const std::string scores = std::string("/v1/leaderboards/") + kBoard + "/scores";
-  EXPECT_EQ(call("POST", scores, R"({"score": 4})").status, 200);
+  EXPECT_EQ(call("POST", scores, testsupport::ClaimedScoreBody(4)).status, 200);
   EXPECT_EQ(call("GET", "/healthz").status, 200);
 
   redis.Stop();
-  const ApiResponse refused = call("POST", scores, R"({"score": 6})");
+  const ApiResponse refused = call("POST", scores, testsupport::ClaimedScoreBody(6));
   EXPECT_EQ(refused.status, 503);
   EXPECT_EQ(nlohmann::json::parse(refused.body)["error"], "storage unavailable");
   const ApiResponse health = call("GET", "/healthz");
@@ -198,7 +200,7 @@ TEST(RedisServicesStore, TheApiRefusesSubmissionsAndReportsTheStoreUnreachableWh
   while (call("GET", "/healthz").status != 200 && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  const ApiResponse accepted = call("POST", scores, R"({"score": 6})");
+  const ApiResponse accepted = call("POST", scores, testsupport::ClaimedScoreBody(6));
   EXPECT_EQ(accepted.status, 200) << accepted.body;
   EXPECT_EQ(nlohmann::json::parse(accepted.body)["best"], 6);
 }

@@ -25,8 +25,9 @@ TEST(Https, WithACertificateTheApiSpeaksTlsAndATrustingClientIsServed) {
   relay::api::SqliteServicesStore store(dir.path() / "services.sqlite3");
   relay::SigningKey key;
   key.fill(9);
+  testsupport::ClaimingVerifier verifier;
   relay::api::ServicesApi api(testsupport::ServicesStack::Settings(), key, store, netcode::SteadyClock::Instance(),
-                              [] { return static_cast<std::int64_t>(std::time(nullptr)); });
+                              [] { return static_cast<std::int64_t>(std::time(nullptr)); }, nullptr, &verifier);
   relay::api::HttpServerSettings http;
   http.port = 0;
   http.certificateFile = dir.path() / "cert.pem";
@@ -40,7 +41,7 @@ TEST(Https, WithACertificateTheApiSpeaksTlsAndATrustingClientIsServed) {
   const auto ask = [&](sdk::services::ServicesClientSettings settings) {
     sdk::services::ServicesClient client(settings);
     std::optional<sdk::services::HttpReply> reply;
-    client.Send("POST", "/v1/leaderboards/challenge/scores", R"({"score": 4})",
+    client.Send("POST", "/v1/leaderboards/challenge/scores", testsupport::ClaimedScoreBody(4),
                 relay::IssueToken(key, "ab000000000000000000000000000000", std::time(nullptr)), [&reply](const sdk::services::HttpReply& r) { reply = r; });
     EXPECT_TRUE(PollUntil([&] { return reply.has_value(); }, [&] { client.Poll(); }));
     return reply.value_or(sdk::services::HttpReply{});

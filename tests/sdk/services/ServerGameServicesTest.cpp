@@ -23,8 +23,10 @@ std::unique_ptr<sdk::online::OnlineServices> OnlineAt(const std::string& relayAd
 }
 
 struct Player {
-  Player(const testsupport::ServicesStack& stack, const std::filesystem::path& folder)
-      : client(ServicesClientSettings{.address = stack.HttpAddress()}), services(client, OnlineAt(stack.RelayAddress()), folder) {
+  Player(const testsupport::ServicesStack& stack, const std::filesystem::path& folder,
+         std::chrono::milliseconds readTimeout = ServicesClientSettings{}.readTimeout)
+      : client(ServicesClientSettings{.address = stack.HttpAddress(), .readTimeout = readTimeout}),
+        services(client, OnlineAt(stack.RelayAddress()), folder) {
     std::filesystem::create_directories(folder);
   }
 
@@ -36,7 +38,7 @@ struct Player {
   }
   bool Report(const std::string& board, std::int64_t score) {
     std::optional<bool> result;
-    services.ReportScore(board, score, [&result](bool ok) { result = ok; });
+    services.ReportScore(board, score, testsupport::ClaimedReplay(score), [&result](bool ok) { result = ok; });
     EXPECT_TRUE(PollUntil([&] { return result.has_value(); }, [this] { services.Poll(); }));
     return result.value_or(false);
   }
@@ -94,6 +96,26 @@ TEST(ServerGameServices, ASessionFileFromAnotherServerFallsBackToAFreshSignIn) {
   ASSERT_TRUE(player.SignIn());
   EXPECT_NE(player.services.PlayerId(), "ab");
   EXPECT_TRUE(player.Report("time", 1));
+}
+
+// A score is answered once its replay has been played again, which may take longer than any other
+// call: its report waits for the verdict rather than giving up at the client's usual read time-out.
+TEST(ServerGameServices, AScoreWaitsForItsReplaysVerdictPastTheUsualReadTimeout) {
+  const testsupport::TempDir dir;
+  testsupport::ServicesStack stack(dir.path() / "server");
+  Player player(stack, dir.path() / "a", std::chrono::milliseconds(200));
+  ASSERT_TRUE(player.SignIn());
+  stack.Verifier().Hold();
+  std::optional<bool> result;
+  player.services.ReportScore("challenge", 5, testsupport::ClaimedReplay(5), [&result](bool ok) { result = ok; });
+  ASSERT_TRUE(PollUntil([&] { return stack.Verifier().Waiting() == 1; }, [&] { player.services.Poll(); }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  player.services.Poll();
+  EXPECT_FALSE(result.has_value()) << "still waiting for the verdict";
+  stack.Verifier().Release();
+  ASSERT_TRUE(PollUntil([&] { return result.has_value(); }, [&] { player.services.Poll(); }));
+  EXPECT_TRUE(*result);
+  EXPECT_EQ(stack.Store().Top("challenge", 10).size(), 1U);
 }
 
 TEST(ServerGameServices, AnUnreachableServerIsAFailedSignInAndNeverStallsAPoll) {

@@ -10,6 +10,7 @@
 #include "relay/RelayServerThread.hpp"
 #include "relay/api/ServicesHttpServer.hpp"
 #include "relay/api/SqliteServicesStore.hpp"
+#include "support/ClaimingVerifier.hpp"
 
 namespace testsupport {
 
@@ -18,7 +19,8 @@ class ServicesStack {
   explicit ServicesStack(const std::filesystem::path& folder)
       : store_(Created(folder) / "services.sqlite3"),
         api_(Settings(), relay::test::RelayServerThread::Defaults().config.signingKey, store_,
-             netcode::SteadyClock::Instance(), [] { return static_cast<std::int64_t>(std::time(nullptr)); }),
+             netcode::SteadyClock::Instance(), [] { return static_cast<std::int64_t>(std::time(nullptr)); }, nullptr,
+             &verifier_),
         http_(api_, HttpSettings()) {
     std::string error;
     if (!http_.Start(error)) throw std::runtime_error(error);
@@ -27,6 +29,7 @@ class ServicesStack {
   std::string RelayAddress() const { return relay_.Address(); }
   std::string HttpAddress() const { return "127.0.0.1:" + std::to_string(http_.Port()); }
   relay::api::SqliteServicesStore& Store() { return store_; }
+  ClaimingVerifier& Verifier() { return verifier_; }
 
   static relay::api::ServicesSettings Settings() {
     relay::api::ServicesSettings settings;
@@ -49,6 +52,7 @@ class ServicesStack {
 
   relay::test::RelayServerThread relay_;
   relay::api::SqliteServicesStore store_;
+  ClaimingVerifier verifier_;
   relay::api::ServicesApi api_;
   relay::api::ServicesHttpServer http_;
 };
