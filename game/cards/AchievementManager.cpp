@@ -28,7 +28,7 @@ bool TutorialDone() { return SaveManager::instance != nullptr && SaveManager::in
 
 }  // namespace
 
-AchievementManager* AchievementManager::Instance = nullptr;
+engine::WorldInstance<AchievementManager> AchievementManager::Instance;
 
 void AchievementManager::Awake() {
   if (Instance == nullptr) Instance = this;

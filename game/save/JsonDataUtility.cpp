@@ -193,7 +193,7 @@ std::string NowStamp() {
 
 const std::string_view JsonDataUtility::encryptionCodeWord = kCodeWord;
 const bool JsonDataUtility::installedBuild = SWISH_SCRAMBLE_SAVE != 0;
-bool JsonDataUtility::encryptData = false;
+engine::WorldValue<bool> JsonDataUtility::encryptData;
 
 std::string JsonDataUtility::ToJson(const PlayerData& d) {
   RecordWriter w(ExpectedBytes(d));

@@ -113,7 +113,7 @@ void SaveManager::DeleteJson() {
 
 void SaveManager::WriteState(nlohmann::ordered_json& state) const {
   state["filePath"] = filePath.string();
-  state["encryptData"] = JsonDataUtility::encryptData;
+  state["encryptData"] = static_cast<bool>(JsonDataUtility::encryptData);
   state["playerData"] = nlohmann::ordered_json::parse(JsonDataUtility::ToJson(playerData));
   state["settingsPath"] = settingsPath.string();
   state["accessSettings"] = nlohmann::ordered_json::parse(accessSettings.ToJson());

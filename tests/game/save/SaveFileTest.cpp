@@ -114,6 +114,22 @@ TEST(JsonDataUtility, RoundTripsEveryFieldPlainAndScrambled) {
   }
 }
 
+TEST(JsonDataUtility, EachWorldScramblesByItsOwnSwitch) {
+  const std::string plain = JsonDataUtility::ToJson(FullRecord());
+  engine::World a;
+  engine::World b;
+  {
+    const engine::World::Scope in(a);
+    JsonDataUtility::encryptData = true;
+  }
+  {
+    const engine::World::Scope in(b);
+    EXPECT_EQ(JsonDataUtility::Encode(FullRecord()), plain) << "a world that never scrambled writes plain text";
+  }
+  const engine::World::Scope in(a);
+  EXPECT_NE(JsonDataUtility::Encode(FullRecord()), plain);
+}
+
 TEST(JsonDataUtility, ScramblingIsCharacterWiseAndItsOwnInverse) {
   const std::u16string samples[] = {u"", u"{", u"a text that is longer than the seventeen-character code word", u"Cañón ⚡ \U0001F3C0"};
   for (const auto& sample : samples) {
