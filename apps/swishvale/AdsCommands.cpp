@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "game/core/GameManager.hpp"
 #include "game/services/GoogleAdsManager.hpp"
 #include "sdk/ads/HouseAds.hpp"

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "game/bot/Autoplayer.hpp"
 #include "game/core/GameManager.hpp"
 #include "game/gameplay/BallController.hpp"

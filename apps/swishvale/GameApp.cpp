@@ -7,6 +7,8 @@
 
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include "apps/swishvale/AdsCommands.hpp"
 #include "apps/swishvale/AutoplayCommands.hpp"
 #include "apps/swishvale/CardCommands.hpp"

@@ -4,6 +4,8 @@
 #include <string>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/input/Input.hpp"
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/ui/ApplicationFocus.hpp"

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "game/base/GameTypes.hpp"
 #include "game/multiplayer/objects/HazardManager_Network.hpp"
 

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "game/base/GameTypes.hpp"
 #include "game/core/GameManager.hpp"
 #include "game/core/SceneLoader.hpp"

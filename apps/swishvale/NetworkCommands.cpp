@@ -3,6 +3,8 @@
 #include <chrono>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/ui/UiCommands.hpp"
 #include "game/multiplayer/connection/ConnectionCheck_Network.hpp"
 #include "game/multiplayer/connection/GamingServiceManager.hpp"

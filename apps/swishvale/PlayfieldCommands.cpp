@@ -1,5 +1,7 @@
 #include "apps/swishvale/PlayfieldCommands.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/GameObject.hpp"
 #include "engine/physics/RigidBody.hpp"
 #include "game/multiplayer/objects/BallController_Network.hpp"

@@ -1,5 +1,7 @@
 #include "apps/swishvale/ServicesCommands.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include "game/services/IAReviewManager.hpp"
 #include "game/services/IAUpdateManager.hpp"
 #include "game/reporting/LeaderBoardManager.hpp"

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "apps/swishvale/AppIcon.hpp"
 #include "engine/audio/AudioSystem.hpp"

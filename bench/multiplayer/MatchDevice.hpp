@@ -24,7 +24,7 @@
 #include "game/multiplayer/match/WinnerPageManager_Network.hpp"
 #include "game/scenes/Scenes.hpp"
 #include "netcode/manager/NetworkManager.hpp"
-#include "netcode/transport/MemoryTransport.hpp"
+#include "support/netcode/MemoryTransport.hpp"
 #include "TracingTransport.hpp"
 
 namespace bench {

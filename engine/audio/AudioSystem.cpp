@@ -1,10 +1,11 @@
 #include "engine/audio/AudioSystem.hpp"
 
 #include "engine/audio/NullAudioDevice.hpp"
-#include "engine/audio/SdlAudioDevice.hpp"
 #include "engine/audio/SoundRecipes.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
+
+#include "detail/SdlAudioDevice.hpp"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/audio/SdlAudioDevice.hpp"
+#include "detail/SdlAudioDevice.hpp"
 
 #include <span>
 

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "engine/core/Contract.hpp"
+
 namespace engine {
 
 class World;
@@ -33,12 +35,19 @@ class Ref {
     return component_;
   }
   [[nodiscard]] explicit operator bool() const { return Get() != nullptr; }
-  T* operator->() const { return Get(); }
-  T& operator*() const { return *Get(); }
+  // Reaching through a Ref whose component is gone is a fault of the caller: test it (or use Get) first.
+  T* operator->() const { return Live(); }
+  T& operator*() const { return *Live(); }
   [[nodiscard]] ObjectHandle owner() const { return owner_; }
   void Reset() { *this = Ref{}; }
 
  private:
+  [[nodiscard]] T* Live() const {
+    T* component = Get();
+    SWISH_EXPECT(component != nullptr, "a Ref is used after its component was destroyed or removed");
+    return component;
+  }
+
   World* world_ = nullptr;
   ObjectHandle owner_;
   T* component_ = nullptr;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Log.hpp"
 
 namespace engine {
@@ -73,6 +75,7 @@ World::World(std::uint32_t seed) : random_(seed) {
 }
 
 World::~World() {
+  tearingDown_ = true;
   {
     const Scope entered(*this);
     ForEachSystem([](System& system) { system.OnWorldEnding(); });
@@ -96,6 +99,7 @@ World::~World() {
 }
 
 GameObject& World::CreateObject(std::string name, Transform* parent) {
+  SWISH_EXPECT(!tearingDown_, "CreateObject is called while the world is torn down");
   std::uint32_t index = 0;
   if (!freeSlots_.empty()) {
     index = freeSlots_.back();
@@ -118,6 +122,7 @@ GameObject& World::CreateObject(std::string name, Transform* parent) {
 }
 
 void World::Destroy(GameObject& object) {
+  SWISH_EXPECT(&object.world() == this, "Destroy is given an object of another world");
   if (object.pendingDestroy_) return;
   destroyQueue_.push_back(object.handle());
   // Marked now so later passes of this frame skip it; children go with it.

@@ -12,9 +12,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Broadcast.hpp"
+#include "engine/core/Contract.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Handle.hpp"
 #include "engine/core/Random.hpp"
@@ -67,6 +68,7 @@ class World {
 
   template <class T>
   [[nodiscard]] Ref<T> MakeRef(T& component) {
+    SWISH_EXPECT(&component.gameObject().world() == this, "MakeRef is given a component of another world");
     return Ref<T>(this, component.gameObject().handle(), &component, component.id());
   }
 
@@ -254,6 +256,7 @@ class World {
   std::unordered_map<std::type_index, System*> systemIndex_;
   double fixedAccumulator_ = 0.0;
   bool inFrame_ = false;
+  bool tearingDown_ = false;  // from the start of ~World: nothing new may be made
 };
 
 }  // namespace engine

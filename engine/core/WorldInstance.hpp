@@ -5,7 +5,7 @@
 // It reads and writes like the plain pointer it replaces (`instance = this`, `instance->Field`,
 // `instance == nullptr`), always in the current world (World::Current). A destroyed world takes its
 // pointer with it, so nothing dangles and two worlds never share one.
-#include "engine/core/WorldLocals.hpp"
+#include "engine/core/WorldValue.hpp"
 
 namespace engine {
 
@@ -17,17 +17,14 @@ class WorldInstance {
   WorldInstance& operator=(const WorldInstance&) = delete;
 
   WorldInstance& operator=(T* value) {
-    WorldLocals::Current().Get<T*>(key_) = value;
+    pointer_ = value;
     return *this;
   }
 
-  [[nodiscard]] T* Get() const {
-    T* const* value = WorldLocals::Current().Find<T*>(key_);
-    return value == nullptr ? nullptr : *value;
-  }
+  [[nodiscard]] T* Get() const { return pointer_; }
   // One given world's pointer, whichever world is current.
   [[nodiscard]] T* In(World& world) const {
-    T* const* value = WorldLocals::Of(world).Find<T*>(key_);
+    T* const* value = pointer_.FindIn(world);
     return value == nullptr ? nullptr : *value;
   }
 
@@ -37,7 +34,7 @@ class WorldInstance {
   T& operator*() const { return *Get(); }
 
  private:
-  WorldLocals::Key key_;
+  WorldValue<T*> pointer_;
 };
 
 }  // namespace engine

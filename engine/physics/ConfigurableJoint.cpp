@@ -8,9 +8,10 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
-#include "engine/physics/BulletMath.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
 #include "engine/physics/RigidBody.hpp"
+
+#include "detail/BulletMath.hpp"
 
 namespace engine {
 namespace {

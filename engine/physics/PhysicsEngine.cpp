@@ -1,4 +1,4 @@
-#include "engine/physics/PhysicsEngine.hpp"
+#include "detail/PhysicsEngine.hpp"
 
 #include <algorithm>
 #include <numbers>
@@ -11,10 +11,11 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
-#include "engine/physics/BulletMath.hpp"
 #include "engine/physics/Collision.hpp"
 #include "engine/physics/ConfigurableJoint.hpp"
 #include "engine/physics/RigidBody.hpp"
+
+#include "detail/BulletMath.hpp"
 
 namespace engine::detail {
 namespace {

@@ -8,12 +8,13 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
-#include "engine/physics/BulletMath.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/ConfigurableJoint.hpp"
 #include "engine/physics/ParticleCollisionListener.hpp"
-#include "engine/physics/PhysicsEngine.hpp"
 #include "engine/physics/RigidBody.hpp"
+
+#include "detail/BulletMath.hpp"
+#include "detail/PhysicsEngine.hpp"
 
 namespace engine {
 namespace {

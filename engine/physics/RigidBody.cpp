@@ -4,9 +4,10 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
-#include "engine/physics/BulletMath.hpp"
-#include "engine/physics/PhysicsEngine.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
+
+#include "detail/BulletMath.hpp"
+#include "detail/PhysicsEngine.hpp"
 
 namespace engine {
 

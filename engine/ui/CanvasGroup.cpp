@@ -1,5 +1,7 @@
 #include "engine/ui/CanvasGroup.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/GameObject.hpp"
 
 namespace engine {

@@ -1,5 +1,7 @@
 #include "engine/ui/Label.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/GameObject.hpp"
 #include "engine/core/World.hpp"
 #include "engine/ui/CanvasGroup.hpp"

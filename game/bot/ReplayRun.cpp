@@ -5,6 +5,7 @@
 #include <utility>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/core/GameObject.hpp"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
@@ -28,7 +29,7 @@ bool TutorialDone() { return SaveManager::instance != nullptr && SaveManager::in
 
 }  // namespace
 
-AchievementManager* AchievementManager::Instance = nullptr;
+engine::WorldInstance<AchievementManager> AchievementManager::Instance;
 
 void AchievementManager::Awake() {
   if (Instance == nullptr) Instance = this;

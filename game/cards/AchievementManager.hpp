@@ -33,7 +33,7 @@ class AchievementSaveLoad;
 
 class AchievementManager : public engine::Component {
  public:
-  static AchievementManager* Instance;
+  static engine::WorldInstance<AchievementManager> Instance;
 
   static constexpr const char* kTimeKey = "TimeSinceLastAchievement";
   static constexpr const char* kPanelTween = "AchievementsFade";

@@ -1,5 +1,7 @@
 #include "game/core/SceneLoader.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/GameObject.hpp"
 #include "engine/core/World.hpp"
 #include "game/core/GameManager.hpp"

@@ -1,5 +1,7 @@
 #include "game/gameplay/AudioManager.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"

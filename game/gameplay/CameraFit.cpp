@@ -1,5 +1,7 @@
 #include "game/gameplay/CameraFit.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/GameObject.hpp"
 #include "engine/render/Camera.hpp"
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include <glm/vec3.hpp>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/World.hpp"

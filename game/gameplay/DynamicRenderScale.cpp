@@ -1,5 +1,7 @@
 #include "game/gameplay/DynamicRenderScale.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Time.hpp"
 #include "engine/ui/CanvasGroup.hpp"

@@ -1,5 +1,7 @@
 #include "game/gameplay/VibrationTrigger.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/GameObject.hpp"
 #include "engine/physics/Collision.hpp"
 #include "game/gameplay/SettingsManager.hpp"

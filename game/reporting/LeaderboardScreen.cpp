@@ -1,5 +1,7 @@
 #include "game/reporting/LeaderboardScreen.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/GameObject.hpp"
 
 namespace game {

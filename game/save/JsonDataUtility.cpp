@@ -7,6 +7,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <system_error>
+#include <type_traits>
 
 #include <fmt/chrono.h>
 #include <nlohmann/json.hpp>
@@ -14,6 +15,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/platform/FileIO.hpp"
 #include "engine/platform/TextEncoding.hpp"
+#include "game/save/PlayerDataFields.hpp"
 #include "game/save/PlayerDataReader.hpp"
 #include "game/save/PlayerDataRepair.hpp"
 #include "netcode/codec/JsonNesting.hpp"
@@ -112,25 +114,45 @@ class RecordWriter {
   bool first_ = true;
 };
 
-void WriteCard(RecordWriter& w, const SavedAchievements& card) {
+// One value in the form its field has always had in the file: whole numbers and enumerations as
+// numbers, the level as {"x","y"}, the best scores and each card as an object of their own fields.
+void WriteValue(RecordWriter& w, const std::string& text) { w.Value(std::string_view(text)); }
+void WriteValue(RecordWriter& w, bool flag) { w.Value(flag); }
+void WriteValue(RecordWriter& w, std::int32_t number) { w.Value(std::int64_t{number}); }
+void WriteValue(RecordWriter& w, std::int64_t number) { w.Value(number); }
+void WriteValue(RecordWriter& w, const std::vector<std::string>& names) { w.Value(names); }
+template <class E>
+  requires std::is_enum_v<E>
+void WriteValue(RecordWriter& w, E value) {
+  w.Value(std::int64_t{static_cast<std::int32_t>(value)});
+}
+void WriteValue(RecordWriter& w, const glm::vec2& levelXP) {
   w.Open('{');
-  w.Key("desc");
-  w.Value(card.desc);
-  w.Key("goalTarget");
-  w.Value(std::int64_t{card.goalTarget});
-  w.Key("goalType");
-  w.Value(std::int64_t{static_cast<std::int32_t>(card.goalType)});
-  w.Key("gameMode");
-  w.Value(std::int64_t{static_cast<std::int32_t>(card.gameMode)});
-  w.Key("ballName");
-  w.Value(card.ballName);
-  w.Key("hazardType");
-  w.Value(std::int64_t{static_cast<std::int32_t>(card.hazardType)});
-  w.Key("rewardValue");
-  w.Value(std::int64_t{card.rewardValue});
-  w.Key("isUnlocked");
-  w.Value(card.isUnlocked);
+  w.Key("x");
+  w.Value(levelXP.x);
+  w.Key("y");
+  w.Value(levelXP.y);
   w.Close('}');
+}
+void WriteValue(RecordWriter& w, const BestScores& scores);
+void WriteValue(RecordWriter& w, const std::vector<SavedAchievements>& cards);
+
+template <class Record, class Fields>
+void WriteRecord(RecordWriter& w, const Record& record, const Fields& fields) {
+  w.Open('{');
+  ForEachField(fields, [&](const auto& field) {
+    w.Key(field.key);
+    WriteValue(w, record.*field.member);
+  });
+  w.Close('}');
+}
+
+void WriteValue(RecordWriter& w, const BestScores& scores) { WriteRecord(w, scores, kBestScoresFields); }
+
+void WriteValue(RecordWriter& w, const std::vector<SavedAchievements>& cards) {
+  w.Open('[');
+  for (const auto& card : cards) WriteRecord(w, card, kSavedAchievementsFields);
+  w.Close(']');
 }
 
 // Branch-free loops, so the compiler runs them many bytes at a time.
@@ -193,58 +215,11 @@ std::string NowStamp() {
 
 const std::string_view JsonDataUtility::encryptionCodeWord = kCodeWord;
 const bool JsonDataUtility::installedBuild = SWISH_SCRAMBLE_SAVE != 0;
-bool JsonDataUtility::encryptData = false;
+engine::WorldValue<bool> JsonDataUtility::encryptData;
 
 std::string JsonDataUtility::ToJson(const PlayerData& d) {
   RecordWriter w(ExpectedBytes(d));
-  w.Open('{');
-  w.Key("userID");
-  w.Value(d.userID);
-  w.Key("playerLevelXP");
-  w.Open('{');
-  w.Key("x");
-  w.Value(d.playerLevelXP.x);
-  w.Key("y");
-  w.Value(d.playerLevelXP.y);
-  w.Close('}');
-  w.Key("totalCoinsCollected");
-  w.Value(std::int64_t{d.totalCoinsCollected});
-  w.Key("hasCustomSettings");
-  w.Value(d.hasCustomSettings);
-  w.Key("isAudioOn");
-  w.Value(d.isAudioOn);
-  w.Key("isVibrationOn");
-  w.Value(d.isVibrationOn);
-  w.Key("isInputNormal");
-  w.Value(d.isInputNormal);
-  w.Key("activeBall");
-  w.Value(d.activeBall);
-  w.Key("activeBackboard");
-  w.Value(d.activeBackboard);
-  w.Key("purchasedBalls");
-  w.Value(d.purchasedBalls);
-  w.Key("purchasedBackboards");
-  w.Value(d.purchasedBackboards);
-  w.Key("bestScores");
-  w.Open('{');
-  w.Key("challengeMode");
-  w.Value(std::int64_t{d.bestScores.challengeMode});
-  w.Key("timeTrail");
-  w.Value(std::int64_t{d.bestScores.timeTrail});
-  w.Close('}');
-  w.Key("savedAchievements");
-  w.Open('[');
-  for (const auto& card : d.savedAchievements) WriteCard(w, card);
-  w.Close(']');
-  w.Key("timeSinceLastAchievement");
-  w.Value(d.timeSinceLastAchievement);
-  w.Key("isTutorialComplete");
-  w.Value(d.isTutorialComplete);
-  w.Key("isGameReviewed");
-  w.Value(d.isGameReviewed);
-  w.Key("isAdConsentShown");
-  w.Value(d.isAdConsentShown);
-  w.Close('}');
+  WriteRecord(w, d, kPlayerDataFields);
   return w.Take();
 }
 

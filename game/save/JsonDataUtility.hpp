@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/WorldValue.hpp"
 #include "game/save/PlayerData.hpp"
 
 namespace game {
@@ -30,8 +31,9 @@ class JsonDataUtility {
   static const std::string_view encryptionCodeWord;
   // Whether this build scrambles its file text (installed builds do).
   static const bool installedBuild;
-  // Whether file text is scrambled; set by SaveManager at its creation, from installedBuild.
-  static bool encryptData;
+  // Whether file text is scrambled, in the current world; set by SaveManager at its creation, from
+  // installedBuild.
+  static engine::WorldValue<bool> encryptData;
 
   // False (with the reason in error) when the file could not be written; the old file is then intact.
   static bool SaveGameData(const PlayerData& playerData, const std::filesystem::path& filePath, std::string* error = nullptr);

@@ -8,6 +8,9 @@
 #include <type_traits>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "game/save/PlayerDataFields.hpp"
 
 namespace game {
 namespace {
@@ -104,7 +107,19 @@ class RecordReader {
   std::vector<std::string>& repairs_;
 };
 
-void ReadNames(RecordReader& reader, const Json& record, const char* key, std::vector<std::string>& names) {
+// Where a field stands in the record, as a repair line names it: "bestScores.timeTrail".
+std::string FieldName(const std::string& where, const char* key) { return where.empty() ? std::string(key) : where + "." + key; }
+
+template <class T>
+void ReadValue(RecordReader& reader, const Json& object, const char* key, const std::string& where, T& target) {
+  if constexpr (std::is_enum_v<T>) {
+    reader.ReadEnum(object, key, FieldName(where, key), target);
+  } else {
+    reader.Read(object, key, FieldName(where, key), target);
+  }
+}
+
+void ReadValue(RecordReader& reader, const Json& record, const char* key, const std::string& /*where*/, std::vector<std::string>& names) {
   const Json* list = reader.Part(record, key, &Json::is_array, "no names");
   if (list == nullptr) return;
   for (std::size_t i = 0; i < list->size(); ++i) {
@@ -118,18 +133,18 @@ void ReadNames(RecordReader& reader, const Json& record, const char* key, std::v
 }
 
 // A level is one pair: a half the game cannot hold resets both, as a refused value of either does.
-void ReadLevelXP(RecordReader& reader, const Json& record, glm::vec2& levelXP) {
-  const Json* pair = reader.Part(record, "playerLevelXP", &Json::is_object, "(0, 0)");
+void ReadValue(RecordReader& reader, const Json& record, const char* key, const std::string& /*where*/, glm::vec2& levelXP) {
+  const Json* pair = reader.Part(record, key, &Json::is_object, "(0, 0)");
   if (pair == nullptr) return;
   glm::vec2 read = levelXP;
-  const auto axis = [&](const char* key, float& slot) {
-    const auto it = pair->find(key);
+  const auto axis = [&](const char* axisKey, float& slot) {
+    const auto it = pair->find(axisKey);
     if (it == pair->end()) return true;
     if (const auto value = Fitting<float>(*it)) {
       slot = *value;
       return true;
     }
-    reader.Unfit(fmt::format("playerLevelXP.{}", key), *it, "the level is reset to (0, 0)");
+    reader.Unfit(fmt::format("{}.{}", key, axisKey), *it, "the level is reset to (0, 0)");
     return false;
   };
   const bool x = axis("x", read.x);
@@ -137,30 +152,31 @@ void ReadLevelXP(RecordReader& reader, const Json& record, glm::vec2& levelXP) {
   levelXP = x && y ? read : glm::vec2(0.0F, 0.0F);
 }
 
-SavedAchievements ReadCard(RecordReader& reader, const Json& j, const std::string& where) {
-  SavedAchievements card;
-  reader.Read(j, "desc", where + ".desc", card.desc);
-  reader.Read(j, "goalTarget", where + ".goalTarget", card.goalTarget);
-  reader.ReadEnum(j, "goalType", where + ".goalType", card.goalType);
-  reader.ReadEnum(j, "gameMode", where + ".gameMode", card.gameMode);
-  reader.Read(j, "ballName", where + ".ballName", card.ballName);
-  reader.ReadEnum(j, "hazardType", where + ".hazardType", card.hazardType);
-  reader.Read(j, "rewardValue", where + ".rewardValue", card.rewardValue);
-  reader.Read(j, "isUnlocked", where + ".isUnlocked", card.isUnlocked);
-  return card;
+void ReadValue(RecordReader& reader, const Json& record, const char* key, const std::string& where, BestScores& scores);
+void ReadValue(RecordReader& reader, const Json& record, const char* key, const std::string& where, std::vector<SavedAchievements>& cards);
+
+template <class Record, class Fields>
+void ReadFields(RecordReader& reader, const Json& object, const std::string& where, const Fields& fields, Record& record) {
+  ForEachField(fields, [&](const auto& field) { ReadValue(reader, object, field.key, where, record.*field.member); });
 }
 
-void ReadCards(RecordReader& reader, const Json& record, std::vector<SavedAchievements>& cards) {
-  const Json* list = reader.Part(record, "savedAchievements", &Json::is_array, "no cards");
+void ReadValue(RecordReader& reader, const Json& record, const char* key, const std::string& where, BestScores& scores) {
+  if (const Json* object = reader.Part(record, key, &Json::is_object, "0 and 0")) ReadFields(reader, *object, FieldName(where, key), kBestScoresFields, scores);
+}
+
+void ReadValue(RecordReader& reader, const Json& record, const char* key, const std::string& /*where*/, std::vector<SavedAchievements>& cards) {
+  const Json* list = reader.Part(record, key, &Json::is_array, "no cards");
   if (list == nullptr) return;
   for (std::size_t i = 0; i < list->size(); ++i) {
-    const std::string where = fmt::format("savedAchievements[{}]", i);
-    const Json& card = (*list)[i];
-    if (card.is_object()) {
-      cards.push_back(ReadCard(reader, card, where));
-    } else {
-      reader.Unfit(where, card, "the card is dropped");
+    const std::string cardName = fmt::format("{}[{}]", key, i);
+    const Json& object = (*list)[i];
+    if (!object.is_object()) {
+      reader.Unfit(cardName, object, "the card is dropped");
+      continue;
     }
+    SavedAchievements card;
+    ReadFields(reader, object, cardName, kSavedAchievementsFields, card);
+    cards.push_back(std::move(card));
   }
 }
 
@@ -169,26 +185,7 @@ void ReadCards(RecordReader& reader, const Json& record, std::vector<SavedAchiev
 PlayerData ReadPlayerData(const Json& record, std::vector<std::string>& repairs) {
   RecordReader reader(repairs);
   PlayerData d;
-  reader.Read(record, "userID", "userID", d.userID);
-  ReadLevelXP(reader, record, d.playerLevelXP);
-  reader.Read(record, "totalCoinsCollected", "totalCoinsCollected", d.totalCoinsCollected);
-  reader.Read(record, "hasCustomSettings", "hasCustomSettings", d.hasCustomSettings);
-  reader.Read(record, "isAudioOn", "isAudioOn", d.isAudioOn);
-  reader.Read(record, "isVibrationOn", "isVibrationOn", d.isVibrationOn);
-  reader.Read(record, "isInputNormal", "isInputNormal", d.isInputNormal);
-  reader.Read(record, "activeBall", "activeBall", d.activeBall);
-  reader.Read(record, "activeBackboard", "activeBackboard", d.activeBackboard);
-  ReadNames(reader, record, "purchasedBalls", d.purchasedBalls);
-  ReadNames(reader, record, "purchasedBackboards", d.purchasedBackboards);
-  if (const Json* scores = reader.Part(record, "bestScores", &Json::is_object, "0 and 0")) {
-    reader.Read(*scores, "challengeMode", "bestScores.challengeMode", d.bestScores.challengeMode);
-    reader.Read(*scores, "timeTrail", "bestScores.timeTrail", d.bestScores.timeTrail);
-  }
-  ReadCards(reader, record, d.savedAchievements);
-  reader.Read(record, "timeSinceLastAchievement", "timeSinceLastAchievement", d.timeSinceLastAchievement);
-  reader.Read(record, "isTutorialComplete", "isTutorialComplete", d.isTutorialComplete);
-  reader.Read(record, "isGameReviewed", "isGameReviewed", d.isGameReviewed);
-  reader.Read(record, "isAdConsentShown", "isAdConsentShown", d.isAdConsentShown);
+  ReadFields(reader, record, "", kPlayerDataFields, d);
   return d;
 }
 

@@ -2,12 +2,16 @@
 
 #include <functional>
 #include <map>
+#include <type_traits>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
 #include "game/base/GameSettings.hpp"
 #include "game/save/JsonDataUtility.hpp"
+#include "game/save/PlayerDataFields.hpp"
 
 namespace game {
 namespace {
@@ -32,25 +36,19 @@ bool Apply(PlayerData& d, const std::string& key, const SaveValue& value) {
       return true;
     };
   };
-  static const std::map<std::string, Action, std::less<>> kKeys = {
-      {"UserID", set(&PlayerData::userID)},
-      {"PlayerLevelXP", set(&PlayerData::playerLevelXP)},
-      {"TotalCoinsCollected", set(&PlayerData::totalCoinsCollected)},
-      {"HasCustomSettings", set(&PlayerData::hasCustomSettings)},
-      {"IsAudioOn", set(&PlayerData::isAudioOn)},
-      {"IsVibrationOn", set(&PlayerData::isVibrationOn)},
-      {"IsInputNormal", set(&PlayerData::isInputNormal)},
-      {"ActiveBall", set(&PlayerData::activeBall)},
-      {"ActiveBackboard", set(&PlayerData::activeBackboard)},
-      {"BallPurchased", append(&PlayerData::purchasedBalls)},
-      {"BackboardPurchased", append(&PlayerData::purchasedBackboards)},
-      {"NewBestScore", set(&PlayerData::bestScores)},
-      {"SavedAchievements", set(&PlayerData::savedAchievements)},
-      {"TimeSinceLastAchievement", set(&PlayerData::timeSinceLastAchievement)},
-      {"TutorialComplete", set(&PlayerData::isTutorialComplete)},
-      {"IsGameReviewed", set(&PlayerData::isGameReviewed)},
-      {"IsAdConsentShown", set(&PlayerData::isAdConsentShown)},
-  };
+  // A list of names takes one more name; any other field takes its new value whole.
+  static const std::map<std::string, Action, std::less<>> kKeys = [&] {
+    std::map<std::string, Action, std::less<>> keys;
+    ForEachField(kPlayerDataFields, [&](const auto& field) {
+      using Field = typename std::remove_cvref_t<decltype(field)>::Type;
+      if constexpr (std::is_same_v<Field, std::vector<std::string>>) {
+        keys.emplace(field.saveKey, append(field.member));
+      } else {
+        keys.emplace(field.saveKey, set(field.member));
+      }
+    });
+    return keys;
+  }();
   const auto it = kKeys.find(key);
   if (it == kKeys.end()) {
     engine::log::Error("Wrong key value");
@@ -113,7 +111,7 @@ void SaveManager::DeleteJson() {
 
 void SaveManager::WriteState(nlohmann::ordered_json& state) const {
   state["filePath"] = filePath.string();
-  state["encryptData"] = JsonDataUtility::encryptData;
+  state["encryptData"] = static_cast<bool>(JsonDataUtility::encryptData);
   state["playerData"] = nlohmann::ordered_json::parse(JsonDataUtility::ToJson(playerData));
   state["settingsPath"] = settingsPath.string();
   state["accessSettings"] = nlohmann::ordered_json::parse(accessSettings.ToJson());

@@ -1,5 +1,7 @@
 #include "game/services/AdmobConsentManager.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
 #include "game/base/SceneNames.hpp"

@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
 

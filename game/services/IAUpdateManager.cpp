@@ -1,5 +1,7 @@
 #include "game/services/IAUpdateManager.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/World.hpp"
 #include "game/base/GameSettings.hpp"
 

@@ -1,5 +1,7 @@
 #include "game/services/RatingPanel.hpp"
 
+#include <nlohmann/json.hpp>
+
 namespace game {
 
 void RatingPanel::OnEnable() {

@@ -1,5 +1,7 @@
 #include "game/services/UpdateNotice.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Log.hpp"
 
 namespace game {

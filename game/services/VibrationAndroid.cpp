@@ -4,11 +4,12 @@
 
 namespace game {
 
-std::unique_ptr<sdk::Vibrator> VibrationAndroid::vibrator_;
+engine::WorldValue<std::unique_ptr<sdk::Vibrator>> VibrationAndroid::vibrator_;
 
 sdk::Vibrator& VibrationAndroid::vibrator() {
-  if (!vibrator_) vibrator_ = std::make_unique<sdk::ControllerVibrator>();
-  return *vibrator_;
+  std::unique_ptr<sdk::Vibrator>& current = vibrator_.Get();
+  if (!current) current = std::make_unique<sdk::ControllerVibrator>();
+  return *current;
 }
 
 void VibrationAndroid::Initialise() { vibrator(); }
@@ -28,7 +29,7 @@ bool VibrationAndroid::isAndroid() {
 }
 
 std::unique_ptr<sdk::Vibrator> VibrationAndroid::UseVibrator(std::unique_ptr<sdk::Vibrator> replacement) {
-  std::swap(vibrator_, replacement);
+  std::swap(vibrator_.Get(), replacement);
   return replacement;
 }
 

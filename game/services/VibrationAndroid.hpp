@@ -1,10 +1,11 @@
 #pragma once
-// The static wrapper the game calls to buzz the phone. It reaches the platform's vibrator once, at
-// its first use; on a desktop that is the game-controller form in sdk/vibration.
+// The static wrapper the game calls to buzz the phone. Each world reaches the platform's vibrator once,
+// at its first use there; on a desktop that is the game-controller form in sdk/vibration.
 #include <cstdint>
 #include <memory>
 #include <span>
 
+#include "engine/core/WorldValue.hpp"
 #include "sdk/vibration/Vibrator.hpp"
 
 namespace game {
@@ -22,12 +23,13 @@ class VibrationAndroid {
 
   // Reaches the platform's vibrator now rather than at the first buzz.
   static void Initialise();
-  // Puts another vibrator in place (tests, other platforms); returns the one it replaces.
+  // Puts another vibrator in place in the current world (tests, other platforms); returns the one it
+  // replaces.
   static std::unique_ptr<sdk::Vibrator> UseVibrator(std::unique_ptr<sdk::Vibrator> replacement);
 
  private:
   static sdk::Vibrator& vibrator();
-  static std::unique_ptr<sdk::Vibrator> vibrator_;
+  static engine::WorldValue<std::unique_ptr<sdk::Vibrator>> vibrator_;
 };
 
 }  // namespace game

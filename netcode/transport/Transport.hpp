@@ -2,7 +2,8 @@
 // The one interface the networking manager talks to: start as a server (listen) or as a client
 // (connect), send on a channel to a peer reliably-ordered or unreliably, poll for events, shut down.
 // Implementations: EnetTransport (a direct address), RelayTransport (through the relay service),
-// MemoryTransport (in-process, with simulated loss, delay, jitter and duplication, for tests).
+// and, for tests only, MemoryTransport in tests/support (in-process, with simulated loss, delay,
+// jitter and duplication).
 //
 // Delivery guarantees, the same for every implementation:
 // - Reliable: every message arrives exactly once, in the order sent on its channel.

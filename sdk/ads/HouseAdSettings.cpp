@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/platform/FileIO.hpp"
 #include "netcode/codec/JsonNesting.hpp"

@@ -1,6 +1,7 @@
 #include "sdk/consent/HouseConsent.hpp"
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Log.hpp"
 #include "engine/platform/FileIO.hpp"

@@ -1,5 +1,7 @@
 #include "game/multiplayer/connection/ConnectionCheck_Network.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Log.hpp"
 
 namespace game {

@@ -1,5 +1,7 @@
 #include "game/multiplayer/connection/HostManager.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
 #include "game/multiplayer/connection/ConnectionPopUps.hpp"

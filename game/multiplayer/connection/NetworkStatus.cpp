@@ -1,5 +1,7 @@
 #include "game/multiplayer/connection/NetworkStatus.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/World.hpp"
 #include "netcode/manager/NetworkManager.hpp"
 

@@ -1,5 +1,7 @@
 #include "game/multiplayer/connection/NotificationPopUp_Network.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"

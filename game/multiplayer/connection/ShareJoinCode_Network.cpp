@@ -1,5 +1,7 @@
 #include "game/multiplayer/connection/ShareJoinCode_Network.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
 #include "sdk/share/ClipboardShareSheet.hpp"

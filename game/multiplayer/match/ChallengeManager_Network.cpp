@@ -1,5 +1,7 @@
 #include "game/multiplayer/match/ChallengeManager_Network.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
 #include "game/core/GameManager.hpp"

@@ -1,5 +1,7 @@
 #include "game/multiplayer/match/ScoreSheetManager_Network.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include "game/multiplayer/match/GeneralNumber.hpp"
 #include "game/multiplayer/match/ScoreManager_Network.hpp"
 

@@ -1,5 +1,7 @@
 #include "game/multiplayer/objects/CheerPrompts_Network.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/GameObject.hpp"
 #include "engine/core/World.hpp"
 #include "engine/ui/RichText.hpp"

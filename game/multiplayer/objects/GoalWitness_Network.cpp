@@ -1,6 +1,7 @@
 #include "game/multiplayer/objects/GoalWitness_Network.hpp"
 
 #include <glm/geometric.hpp>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Time.hpp"

@@ -251,4 +251,17 @@ TEST_F(CardDeck, TheCardButtonWaitsForTheTutorialAndBlinksWhileTheDeckHasCards) 
   EXPECT_EQ(Deck().openAchievementButtonAnim->currentState(), "Blink");
 }
 
+TEST(CardDeckWorlds, EachWorldNamesItsOwnDeck) {
+  engine::World a;
+  engine::World b;
+  auto& first = a.CreateObject("Deck").AddComponent<game::AchievementManager>();
+  auto& second = b.CreateObject("Deck").AddComponent<game::AchievementManager>();
+  {
+    const engine::World::Scope in(b);
+    EXPECT_EQ(game::AchievementManager::Instance, &second) << "the console of a second game reads that game's deck";
+  }
+  const engine::World::Scope in(a);
+  EXPECT_EQ(game::AchievementManager::Instance, &first);
+}
+
 }  // namespace

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "CardsFixture.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/input/Input.hpp"

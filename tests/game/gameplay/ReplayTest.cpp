@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "GameSceneFixture.hpp"
 #include "engine/platform/FileIO.hpp"
 #include "game/bot/Autoplayer.hpp"

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 #include <glm/gtc/quaternion.hpp>
+#include <nlohmann/json.hpp>
 
 #include "GameSceneFixture.hpp"
 #include "game/bot/Autoplayer.hpp"

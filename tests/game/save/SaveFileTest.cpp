@@ -58,6 +58,17 @@ PlayerData FullRecord() {
   return d;
 }
 
+// FullRecord with the fields it leaves fresh set too: no field of the record keeps its fresh value.
+PlayerData EveryFieldSet() {
+  PlayerData d = FullRecord();
+  d.isVibrationOn = true;
+  d.purchasedBackboards = {"Glass Pro", "Street"};
+  d.savedAchievements.push_back({"Win 2 rounds", 2, game::GoalType::Normal, game::GameModes::Challenge, "Comet", game::HazardTypes::None, 12, false});
+  d.isGameReviewed = true;
+  d.isAdConsentShown = true;
+  return d;
+}
+
 // Compact, with the keys in the order every build has written them: any reader, older or newer, takes it.
 TEST(JsonDataUtility, WritesEveryKeyInOrderCompactWithNumbersForEnumerations) {
   const std::string text = JsonDataUtility::ToJson(FullRecord());
@@ -104,14 +115,31 @@ TEST(JsonDataUtility, ScrambledAsciiAndNonAsciiRecordsAreTheCharacterWiseScrambl
 TEST(JsonDataUtility, RoundTripsEveryFieldPlainAndScrambled) {
   for (const bool scrambled : {false, true}) {
     const ScrambleSwitch scramble(scrambled);
-    const PlayerData record = FullRecord();
-    const auto back = JsonDataUtility::Decode(JsonDataUtility::Encode(record));
-    ASSERT_TRUE(back) << "scrambled=" << scrambled;
-    EXPECT_EQ(*back, record);
+    for (const PlayerData& record : {FullRecord(), EveryFieldSet()}) {
+      const auto back = JsonDataUtility::Decode(JsonDataUtility::Encode(record));
+      ASSERT_TRUE(back) << "scrambled=" << scrambled;
+      EXPECT_EQ(*back, record);
+    }
     const auto fresh = JsonDataUtility::Decode(JsonDataUtility::Encode(PlayerData{}));
     ASSERT_TRUE(fresh);
     EXPECT_EQ(*fresh, PlayerData{});
   }
+}
+
+TEST(JsonDataUtility, EachWorldScramblesByItsOwnSwitch) {
+  const std::string plain = JsonDataUtility::ToJson(FullRecord());
+  engine::World a;
+  engine::World b;
+  {
+    const engine::World::Scope in(a);
+    JsonDataUtility::encryptData = true;
+  }
+  {
+    const engine::World::Scope in(b);
+    EXPECT_EQ(JsonDataUtility::Encode(FullRecord()), plain) << "a world that never scrambled writes plain text";
+  }
+  const engine::World::Scope in(a);
+  EXPECT_NE(JsonDataUtility::Encode(FullRecord()), plain);
 }
 
 TEST(JsonDataUtility, ScramblingIsCharacterWiseAndItsOwnInverse) {

@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include "engine/core/Log.hpp"
+#include "engine/core/World.hpp"
 
 #include "game/services/VibrationAndroid.hpp"
 #include "sdk/vibration/ControllerVibrator.hpp"
@@ -38,6 +39,28 @@ TEST(VibrationAndroid, PassesEveryCallToThePlatformVibrator) {
   EXPECT_TRUE(game::VibrationAndroid::HasVibrator());
   EXPECT_FALSE(game::VibrationAndroid::isAndroid());
   game::VibrationAndroid::UseVibrator(std::move(previous));
+}
+
+TEST(VibrationAndroid, EachWorldBuzzesItsOwnVibrator) {
+  std::vector<std::int64_t> first;
+  std::vector<std::int64_t> second;
+  engine::World a;
+  engine::World b;
+  {
+    const engine::World::Scope in(a);
+    game::VibrationAndroid::UseVibrator(std::make_unique<RecordingVibrator>(first));
+  }
+  {
+    const engine::World::Scope in(b);
+    game::VibrationAndroid::UseVibrator(std::make_unique<RecordingVibrator>(second));
+    game::VibrationAndroid::Vibrate(20);
+  }
+  {
+    const engine::World::Scope in(a);
+    game::VibrationAndroid::Vibrate(10);
+  }
+  EXPECT_EQ(first, std::vector<std::int64_t>{10});
+  EXPECT_EQ(second, std::vector<std::int64_t>{20}) << "a second world's vibrator does not take the first one's place";
 }
 
 TEST(ControllerVibrator, WithoutAControllerOnlyLogs) {

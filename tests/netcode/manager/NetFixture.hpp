@@ -12,7 +12,7 @@
 #include "engine/core/World.hpp"
 #include "netcode/codec/NetMessages.hpp"
 #include "netcode/manager/NetworkManager.hpp"
-#include "netcode/transport/MemoryTransport.hpp"
+#include "support/netcode/MemoryTransport.hpp"
 
 namespace netcode::test {
 

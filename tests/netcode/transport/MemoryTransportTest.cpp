@@ -4,7 +4,7 @@
 
 #include "netcode/codec/ByteReader.hpp"
 #include "netcode/codec/ByteWriter.hpp"
-#include "netcode/transport/MemoryTransport.hpp"
+#include "support/netcode/MemoryTransport.hpp"
 
 namespace netcode {
 namespace {

@@ -1,6 +1,8 @@
 #include <chrono>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "game/multiplayer/match/MatchFixture.hpp"
 
 namespace game::test {

@@ -1,6 +1,8 @@
 #include <string>
 #include <tuple>
 
+#include <nlohmann/json.hpp>
+
 #include "game/multiplayer/connection/ShareJoinCode_Network.hpp"
 #include "game/multiplayer/match/MatchFixture.hpp"
 

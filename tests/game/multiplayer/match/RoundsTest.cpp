@@ -1,6 +1,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "game/multiplayer/match/MatchFixture.hpp"
 
 namespace game::test {

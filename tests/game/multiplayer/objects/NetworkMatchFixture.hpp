@@ -30,7 +30,7 @@
 #include "game/multiplayer/objects/Hoop_Network.hpp"
 #include "game/scenes/Scenes.hpp"
 #include "netcode/manager/NetworkManager.hpp"
-#include "netcode/transport/MemoryTransport.hpp"
+#include "support/netcode/MemoryTransport.hpp"
 #include "support/TempDir.hpp"
 
 namespace game::test {

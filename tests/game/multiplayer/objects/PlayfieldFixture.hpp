@@ -31,7 +31,7 @@
 #include "game/scenes/Scenes.hpp"
 #include "netcode/manager/NetworkManager.hpp"
 #include "netcode/manager/NetworkTransform.hpp"
-#include "netcode/transport/MemoryTransport.hpp"
+#include "support/netcode/MemoryTransport.hpp"
 #include "support/TempDir.hpp"
 
 namespace game::test::playfield {

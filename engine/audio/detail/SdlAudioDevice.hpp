@@ -1,5 +1,6 @@
 #pragma once
 // The sound card through SDL2: a callback on SDL's audio thread pulls stereo float from the mixer.
+// Private to engine/audio (AudioSystem picks it): outside the include roots.
 #include <memory>
 
 #include <SDL_audio.h>

@@ -1,5 +1,5 @@
 #pragma once
-// Conversions between glm and Bullet values; used inside engine/physics only.
+// Conversions between glm and Bullet values. Private to engine/physics: outside the include roots.
 #include <LinearMath/btQuaternion.h>
 #include <LinearMath/btTransform.h>
 #include <LinearMath/btVector3.h>

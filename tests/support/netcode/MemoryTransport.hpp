@@ -10,9 +10,9 @@
 #include <string>
 
 #include "netcode/codec/ByteReader.hpp"
-#include "netcode/transport/MemoryNetwork.hpp"
 #include "netcode/transport/ReliableChannel.hpp"
 #include "netcode/transport/TransportBase.hpp"
+#include "support/netcode/MemoryNetwork.hpp"
 
 namespace netcode {
 

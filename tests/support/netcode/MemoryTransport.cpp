@@ -1,4 +1,4 @@
-#include "netcode/transport/MemoryTransport.hpp"
+#include "support/netcode/MemoryTransport.hpp"
 
 #include <random>
 

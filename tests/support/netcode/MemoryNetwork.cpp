@@ -1,4 +1,4 @@
-#include "netcode/transport/MemoryNetwork.hpp"
+#include "support/netcode/MemoryNetwork.hpp"
 
 namespace netcode {
 

@@ -1,5 +1,5 @@
 #pragma once
-// The Bullet side of PhysicsWorld (its engine); used inside engine/physics only.
+// The Bullet side of PhysicsWorld (its engine). Private to engine/physics: outside the include roots.
 // Every collider has a slot; slots belong to actors, one per Bullet collision object: a body (its
 // solid colliders, one shape or a compound), a static collider, or a trigger (its own object that
 // follows the collider's transform, so that it can have no contact response while its body has).
