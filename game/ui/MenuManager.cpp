@@ -167,6 +167,8 @@ void MenuManager::PromptGameModeDecision(GameModes gameMode) {
 void MenuManager::OnTutorialComplete() {
   if (!choiceAwaitsTutorial_ || TutorialManager::instance == nullptr) return;
   choiceAwaitsTutorial_ = false;
+  // The tutorial's goals are no figure of the mode that follows: its lead-in and card offer show no score.
+  if (ScoreManager::instance != nullptr && ScoreManager::instance->scoreLabel) ScoreManager::instance->scoreLabel->text.clear();
   PromptGameModeDecision(TutorialManager::instance->userInitiatedGameMode);
 }
 
