@@ -184,7 +184,7 @@ engine::Sequence MenuManager::ModeStartSequence(GameModes gameMode) {
   if (AchievementItem* card = AnyChallengesForthisGameMode()) {
     ShowPrompt("New Challenge available");
     const engine::Ref<AchievementItem> offered = world().MakeRef(*card);
-    co_await engine::Seconds(1.0);
+    co_await engine::Seconds(kOfferAfterBannerSeconds);
     // The stat panel offers the card; its accept or refuse buttons start the level.
     AchievementItem* live = offered.Get();
     if (live != nullptr && GameStatUIController::instance != nullptr) {

@@ -29,6 +29,8 @@ class MenuManager : public MainMenu {
 
   static constexpr float kMenuFadeSeconds = 0.2F;
   static constexpr float kModePageFadeSeconds = 0.25F;
+  // The offer of a card follows its banner once the banner's words are up, not a second later.
+  static constexpr float kOfferAfterBannerSeconds = 0.35F;
   static constexpr float kLeaveFadeSeconds = 0.35F;
   static constexpr float kGroundLowerSeconds = 0.45F;
   static constexpr float kMultiplayerLoadDelay = 0.5F;

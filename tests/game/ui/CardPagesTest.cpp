@@ -4,9 +4,11 @@
 
 #include "engine/core/GameObject.hpp"
 #include "game/services/GoogleAdsManager.hpp"
+#include "game/cards/AchievementGenerator.hpp"
 #include "game/cards/AchievementItem.hpp"
 #include "game/cards/AchievementManager.hpp"
 #include "game/core/GameManager.hpp"
+#include "game/gameplay/BallManager.hpp"
 #include "game/gameplay/CheerPrompts.hpp"
 #include "game/ui/GameStatUIController.hpp"
 #include "StatPanelFixture.hpp"
@@ -79,6 +81,35 @@ TEST_F(CardPages, NextChallengeShowsTheDeckAsThePanelFoldsAway) {
     ++frames;
   }
   EXPECT_LE(frames, 40) << "the deck's first frame, in frames of 1/60 s after the press";
+}
+
+// From the Challenge button to a running level through the card's offer, pressing as soon as each
+// press can take: the offer comes up right after its banner, and Play starts the level as the
+// banner says "Game Begins now!!!", not after seconds of empty court.
+TEST_F(CardPages, ChallengeOffersTheCardRightAwayAndPlayStartsItAsTheBannerSaysSo) {
+  Boot();
+  auto* deck = world_->FindFirst<game::AchievementGenerator>();
+  ASSERT_TRUE(deck != nullptr && !deck->achievementitems.empty() && deck->achievementitems.front());
+  AchievementItem& card = *deck->achievementitems.front();
+  card.isUnlocked = false;
+  card.gameModes = game::GameModes::Challenge;
+  card.ballName = game::BallManager::instance->activeBallName;
+  ASSERT_TRUE(Press("singlePlayerButton"));
+  Seconds(0.3F);
+  ASSERT_TRUE(Press("challengeButton"));
+  const auto framesUntil = [this](const std::function<bool()>& done) {
+    int frames = 0;
+    for (; frames < 600 && !done(); ++frames) Frames(1);
+    return frames;
+  };
+  EXPECT_LE(framesUntil([this] { return panel_->ShownPage() == "newChallenge"; }), 54) << "the offer's first frame, in frames after the press";
+  EXPECT_LE(framesUntil([this] { return Press("acceptChallengeButton"); }), 45) << "Play takes a press once its page has opened";
+  EXPECT_LE(framesUntil([] { return !Game().isGameOver; }), 110) << "the level's first frame, in frames after Play";
+  EXPECT_EQ(Game().activeAchievement.Get(), &card);
+  const auto& prompts = game::CheerPrompts::instance->shownPrompts;
+  ASSERT_GE(prompts.size(), 2U);
+  EXPECT_EQ(prompts[prompts.size() - 2], "Get " + std::to_string(card.goalTarget) + (card.goalTarget < 2 ? " goal" : " goals"));
+  EXPECT_EQ(prompts.back(), "Game Begins now!!!") << "the level starts with its banner";
 }
 
 TEST_F(CardPages, AFailedCardOffersTheAdOnlyWhenOneIsReady) {
