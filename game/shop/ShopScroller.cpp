@@ -107,6 +107,18 @@ void ShopScroller::Scroll(int step) {
   ShowCurrent();
 }
 
+bool ShopScroller::ShowItem(const std::string& name) {
+  for (std::size_t i = 0; i < ItemCount(); ++i) {
+    if (Item(i).name != name) continue;
+    if (static_cast<std::int32_t>(i) != currentIndex) {
+      if (engine::GameObject* shown = world().Resolve(Model(static_cast<std::size_t>(currentIndex)))) shown->transform().localScale = glm::vec3(0.0F);
+      currentIndex = static_cast<std::int32_t>(i);
+    }
+    return true;
+  }
+  return false;
+}
+
 void ShopScroller::ScrollNext() { Scroll(1); }
 
 void ShopScroller::ScrollPrevious() { Scroll(-1); }

@@ -46,6 +46,9 @@ class ShopScroller : public engine::Component {
 
   void ScrollNext();
   void ScrollPrevious();
+  // Makes the item of that name the current one, shown when the panel next shows the list; false
+  // when the list has no such item.
+  bool ShowItem(const std::string& name);
 
   void WriteState(nlohmann::ordered_json& state) const override;
 

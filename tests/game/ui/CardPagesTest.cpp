@@ -10,7 +10,13 @@
 #include "game/core/GameManager.hpp"
 #include "game/gameplay/BallManager.hpp"
 #include "game/gameplay/CheerPrompts.hpp"
+#include "game/shop/BackboardInventory.hpp"
+#include "game/shop/BackboardListScroller.hpp"
+#include "game/shop/BallListScroller.hpp"
+#include "game/shop/BallsInventory.hpp"
 #include "game/ui/GameStatUIController.hpp"
+#include "game/ui/MenuManager.hpp"
+#include "sdk/ads/HouseAds.hpp"
 #include "StatPanelFixture.hpp"
 
 namespace {
@@ -110,6 +116,36 @@ TEST_F(CardPages, ChallengeOffersTheCardRightAwayAndPlayStartsItAsTheBannerSaysS
   ASSERT_GE(prompts.size(), 2U);
   EXPECT_EQ(prompts[prompts.size() - 2], "Get " + std::to_string(card.goalTarget) + (card.goalTarget < 2 ? " goal" : " goals"));
   EXPECT_EQ(prompts.back(), "Game Begins now!!!") << "the level starts with its banner";
+}
+
+// The reward that raises the level shows an interstitial promo of a shop item; tapping the promo
+// takes the player home and into that shop, on that item, and the ad leaves once it may.
+TEST_F(CardPages, TappingALevelUpPromoOpensTheShopOnItsItem) {
+  Boot([](game::PlayerData& data) { data.playerLevelXP = {1.0F, 4.0F}; });
+  Seconds(2.0F);  // the first interstitial loads
+  PlayCard(true);
+  EndLevel();
+  ASSERT_TRUE(Press("collectRewardButton"));
+  Frames(2);
+  auto* ads = world_->FindSystem<sdk::ads::HouseAds>();
+  ASSERT_NE(ads, nullptr);
+  const auto shown = ads->AdOnScreen();
+  ASSERT_TRUE(shown && shown->format == sdk::ads::AdFormat::Interstitial) << "the level-up shows an interstitial";
+  const std::string id = shown->creative.id;
+  const bool ball = id.starts_with("ball:");
+  ASSERT_TRUE(ball || id.starts_with("backboard:")) << id;
+
+  input_->InjectTap({270.0F, 900.0F});
+  Frames(2);
+  EXPECT_EQ(world_->Find("adFooterLabel")->GetComponent<engine::Label>()->text, "Opening the shop\u2026");
+  Seconds(2.5F);
+  EXPECT_FALSE(ads->AdOnScreen()) << "the ad closes as soon as it may";
+  const game::ShopPanel* shop = ball ? static_cast<const game::ShopPanel*>(world_->FindFirst<game::BallsInventory>()) : world_->FindFirst<game::BackboardInventory>();
+  const game::ShopScroller* list = ball ? static_cast<const game::ShopScroller*>(world_->FindFirst<game::BallListScroller>()) : world_->FindFirst<game::BackboardListScroller>();
+  EXPECT_TRUE(shop->IsOpen());
+  EXPECT_EQ(list->nameLabel->text, shown->creative.headline);
+  EXPECT_EQ(panel_->ShownPage(), "none") << "the victory page went home first";
+  EXPECT_TRUE(game::MenuManager::instance->isMenuShowing);
 }
 
 TEST_F(CardPages, AFailedCardOffersTheAdOnlyWhenOneIsReady) {
