@@ -15,7 +15,9 @@
 #include "game/shop/BallListScroller.hpp"
 #include "game/shop/BallsInventory.hpp"
 #include "game/ui/GameStatUIController.hpp"
+#include "game/save/SaveManager.hpp"
 #include "game/ui/MenuManager.hpp"
+#include "game/ui/PlayerLevelBadge.hpp"
 #include "sdk/ads/HouseAds.hpp"
 #include "StatPanelFixture.hpp"
 
@@ -146,6 +148,51 @@ TEST_F(CardPages, TappingALevelUpPromoOpensTheShopOnItsItem) {
   EXPECT_EQ(list->nameLabel->text, shown->creative.headline);
   EXPECT_EQ(panel_->ShownPage(), "none") << "the victory page went home first";
   EXPECT_TRUE(game::MenuManager::instance->isMenuShowing);
+}
+
+// The fourth reward of a level raises it: back on the menu the badge reads the new level with its
+// bar empty, and a short "Level up!" covers it, popping with full motion and only fading with
+// reduced motion.
+TEST_F(CardPages, TheMenuShowsTheLevelAndALevelUpMoment) {
+  for (const bool reduced : {false, true}) {
+    SCOPED_TRACE(reduced ? "reduced motion" : "full motion");
+    Boot([](game::PlayerData& data) { data.playerLevelXP = {2.0F, 3.0F}; });
+    game::SaveManager::instance->accessSettings.reducedMotion = reduced;
+    auto* badge = world_->FindFirst<game::PlayerLevelBadge>();
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(badge->levelLabel->text, "Level 2");
+    EXPECT_EQ(badge->progressLabel->text, "2 of 4 rewards");
+    EXPECT_FLOAT_EQ(badge->progressBar->fillAmount, 0.5F);
+
+    for (const int reward : {1, 2}) {
+      PlayCard(true);
+      EndLevel();
+      ASSERT_TRUE(Press("collectRewardButton")) << reward;
+      Seconds(1.5F);
+      if (std::string(game::GoogleAdsManager::instance->adOnScreen()) != "none") {
+        Seconds(2.5F);
+        ASSERT_TRUE(Press("closeAdButton"));
+      }
+      EXPECT_FALSE(badge->IsLevelUpShowing()) << "nothing shows while the end panel covers the menu";
+      ASSERT_TRUE(Press("challengeHomeButton"));
+      float largest = 0.0F;
+      bool shown = false;
+      for (int frame = 0; frame < 120; ++frame) {
+        Frames(1);
+        shown = shown || badge->IsLevelUpShowing();
+        largest = std::max(largest, badge->transform().localScale.x);
+      }
+      EXPECT_EQ(shown, reward == 2) << "only the reward that raises the level has its moment";
+      if (reward == 2) {
+        EXPECT_EQ(largest > 1.05F, !reduced) << "the badge pops only with full motion";
+      }
+    }
+    EXPECT_EQ(badge->levelLabel->text, "Level 3");
+    EXPECT_EQ(badge->progressLabel->text, "0 of 4 rewards");
+    Seconds(1.0F);
+    EXPECT_FALSE(badge->IsLevelUpShowing());
+    EXPECT_EQ(badge->levelUpGroup->alpha, 0.0F) << "the moment is short";
+  }
 }
 
 TEST_F(CardPages, AFailedCardOffersTheAdOnlyWhenOneIsReady) {
