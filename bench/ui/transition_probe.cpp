@@ -1,7 +1,9 @@
 // The waits a player sees between a press and the page it asks for, in frames of 1/60 s, through the
 // same presses a player makes: victory -> the deck, game over -> Home, pause -> Home, and Challenge ->
 // playing through the card offer. With an output folder it also draws each moment for real on SDL's
-// offscreen driver and saves it as a picture.
+// offscreen driver and saves it as a picture, with a few more of a player's moments: the card offered
+// as the tutorial ends, a tap on a price out of reach, the menu after a level-up, a level-up's promo
+// tapped, and the lobby's name field on a second start.
 //   transition_probe [OUTPUT_FOLDER [WIDTHxHEIGHT]]
 #include <cstdio>
 #include <cstdlib>
@@ -22,7 +24,9 @@
 #include "engine/render/Window.hpp"
 #include "engine/tween/TweenManager.hpp"
 #include "engine/ui/Button.hpp"
+#include "engine/ui/EventSystem.hpp"
 #include "engine/ui/UiCommands.hpp"
+#include "engine/ui/UiLayout.hpp"
 #include "engine/ui/UiRenderPass.hpp"
 #include "game/base/GameSettings.hpp"
 #include "game/base/SceneNames.hpp"
@@ -30,11 +34,14 @@
 #include "game/cards/AchievementItem.hpp"
 #include "game/cards/AchievementManager.hpp"
 #include "game/core/GameManager.hpp"
+#include "game/bot/Autoplayer.hpp"
 #include "game/gameplay/BallManager.hpp"
 #include "game/save/SaveManager.hpp"
 #include "game/scenes/Scenes.hpp"
 #include "game/ui/GameStatUIController.hpp"
+#include "game/gameplay/ScoreManager.hpp"
 #include "game/ui/MenuManager.hpp"
+#include "sdk/ads/HouseAds.hpp"
 
 namespace {
 
@@ -49,8 +56,10 @@ struct Options {
 // One fresh game on a folder of its own, past the tutorial, drawn when a backend is given.
 class Probe {
  public:
-  Probe(const std::filesystem::path& folder, glm::ivec2 screen, std::unique_ptr<engine::RenderBackend> backend) : world_(7) {
-    std::filesystem::remove_all(folder);
+  Probe(const std::filesystem::path& folder, glm::ivec2 screen, std::unique_ptr<engine::RenderBackend> backend,
+        const std::function<void(game::PlayerData&)>& prepare = {}, const std::string& scene = game::kGameScene, bool fresh = true)
+      : world_(7) {
+    if (fresh) std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     auto& settings = world_.AddSystem<game::GameSettings>();
     settings.dataDirectory = folder;
@@ -62,13 +71,38 @@ class Probe {
     engine::AudioSystem::For(world_, engine::AudioOutput::Null);
     engine::TweenManager::For(world_);
     game::scenes::RegisterAll(world_);
-    world_.LoadScene(game::kGameScene);
+    world_.LoadScene(scene);
     Frames(1);
     game::PlayerData& data = game::SaveManager::instance->playerData;
     data.isTutorialComplete = true;
     data.isInputNormal = true;
     data.isAdConsentShown = true;
+    if (prepare) prepare(data);
     Frames(120);
+  }
+  void Tap(glm::vec2 point) {
+    world_.FindSystem<engine::Input>()->InjectTap(point);
+    Frames(1);
+  }
+  // The centre of a named object on screen.
+  [[nodiscard]] glm::vec2 PointOf(const std::string& name) {
+    const engine::GameObject* object = world_.Find(name);
+    if (object == nullptr) return {};
+    const auto placement = engine::Place(*object, engine::EventSystem::For(world_).screen());
+    return placement ? placement->ScreenBounds().center() : glm::vec2(0.0F);
+  }
+  bool TryPress(const std::string& name) { return engine::PressButton(world_, name).ok; }
+  void Type(const std::string& name, const std::string& text) {
+    if (const auto result = engine::TypeText(world_, name, text); !result.ok) std::fprintf(stderr, "type %s: %s\n", name.c_str(), result.error.c_str());
+  }
+  [[nodiscard]] engine::World& world() { return world_; }
+  // A level-up's interstitial, when one showed, waits out its delay and is closed.
+  void CloseAnyAd() {
+    auto* ads = world_.FindSystem<sdk::ads::HouseAds>();
+    if (ads == nullptr || !ads->AdOnScreen()) return;
+    Frames(150);
+    ads->CloseAdOnScreen();
+    Frames(2);
   }
 
   void Frames(int count) {
@@ -228,6 +262,108 @@ void ChallengeToPlaying(const Options& options) {
   probe.Shoot(options, "playing");
 }
 
+
+// The player's first start: the tutorial played through, and the card of the mode chosen before it
+// offered as it ends.
+void TutorialToOffer(const Options& options) {
+  Probe probe(Folder("tutorial"), options.screen, Backend(options), [](game::PlayerData& data) { data.isTutorialComplete = false; });
+  probe.Press("singlePlayerButton");
+  probe.Frames(30);
+  probe.Press("challengeButton");
+  probe.Frames(150);
+  for (const float x : {100.0F, 100.0F, 100.0F}) {
+    probe.Tap({x, 480.0F});
+    probe.Frames(20);
+  }
+  probe.Frames(36);
+  for (const float x : {440.0F, 440.0F, 440.0F}) {
+    probe.Tap({x, 480.0F});
+    probe.Frames(20);
+  }
+  probe.Frames(240);
+  game::bot::Autoplayer bot(probe.world());
+  for (int frame = 0; frame < 7200 && game::ScoreManager::instance->currentSessionScore == 0; ++frame) {
+    if (const auto tap = bot.Think()) probe.world().FindSystem<engine::Input>()->InjectTap(*tap);
+    probe.Frames(1);
+  }
+  probe.FramesUntil([] { return Probe::Panel().ShownPage() == "newChallenge" && Probe::Panel().isGameStatPanelActive; });
+  probe.Frames(10);
+  probe.Shoot(options, "tutorial-offer");
+}
+
+// A tap on the price of a ball one coin out of reach.
+void PriceOutOfReach(const Options& options) {
+  Probe probe(Folder("shop"), options.screen, Backend(options), [](game::PlayerData& data) { data.totalCoinsCollected = 119; });
+  game::GameManager::instance->TotalCoinsCollected(119);
+  probe.Press("openBallShopButton");
+  probe.Frames(30);
+  for (int item = 0; item < 3; ++item) {
+    probe.Press("nextButton");
+    probe.Frames(25);
+  }
+  probe.Tap(probe.PointOf("buyButton"));
+  probe.Frames(5);
+  probe.Shoot(options, "shop-price-tapped");
+}
+
+// The fourth reward of level 1 collected on a victory page, then Home: the menu after a level-up.
+void LevelUpToMenu(const Options& options) {
+  Probe probe(Folder("levelup"), options.screen, Backend(options), [](game::PlayerData& data) { data.playerLevelXP = {1.0F, 4.0F}; });
+  probe.PlayMetCard();
+  game::GameManager::instance->LevelEnded();
+  probe.Frames(90);
+  probe.Press("collectRewardButton");
+  probe.Frames(90);
+  probe.CloseAnyAd();
+  probe.Press("challengeHomeButton");
+  probe.Frames(80);
+  probe.Shoot(options, "menu-level-up");
+  probe.Frames(120);
+  probe.Shoot(options, "menu-level");
+}
+
+// The promo a level-up shows, tapped.
+void LevelUpPromoTapped(const Options& options) {
+  Probe probe(Folder("promo"), options.screen, Backend(options), [](game::PlayerData& data) { data.playerLevelXP = {1.0F, 4.0F}; });
+  probe.PlayMetCard();
+  game::GameManager::instance->LevelEnded();
+  probe.Frames(90);
+  probe.Press("collectRewardButton");
+  probe.Frames(20);
+  auto* ads = probe.world().FindSystem<sdk::ads::HouseAds>();
+  if (ads == nullptr || !ads->AdOnScreen()) {
+    std::printf("  no interstitial showed at the level-up\n");
+    return;
+  }
+  probe.Shoot(options, "promo");
+  probe.Tap({options.screen.x * 0.5F, options.screen.y * 0.94F});
+  probe.Frames(6);
+  probe.Shoot(options, "promo-tapped");
+  probe.Frames(180);
+  probe.Shoot(options, "promo-after");
+}
+
+// The lobby's name typed on a first start, and its field on the next start.
+void LobbyNameKept(const Options& options) {
+  const std::filesystem::path folder = Folder("lobby");
+  const auto payGate = [](Probe& probe) {
+    probe.Press("continueButton");
+    auto* ads = probe.world().FindSystem<sdk::ads::HouseAds>();
+    probe.FramesUntil([ads] { return ads == nullptr || ads->AdOnScreen(); });
+    probe.Frames(320);
+    if (ads != nullptr) ads->CloseAdOnScreen();
+    probe.Frames(40);
+  };
+  {
+    Probe probe(folder, options.screen, nullptr, {}, game::kNetworkScene);
+    payGate(probe);
+    probe.Type("playerName", "Ann");
+    probe.Frames(5);
+  }
+  Probe probe(folder, options.screen, Backend(options), {}, game::kNetworkScene, false);
+  payGate(probe);
+  probe.Shoot(options, "lobby-name");
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -246,6 +382,13 @@ int main(int argc, char** argv) {
   GameOverToHome(options);
   PauseToHome(options);
   ChallengeToPlaying(options);
+  if (!options.shots.empty()) {
+    TutorialToOffer(options);
+    PriceOutOfReach(options);
+    LevelUpToMenu(options);
+    LevelUpPromoTapped(options);
+    LobbyNameKept(options);
+  }
   std::filesystem::remove_all(Folder("").parent_path());
   return 0;
 }
