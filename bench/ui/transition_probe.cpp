@@ -336,7 +336,9 @@ void LevelUpPromoTapped(const Options& options) {
     return;
   }
   probe.Shoot(options, "promo");
-  probe.Tap({options.screen.x * 0.5F, options.screen.y * 0.94F});
+  // Low on the ad, under its card and footer: the promo's body, in the screen the UI was drawn on.
+  const glm::vec2 drawn = engine::EventSystem::For(probe.world()).screen().size;
+  probe.Tap({drawn.x * 0.5F, drawn.y * 0.97F});
   probe.Frames(6);
   probe.Shoot(options, "promo-tapped");
   probe.Frames(180);
