@@ -14,7 +14,10 @@ void Button::Awake() {
 
 bool Button::IsInteractable() const { return interactable && isActiveAndEnabled() && GroupsInteractable(gameObject()); }
 
+bool Button::IsRefusing() const { return !interactable && isActiveAndEnabled() && GroupsInteractable(gameObject()); }
+
 bool Button::Click() {
+  if (IsRefusing()) onRefused.Raise();
   if (!IsInteractable()) return false;
   onClick.Raise();
   return true;

@@ -17,10 +17,15 @@ class Button final : public Component {
   Color pressedColor{0.78F, 0.78F, 0.78F, 1.0F};
   Color disabledColor{0.78F, 0.78F, 0.78F, 0.5F};
   Broadcast<> onClick;
+  // Raised instead of onClick by a press on a button that is shown in a panel taking input but
+  // switched off by its own flag, so that the page can say why nothing happened.
+  Broadcast<> onRefused;
 
   // Its own flag, every enclosing group, and the object active.
   [[nodiscard]] bool IsInteractable() const;
-  // Raises onClick when interactable; false, raising nothing, otherwise.
+  // Shown in a panel that takes input, and switched off by its own flag only.
+  [[nodiscard]] bool IsRefusing() const;
+  // Raises onClick when interactable, onRefused when refusing; false unless onClick was raised.
   bool Click();
 
  protected:

@@ -88,7 +88,8 @@ void EventSystem::PointerDown(glm::vec2 screenPoint) {
   dragTarget_ = TargetOf(hit, false);
   if (PointerTarget* target = Target(pressTarget_)) target->OnPointerDown(screenPoint);
   Button* button = Handler<Button>(hit);
-  pressed_ = button != nullptr && button->IsInteractable() ? world_->MakeRef(*button) : Ref<Button>{};
+  // A switched-off button follows the press too, to tell its page that it refused it.
+  pressed_ = button != nullptr && (button->IsInteractable() || button->IsRefusing()) ? world_->MakeRef(*button) : Ref<Button>{};
   InputField* field = Handler<InputField>(hit);
   Focus(field != nullptr && field->IsInteractable() ? field : nullptr);
 }

@@ -58,16 +58,25 @@ void AchievementLevelLoader::LoadAchievementLevel(AchievementItem& achievementIt
 }
 
 void AchievementLevelLoader::StartGameAfterInstructions(AchievementItem& achievementItem) {
-  StartSequence(StartAfterInstructions(world().MakeRef(achievementItem)), kStartSequence);
+  StartSequence(StartAfterInstructions(world().MakeRef(achievementItem), 0.5F), kStartSequence);
 }
 
-engine::Sequence AchievementLevelLoader::StartAfterInstructions(engine::Ref<AchievementItem> card) {
+void AchievementLevelLoader::StartGameFromOffer(AchievementItem& achievementItem) {
+  StartSequence(StartAfterInstructions(world().MakeRef(achievementItem), 0.0F), kStartSequence);
+}
+
+engine::Sequence AchievementLevelLoader::StartAfterInstructions(engine::Ref<AchievementItem> card, float leadSeconds) {
   if (GameManager::instance != nullptr) GameManager::instance->activeAchievement = world().MakeRef<AchievementTerms>(*card);
-  co_await engine::Seconds(0.5);
+  if (leadSeconds > 0.0F) co_await engine::Seconds(leadSeconds);
   if (!card) co_return;
   Cheer(AchievementGenerator::ShortTerms(card->goalTarget, card->goalType));
   Cheer("Game Begins now!!!");
-  co_await engine::Seconds(2.5);
+  if (leadSeconds > 0.0F) {
+    co_await engine::Seconds(2.5);
+  } else {
+    engine::Until lastPromptShown([] { return CheerPrompts::instance == nullptr || CheerPrompts::instance->cheerPromptsStack.empty(); });
+    co_await lastPromptShown;
+  }
   if (!card) co_return;
   if (auto* menu = menuManager.Get()) {
     menu->StartGame(card->gameModes);

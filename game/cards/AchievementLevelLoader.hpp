@@ -24,11 +24,15 @@ class AchievementLevelLoader : public engine::Component {
 
   void LoadAchievementLevel(AchievementItem& achievementItem);
   void StartGameAfterInstructions(AchievementItem& achievementItem);
+  // The same start for a card accepted from its offer, whose page has just shown its target: the
+  // prompts are asked for at once and the level starts as the last one unfolds, with no empty court.
+  void StartGameFromOffer(AchievementItem& achievementItem);
 
  private:
   // By the shop's entries when the scene has the shop, else by the save record as the shop reads it.
   [[nodiscard]] bool IsBallOwned(const std::string& ballName) const;
-  engine::Sequence StartAfterInstructions(engine::Ref<AchievementItem> card);
+  // Without a lead the level waits for the banner to reach the last prompt instead of a fixed time.
+  engine::Sequence StartAfterInstructions(engine::Ref<AchievementItem> card, float leadSeconds);
 };
 
 }  // namespace game

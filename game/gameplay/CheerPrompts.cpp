@@ -114,7 +114,8 @@ engine::Sequence CheerPrompts::ShowSequence(std::string cheerWords, std::int32_t
   co_await engine::Seconds(kHoldSeconds);
   FadeWords(0.0F, kWordsFadeSeconds, 0.0F);
   ResizeBanner({0.0F, kBannerHeight}, kTransitionSeconds);
-  if (cg) engine::ui::FadeGroup(*cg, 0.0F, {.duration = kTransitionSeconds});
+  // The banner goes with its words: an emptied banner folding away reads as a flash of orange.
+  if (cg) engine::ui::FadeGroup(*cg, 0.0F, {.duration = kWordsFadeSeconds});
   co_await engine::Seconds(kGapSeconds);
   isPromptRunning = false;
 }

@@ -45,7 +45,7 @@ std::optional<ColourPalette> PaletteFromName(std::string_view name) {
 }
 
 std::string AccessSettings::ToJson() const {
-  return Json{{"reducedMotion", reducedMotion}, {"palette", PaletteName(palette)}, {"textSize", textSize}}.dump(2) + "\n";
+  return Json{{"reducedMotion", reducedMotion}, {"palette", PaletteName(palette)}, {"textSize", textSize}, {"playerName", playerName}}.dump(2) + "\n";
 }
 
 AccessSettings AccessSettings::FromJson(std::string_view text) {
@@ -75,6 +75,13 @@ AccessSettings AccessSettings::FromJson(std::string_view text) {
       settings.textSize = it->get<std::int32_t>();
     } else {
       engine::log::Warn("Settings file: textSize must be 100, 125 or 150; it stays 100");
+    }
+  }
+  if (const auto it = json.find("playerName"); it != json.end()) {
+    if (it->is_string()) {
+      settings.playerName = it->get<std::string>();
+    } else {
+      engine::log::Warn("Settings file: playerName must be text; no name is remembered");
     }
   }
   return settings;

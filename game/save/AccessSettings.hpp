@@ -1,7 +1,7 @@
 #pragma once
-// The settings that let everyone play (motion, colours, text size), kept in a file of their own beside
-// the player record, whose keys stay as they are. Plain JSON, never scrambled: a player or a helper
-// may set them by hand before the game starts.
+// The settings that let everyone play (motion, colours, text size) and the name last played under,
+// kept in a file of their own beside the player record, whose keys stay as they are. Plain JSON,
+// never scrambled: a player or a helper may set them by hand before the game starts.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -21,6 +21,7 @@ struct AccessSettings {
   bool reducedMotion = false;  // no shake or zoom pulse, gentler confetti and banners
   ColourPalette palette = ColourPalette::Standard;
   std::int32_t textSize = 100;  // percent, one of kTextSizes
+  std::string playerName;       // typed in the lobby; empty until a name has been played under
 
   // The file's text; a value the file got wrong reads as its default (and is logged).
   [[nodiscard]] std::string ToJson() const;

@@ -13,6 +13,7 @@
 #include "game/gameplay/SafeArea.hpp"
 #include "game/gameplay/StageController.hpp"
 #include "game/ui/MenuManager.hpp"
+#include "game/ui/PlayerLevelBadge.hpp"
 #include "game/ui/Theme.hpp"
 #include "game/ui/TitleFlicker.hpp"
 #include "game/ui/UiLayout.hpp"
@@ -130,6 +131,45 @@ engine::Button& ModeButton(GameObject& page, const ModeLook& look) {
   return theme.MakeButton(card, theme.secondaryButton);
 }
 
+// The player's level in the first page's top-left corner, across from the cards, with the bar of the
+// rewards towards the next level and a gold "Level up!" that covers it for a moment.
+void BuildLevelBadge(engine::World& world, GameObject& page, engine::CanvasGroup& menuGroup) {
+  GameObject& badge = Child(page, "levelBadge");
+  Place(badge, {0.0F, 1.0F}, {340.0F, 190.0F}, {130.0F, -130.0F});
+  SurfaceStyle card = theme.card;
+  card.cornerRadius = 40.0F;
+  theme.Paint(badge, card);
+  auto& level = badge.AddComponent<PlayerLevelBadge>();
+  level.menuGroup = world.MakeRef(menuGroup);
+
+  GameObject& name = Child(badge, "levelLabel");
+  Place(name, {0.5F, 1.0F}, {300.0F, 70.0F}, {0.0F, -22.0F});
+  level.levelLabel = world.MakeRef(theme.Text(name, "Level 1", theme.type.subtitle));
+  GameObject& track = Child(badge, "levelTrack");
+  Place(track, {0.5F, 0.0F}, {280.0F, 18.0F}, {0.0F, 68.0F});
+  Art(track, palette.track, palette.track, 9.0F);
+  GameObject& bar = Child(track, "levelProgressBar");
+  Fill(bar);
+  Image& fill = Art(bar, palette.gold, palette.gold, 9.0F);
+  fill.fillMethod = engine::FillMethod::Horizontal;
+  fill.fillAmount = 0.0F;
+  level.progressBar = world.MakeRef(fill);
+  GameObject& progress = Child(badge, "levelProgressLabel");
+  Place(progress, {0.5F, 0.0F}, {300.0F, 40.0F}, {0.0F, 18.0F});
+  level.progressLabel = world.MakeRef(theme.Text(progress, "", theme.type.caption, palette.softText));
+
+  GameObject& up = Child(badge, "levelUp");
+  Fill(up);
+  Art(up, palette.gold, Darker(palette.gold, 0.85F), 40.0F);
+  auto& upGroup = up.AddComponent<engine::CanvasGroup>();
+  upGroup.alpha = 0.0F;
+  upGroup.interactable = upGroup.blocksRaycasts = false;
+  level.levelUpGroup = world.MakeRef(upGroup);
+  GameObject& upText = Child(up, "levelUpLabel");
+  Fill(upText);
+  theme.Text(upText, PlayerLevelBadge::kLevelUpText, theme.type.subtitle, palette.night);
+}
+
 }  // namespace
 
 void AddGameMenu(engine::World& world, const HudRefs& hud) {
@@ -169,6 +209,7 @@ void AddGameMenu(engine::World& world, const HudRefs& hud) {
   engine::CanvasGroup& cg_multiPlayer = Group(firstPage, 1.0F);
   engine::Button& singlePlayer = theme.Button(firstPage, "singlePlayerButton", "Single Player", theme.primaryButton, {0.5F, 0.42F});
   engine::Button& twoPlayers = theme.Button(firstPage, "multiPlayerButton", "Two Players", theme.secondaryButton, {0.5F, 0.3F});
+  BuildLevelBadge(world, firstPage, cg_foreground);
 
   GameObject& modePage = Child(safe, "singlePlayerPage");
   Fill(modePage);

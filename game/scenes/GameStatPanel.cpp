@@ -335,17 +335,22 @@ void AddGameStatPanel(engine::World& world, const HudRefs& hud) {
 
 
   // The header and its line ride on the upper half, so they rise as the panel opens.
-  GameObject& capRoot = upper.gameObject();
+  GameObject& capRoot = Child(upper.gameObject(), "caption");
+  Fill(capRoot);
+  panel.captionGroup = world.MakeRef(Group(capRoot, 1.0F, false));
   panel.headerLabel = world.MakeRef(PanelText(capRoot, "headerLabel", {0.5F, 0.0F}, {kHeaderWidth, 120.0F}, {0.0F, -130.0F}, theme.type.heading, palette.text));
   theme.Shadow(panel.headerLabel->gameObject(), theme.shadow.raised);
   engine::Label& line = PanelText(capRoot, "lineLabel", {0.5F, 0.0F}, {760.0F, 70.0F}, {0.0F, -200.0F}, theme.type.subtitle, palette.gold);
   panel.lineLabel = world.MakeRef(line);
   if (ScoreManager::instance != nullptr) ScoreManager::instance->bestScoreLabel = panel.lineLabel;
 
-  BuildPausePage(world, patch, panel);
-  BuildGameOverPage(world, patch, panel);
-  RectTransform& rewardCoin = BuildChallengePage(world, patch, panel);
-  BuildNewChallengePage(world, patch, panel);
+  GameObject& pages = Child(patch, "pages");
+  Fill(pages);
+  panel.pagesGroup = world.MakeRef(Group(pages, 0.0F, false));
+  BuildPausePage(world, pages, panel);
+  BuildGameOverPage(world, pages, panel);
+  RectTransform& rewardCoin = BuildChallengePage(world, pages, panel);
+  BuildNewChallengePage(world, pages, panel);
   // Over the panel's veil, so the coins a reward pays are seen landing in it.
   GameObject& counterSafe = Child(canvasObject, "counterSafeArea");
   counterSafe.AddComponent<SafeArea>();

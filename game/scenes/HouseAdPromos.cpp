@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include <fmt/format.h>
 
 #include "game/save/SaveManager.hpp"
 #include "game/shop/CatalogueLoader.hpp"
+#include "game/ui/MenuManager.hpp"
 
 namespace game::scenes {
 namespace {
@@ -23,6 +25,9 @@ float Relevance(std::int32_t cost, std::int32_t coins) {
 
 std::string Price(std::int32_t cost) { return fmt::format("{} coins", cost); }
 
+constexpr std::string_view kBallPromo = "ball:";
+constexpr std::string_view kBackboardPromo = "backboard:";
+
 }  // namespace
 
 std::vector<sdk::ads::HouseAdCreative> HouseAdPromos() {
@@ -35,7 +40,7 @@ std::vector<sdk::ads::HouseAdCreative> HouseAdPromos() {
   std::vector<sdk::ads::HouseAdCreative> promos;
   for (const BallsDatabase& ball : balls.ballsDatabase) {
     if (Owns(saved.purchasedBalls, ball.ballName, ball.ballCost)) continue;
-    promos.push_back({.id = "ball:" + ball.ballName,
+    promos.push_back({.id = std::string(kBallPromo) + ball.ballName,
                       .headline = ball.ballName,
                       .body = ball.ballDescription,
                       .price = Price(ball.ballCost),
@@ -47,7 +52,7 @@ std::vector<sdk::ads::HouseAdCreative> HouseAdPromos() {
   }
   for (const BackboardDatabase& board : backboards.backboardDatabase) {
     if (Owns(saved.purchasedBackboards, board.backboardName, board.backboardCost)) continue;
-    promos.push_back({.id = "backboard:" + board.backboardName,
+    promos.push_back({.id = std::string(kBackboardPromo) + board.backboardName,
                       .headline = board.backboardName,
                       .body = board.backboardDesc,
                       .price = Price(board.backboardCost),
@@ -66,6 +71,14 @@ std::vector<sdk::ads::HouseAdCreative> HouseAdPromos() {
                     .shape = "players",
                     .relevance = 1.5F});
   return promos;
+}
+
+bool ShowPromoInShop(const std::string& creativeId) {
+  if (MenuManager::instance == nullptr) return false;
+  const std::string_view id = creativeId;
+  if (id.starts_with(kBallPromo)) return MenuManager::instance->ShowShopItem(ShopKind::Ball, std::string(id.substr(kBallPromo.size())));
+  if (id.starts_with(kBackboardPromo)) return MenuManager::instance->ShowShopItem(ShopKind::Backboard, std::string(id.substr(kBackboardPromo.size())));
+  return false;
 }
 
 }  // namespace game::scenes

@@ -9,6 +9,7 @@
 #include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "game/ui/Theme.hpp"
+#include "game/scenes/HouseAdPromos.hpp"
 #include "game/ui/UiLayout.hpp"
 
 namespace game::scenes {
@@ -79,17 +80,29 @@ void PlayersArt(GameObject& art, const sdk::ads::HouseAdCreative& creative) {
 
 std::string CountdownText(const sdk::ads::HouseAdView& view) { return std::to_string(static_cast<int>(std::ceil(view.secondsLeft))); }
 
-std::string FooterText(const sdk::ads::HouseAdView& view) {
+}  // namespace
+
+std::string HouseAdScreen::FooterText(const sdk::ads::HouseAdView& view) const {
+  if (leaving_) return "Opening the shop\u2026";
   if (view.format == sdk::ads::AdFormat::Interstitial) return "Tap the promo to find out more";
   if (view.rewardEarned) return "Reward earned!";
   return "Reward in " + CountdownText(view) + " s";
 }
 
-}  // namespace
+void HouseAdScreen::OnBodyClicked() {
+  // Copies: the calls may dismiss this screen and its controls.
+  const auto click = controls_.click;
+  const sdk::ads::HouseAdView view = shown_;
+  if (click) click();
+  if (leaving_ || view.format != sdk::ads::AdFormat::Interstitial || !ShowPromoInShop(view.creative.id)) return;
+  leaving_ = true;
+  Refresh(view);
+}
 
 void HouseAdScreen::Open(const sdk::ads::HouseAdView& view, Controls controls) {
   Dismiss();
   controls_ = std::move(controls);
+  leaving_ = false;
   const Theme& theme = Look();
   GameObject& root = world_.CreateObject("HouseAdCanvas");
   world_.DontDestroyOnLoad(root);
@@ -104,10 +117,7 @@ void HouseAdScreen::Open(const sdk::ads::HouseAdView& view, Controls controls) {
   theme.Paint(body, Backdrop(), true);
   auto& bodyButton = body.AddComponent<engine::Button>();
   bodyButton.pressedColor = engine::kWhite;
-  bodyButton.onClick.Subscribe([this] {
-    // A copy: the call may dismiss this screen and its controls.
-    if (const auto click = controls_.click) click();
-  });
+  bodyButton.onClick.Subscribe([this] { OnBodyClicked(); });
 
   BuildCard(root, view);
 
@@ -209,6 +219,12 @@ void HouseAdScreen::BuildCard(GameObject& root, const sdk::ads::HouseAdView& vie
 }
 
 void HouseAdScreen::Refresh(const sdk::ads::HouseAdView& view) {
+  shown_ = view;
+  if (leaving_ && view.closable) {
+    // A copy: the call dismisses this screen and its controls.
+    if (const auto close = controls_.close) close();
+    return;
+  }
   if (engine::Label* label = countdownLabel_.Get()) label->text = CountdownText(view);
   if (engine::Label* label = footerLabel_.Get()) label->text = FooterText(view);
   if (GameObject* countdown = world_.Resolve(countdown_)) countdown->SetActive(!view.closable);

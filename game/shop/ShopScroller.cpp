@@ -8,6 +8,7 @@
 #include "engine/core/World.hpp"
 #include "engine/tween/TweenManager.hpp"
 #include "game/core/GameManager.hpp"
+#include "game/save/SaveManager.hpp"
 
 namespace game {
 
@@ -26,6 +27,7 @@ void ShopScroller::Build() {
   clicks_.Add(nextButton, [this] { ScrollNext(); });
   clicks_.Add(previousButton, [this] { ScrollPrevious(); });
   clicks_.Add(buyButton, [this] { BuyOrEquipCurrent(); });
+  clicks_.AddRefused(buyButton, [this] { RefusePurchase(); });
   for (std::size_t i = 1; i < ItemCount(); ++i) {
     if (engine::GameObject* model = world().Resolve(Model(i))) model->transform().localScale = glm::vec3(0.0F);
   }
@@ -41,8 +43,41 @@ void ShopScroller::ShowOwned() {
   if (buyButton) buyButton->interactable = true;
 }
 
+void ShopScroller::ShowShortfall(std::int32_t cost) {
+  if (!shortfallLabel) return;
+  const std::int32_t balance = GameManager::instance != nullptr ? GameManager::instance->TotalCoinsCollected() : 0;
+  const std::int32_t missing = cost - balance;
+  shortfallLabel->text = missing <= 0 ? std::string() : missing == 1 ? "1 more coin needed" : std::to_string(missing) + " more coins needed";
+}
+
+void ShopScroller::RefusePurchase() {
+  if (ItemCount() == 0 || Item(static_cast<std::size_t>(currentIndex)).isPurchased) return;
+  if (shortfallLabel) shortfallLabel->text = kNotEnoughCoinsText;
+  StartSequence(SayNotEnoughCoins(), "NotEnoughCoins");
+  if (!buttonLabel || SaveManager::IsMotionReduced()) return;
+  constexpr const char* kPulse = "shopPricePulse";
+  constexpr float kPulseScale = 1.3F;
+  engine::TweenManager& tweens = engine::TweenManager::For(world());
+  tweens.Kill(kPulse);
+  engine::Transform& price = buttonLabel->transform();
+  const engine::ObjectHandle guard = buttonLabel->gameObject().handle();
+  price.localScale = glm::vec3(1.0F);
+  tweens.LocalScale(price, glm::vec3(kPulseScale, kPulseScale, 1.0F),
+                    {.duration = 0.12F, .ease = engine::Ease::OutQuint, .id = kPulse, .guard = guard, .onComplete = [&tweens, &price, guard] {
+                       tweens.LocalScale(price, glm::vec3(1.0F), {.duration = 0.3F, .ease = engine::Ease::OutBack, .id = kPulse, .guard = guard});
+                     }});
+}
+
+engine::Sequence ShopScroller::SayNotEnoughCoins() {
+  co_await engine::Seconds(kNotEnoughCoinsSeconds);
+  if (ItemCount() == 0) co_return;
+  const ShopItemView item = Item(static_cast<std::size_t>(currentIndex));
+  if (!item.isPurchased) ShowShortfall(item.cost);
+}
+
 void ShopScroller::ShowCurrent() {
   if (ItemCount() == 0) return;
+  StopSequence("NotEnoughCoins");
   const auto index = static_cast<std::size_t>(currentIndex);
   const ShopItemView item = Item(index);
   isTransitioning = true;
@@ -55,10 +90,7 @@ void ShopScroller::ShowCurrent() {
     if (buttonLabel) buttonLabel->text = std::to_string(item.cost);
     const std::int32_t balance = GameManager::instance != nullptr ? GameManager::instance->TotalCoinsCollected() : 0;
     if (buyButton) buyButton->interactable = balance >= item.cost;
-    if (shortfallLabel) {
-      const std::int32_t missing = item.cost - balance;
-      shortfallLabel->text = missing <= 0 ? std::string() : missing == 1 ? "1 more coin needed" : std::to_string(missing) + " more coins needed";
-    }
+    ShowShortfall(item.cost);
   }
   engine::GameObject* model = world().Resolve(Model(index));
   if (model == nullptr) {
@@ -75,6 +107,18 @@ void ShopScroller::Scroll(int step) {
   const auto count = static_cast<int>(ItemCount());
   currentIndex = (currentIndex + step + count) % count;
   ShowCurrent();
+}
+
+bool ShopScroller::ShowItem(const std::string& name) {
+  for (std::size_t i = 0; i < ItemCount(); ++i) {
+    if (Item(i).name != name) continue;
+    if (static_cast<std::int32_t>(i) != currentIndex) {
+      if (engine::GameObject* shown = world().Resolve(Model(static_cast<std::size_t>(currentIndex)))) shown->transform().localScale = glm::vec3(0.0F);
+      currentIndex = static_cast<std::int32_t>(i);
+    }
+    return true;
+  }
+  return false;
 }
 
 void ShopScroller::ScrollNext() { Scroll(1); }
@@ -108,6 +152,7 @@ void ShopScroller::WriteState(nlohmann::ordered_json& state) const {
   state["isPurchased"] = item.isPurchased;
   state["buttonLabel"] = buttonLabel ? buttonLabel->text : "";
   state["buyButtonInteractable"] = buyButton && buyButton->interactable;
+  state["shortfall"] = shortfallLabel ? shortfallLabel->text : "";
 }
 
 }  // namespace game

@@ -24,6 +24,9 @@ struct ShopItemView {
 class ShopScroller : public engine::Component {
  public:
   static constexpr const char* kConfirmText = "Confirm";
+  static constexpr const char* kNotEnoughCoinsText = "Not enough coins";
+  // How long a refused press says so under the button before the shortfall comes back.
+  static constexpr float kNotEnoughCoinsSeconds = 2.0F;
 
   float transitionDuration = 0.3F;
   std::int32_t currentIndex = 0;
@@ -43,6 +46,9 @@ class ShopScroller : public engine::Component {
 
   void ScrollNext();
   void ScrollPrevious();
+  // Makes the item of that name the current one, shown when the panel next shows the list; false
+  // when the list has no such item.
+  bool ShowItem(const std::string& name);
 
   void WriteState(nlohmann::ordered_json& state) const override;
 
@@ -72,6 +78,11 @@ class ShopScroller : public engine::Component {
   void Scroll(int step);
   engine::ClickBindings clicks_;
   void ShowOwned();
+  // Out of reach: the shortfall in words under the button.
+  void ShowShortfall(std::int32_t cost);
+  // A press on the price the player cannot pay: said in words, and the price pulses.
+  void RefusePurchase();
+  engine::Sequence SayNotEnoughCoins();
 };
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "game/ui/GameStatUIController.hpp"
 
+#include <algorithm>
+
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -80,6 +82,7 @@ void GameStatUIController::Start() {
   ShowPauseButton(GameManager::instance != nullptr && !GameManager::instance->isGameOver);
   if (backPatch) backPatch->sizeDelta = glm::vec2(0.0F);
   if (auto* group = panelGroup.Get()) group->alpha = 0.0F;
+  ShowPagesFor(0.0F);
   for (const auto& line : linesWhite) {
     if (line) line->fillAmount = 0.0F;
   }
@@ -150,9 +153,12 @@ void GameStatUIController::MoveFrame(float patchHeight, float semiCircleHeight, 
   const float upperFrom = upper != nullptr ? upper->anchoredPosition.y : 0.0F;
   const float lowerFrom = lower != nullptr ? lower->anchoredPosition.y : 0.0F;
   const auto lerp = [](float from, float to, float t) { return from + (to - from) * t; };
+  const bool opening = patchHeight > 0.0F;
   tweens.Start({.duration = duration, .ease = ease, .realTime = true, .id = kToggleTween, .guard = gameObject().handle()}, nullptr,
-               [=](float t) {
-                 if (patch != nullptr) patch->sizeDelta = {0.0F, lerp(patchFrom, patchHeight, t)};
+               [=, this](float t) {
+                 const float height = lerp(patchFrom, patchHeight, t);
+                 if (opening) ShowPagesFor(height / kPatchHeight);
+                 if (patch != nullptr) patch->sizeDelta = {0.0F, height};
                  if (upper != nullptr) upper->anchoredPosition.y = lerp(upperFrom, semiCircleHeight, t);
                  if (lower != nullptr) lower->anchoredPosition.y = lerp(lowerFrom, -semiCircleHeight, t);
                });
@@ -175,6 +181,31 @@ void GameStatUIController::FillLines(float to, float duration) {
                });
 }
 
+void GameStatUIController::ShowPagesFor(float openness) {
+  auto* pages = pagesGroup.Get();
+  if (pages == nullptr) return;
+  // Below three quarters open the pages' rows would crowd into each other and under the header.
+  constexpr float kFirstShown = 0.75F;
+  constexpr float kFullyShown = 0.95F;
+  pages->alpha = std::clamp((openness - kFirstShown) / (kFullyShown - kFirstShown), 0.0F, 1.0F);
+  pages->interactable = pages->blocksRaycasts = pages->alpha >= 1.0F;
+}
+
+void GameStatUIController::FadeWordsOut() {
+  engine::TweenManager& tweens = engine::TweenManager::For(world());
+  tweens.Kill(kWordsFadeTween);
+  auto* caption = captionGroup.Get();
+  auto* pages = pagesGroup.Get();
+  if (pages != nullptr) pages->interactable = pages->blocksRaycasts = false;
+  const float captionFrom = caption != nullptr ? caption->alpha : 0.0F;
+  const float pagesFrom = pages != nullptr ? pages->alpha : 0.0F;
+  tweens.Start({.duration = kWordsFadeSeconds, .realTime = true, .id = kWordsFadeTween, .guard = gameObject().handle()}, nullptr,
+               [=](float t) {
+                 if (caption != nullptr) caption->alpha = captionFrom * (1.0F - t);
+                 if (pages != nullptr) pages->alpha = pagesFrom * (1.0F - t);
+               });
+}
+
 void GameStatUIController::ShowPauseButton(bool shown) {
   auto* group = cg_pauseButton.Get();
   if (group == nullptr) return;
@@ -188,6 +219,9 @@ engine::Sequence GameStatUIController::OpenPanel() {
   isPanelToggled = false;
   if (GameManager::instance != nullptr && GameManager::instance->gameModes == GameModes::Practice) SetLine("Highscore: --");
   if (auto* group = backPatchGroup.Get()) group->interactable = group->blocksRaycasts = true;
+  engine::TweenManager::For(world()).Kill(kWordsFadeTween);
+  if (auto* caption = captionGroup.Get()) caption->alpha = 1.0F;
+  ShowPagesFor(backPatch ? backPatch->sizeDelta.y / kPatchHeight : 0.0F);
   FillLines(1.0F, 2.0F * gameOverPanelSpeed);
   co_await engine::RealSeconds(kOpenHoldSeconds);
   MoveFrame(kPatchHeight, kSemiCircleHeight, gameOverPanelSpeed, engine::Ease::OutBack);
@@ -199,6 +233,7 @@ engine::Sequence GameStatUIController::OpenPanel() {
 engine::Sequence GameStatUIController::ClosePanel() {
   isPanelToggled = false;
   if (auto* group = backPatchGroup.Get()) group->interactable = group->blocksRaycasts = false;
+  FadeWordsOut();
   MoveFrame(0.0F, 0.0F, 2.0F * gameOverPanelSpeed, engine::Ease::InBack);
   co_await engine::RealSeconds(2.0F * gameOverPanelSpeed);
   FillLines(0.0F, 2.0F * gameOverPanelSpeed);
@@ -501,7 +536,7 @@ void GameStatUIController::AcceptNewChallenge() {
   ToggleStatPanel(false);
   AchievementItem* card = newAchievementItem.Get();
   if (card == nullptr) return;
-  if (AchievementLevelLoader* loader = card->achievementLevelLoader.Get()) loader->StartGameAfterInstructions(*card);
+  if (AchievementLevelLoader* loader = card->achievementLevelLoader.Get()) loader->StartGameFromOffer(*card);
 }
 
 void GameStatUIController::DenyNewChallenge() { StartSequence(DenySequence(), kActionSequence); }

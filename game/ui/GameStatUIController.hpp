@@ -42,6 +42,8 @@ class GameStatUIController : public engine::Component {
   static constexpr float kPatchHeight = 700.0F;
   static constexpr float kSemiCircleHeight = 350.0F;
   static constexpr float kLeaveDelaySeconds = 0.5F;
+  static constexpr const char* kWordsFadeTween = "statPanelWords";
+  static constexpr float kWordsFadeSeconds = 0.12F;
 
   // The panel's frame: two half-circles and the patch between them, whose group takes the taps.
   engine::Ref<engine::RectTransform> upperSemiCircleRoot;
@@ -52,6 +54,11 @@ class GameStatUIController : public engine::Component {
   // The whole panel with its veil: it fades in as the lines draw and out as they empty, so a closed
   // panel leaves nothing on screen.
   engine::Ref<engine::CanvasGroup> panelGroup;
+  // The panel's words: the header and its line on the upper half, the pages inside the patch. A page
+  // shows, and takes presses, only once the frame has nearly opened; all the words go as the frame
+  // starts to fold, so no text of the panel is drawn over another of its own or over the next page.
+  engine::Ref<engine::CanvasGroup> captionGroup;
+  engine::Ref<engine::CanvasGroup> pagesGroup;
   // The pause button shows while a level runs.
   engine::Ref<engine::CanvasGroup> cg_pauseButton;
   float gameOverPanelSpeed = 0.3F;
@@ -142,6 +149,9 @@ class GameStatUIController : public engine::Component {
   void SetLine(const std::string& text);
   void MoveFrame(float patchHeight, float semiCircleHeight, float duration, engine::Ease ease);
   void FillLines(float to, float duration);
+  // The pages' alpha for a frame this far open (the patch's height over its open height).
+  void ShowPagesFor(float openness);
+  void FadeWordsOut();
   void ShowPauseButton(bool shown);
   void ChallengeEnded(AchievementItem& card);
   void ShowWatchAdToContinue();

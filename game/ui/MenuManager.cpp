@@ -13,12 +13,17 @@
 #include "game/cards/AchievementGenerator.hpp"
 #include "game/cards/AchievementItem.hpp"
 #include "game/cards/AchievementLevelLoader.hpp"
+#include "game/cards/AchievementManager.hpp"
 #include "game/core/GameManager.hpp"
 #include "game/core/SceneLoader.hpp"
 #include "game/gameplay/BallManager.hpp"
 #include "game/gameplay/CheerPrompts.hpp"
 #include "game/gameplay/ScoreManager.hpp"
 #include "game/gameplay/TutorialManager.hpp"
+#include "game/shop/BackboardInventory.hpp"
+#include "game/shop/BackboardListScroller.hpp"
+#include "game/shop/BallListScroller.hpp"
+#include "game/shop/BallsInventory.hpp"
 #include "game/ui/GameStatUIController.hpp"
 
 namespace game {
@@ -169,6 +174,8 @@ void MenuManager::PromptGameModeDecision(GameModes gameMode) {
 void MenuManager::OnTutorialComplete() {
   if (!choiceAwaitsTutorial_ || TutorialManager::instance == nullptr) return;
   choiceAwaitsTutorial_ = false;
+  // The tutorial's goals are no figure of the mode that follows: its lead-in and card offer show no score.
+  if (ScoreManager::instance != nullptr && ScoreManager::instance->scoreLabel) ScoreManager::instance->scoreLabel->text.clear();
   PromptGameModeDecision(TutorialManager::instance->userInitiatedGameMode);
 }
 
@@ -184,7 +191,7 @@ engine::Sequence MenuManager::ModeStartSequence(GameModes gameMode) {
   if (AchievementItem* card = AnyChallengesForthisGameMode()) {
     ShowPrompt("New Challenge available");
     const engine::Ref<AchievementItem> offered = world().MakeRef(*card);
-    co_await engine::Seconds(1.0);
+    co_await engine::Seconds(kOfferAfterBannerSeconds);
     // The stat panel offers the card; its accept or refuse buttons start the level.
     AchievementItem* live = offered.Get();
     if (live != nullptr && GameStatUIController::instance != nullptr) {
@@ -196,6 +203,28 @@ engine::Sequence MenuManager::ModeStartSequence(GameModes gameMode) {
   ShowPrompt("Game begins now");
   co_await engine::Seconds(2.0);
   StartGame(gameMode);
+}
+
+bool MenuManager::ShowShopItem(ShopKind kind, const std::string& name) {
+  const GameManager* game = GameManager::instance;
+  if (game != nullptr && !game->isGameOver) return false;
+  const bool ball = kind == ShopKind::Ball;
+  ShopScroller* list = ball ? static_cast<ShopScroller*>(world().FindFirst<BallListScroller>()) : world().FindFirst<BackboardListScroller>();
+  ShopPanel* shop = ball ? static_cast<ShopPanel*>(world().FindFirst<BallsInventory>()) : world().FindFirst<BackboardInventory>();
+  if (list == nullptr || shop == nullptr || !list->ShowItem(name)) return false;
+  StartSequence(OpenShopWhenHome(world().MakeRef(*shop)), "OpenShopWhenHome");
+  return true;
+}
+
+engine::Sequence MenuManager::OpenShopWhenHome(engine::Ref<ShopPanel> shop) {
+  GameStatUIController* panel = GameStatUIController::instance;
+  if (panel != nullptr && (panel->isGameStatPanelActive || !panel->isPanelToggled)) {
+    panel->GoHome();
+    engine::Until home([this] { return cg_foreground && cg_foreground->alpha > 0.0F; });
+    co_await home;
+  }
+  if (auto* deck = world().FindFirst<AchievementManager>(); deck != nullptr && deck->IsPanelOpen()) deck->CloseAchievements();
+  if (ShopPanel* live = shop.Get()) live->Open();
 }
 
 AchievementItem* MenuManager::AnyChallengesForthisGameMode() const {

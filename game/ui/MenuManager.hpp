@@ -4,6 +4,7 @@
 // before the level starts. Before the tutorial is done, any choice plays the tutorial as a Practice
 // level first, and the chosen mode follows once it is complete.
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,9 @@ namespace game {
 
 class AchievementGenerator;
 class AchievementItem;
+class ShopPanel;
+
+enum class ShopKind { Ball, Backboard };
 
 class MenuManager : public MainMenu {
  public:
@@ -29,6 +33,8 @@ class MenuManager : public MainMenu {
 
   static constexpr float kMenuFadeSeconds = 0.2F;
   static constexpr float kModePageFadeSeconds = 0.25F;
+  // The offer of a card follows its banner once the banner's words are up, not a second later.
+  static constexpr float kOfferAfterBannerSeconds = 0.35F;
   static constexpr float kLeaveFadeSeconds = 0.35F;
   static constexpr float kGroundLowerSeconds = 0.45F;
   static constexpr float kMultiplayerLoadDelay = 0.5F;
@@ -65,6 +71,10 @@ class MenuManager : public MainMenu {
   void AddBackStep(std::function<bool()> closeIfOpen);
   // Fades the menu away while a page that shows the play field through it (a shop) is open.
   void ShowForeground(bool shown);
+  // Takes the player to an item of a shop (a promo's "See it in the shop"): the deck closes, an end
+  // panel goes home first, and the shop opens on the item. False, doing nothing, while a level runs or
+  // when the shop has no item of that name.
+  bool ShowShopItem(ShopKind kind, const std::string& name);
   // The first open card of the deck for the current mode and the equipped ball; none if no card fits.
   [[nodiscard]] AchievementItem* AnyChallengesForthisGameMode() const;
 
@@ -82,6 +92,7 @@ class MenuManager : public MainMenu {
   void Wire(const engine::Ref<engine::Button>& button, std::function<void()> onClick);
   void FlickerTitle() const;
   engine::Sequence ModeStartSequence(GameModes gameMode);
+  engine::Sequence OpenShopWhenHome(engine::Ref<ShopPanel> shop);
 
   engine::ClickBindings clicks_;
   // Set by a menu choice made before the tutorial was done: that choice follows the tutorial. A level

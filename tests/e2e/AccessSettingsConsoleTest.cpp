@@ -43,7 +43,7 @@ TEST_F(AccessConsole, EachRowStepsItsSettingIntoTheFileBesideTheSaveAndARestartK
   for (const char* row : {"motionButton", "paletteButton", "textSizeButton", "textSizeButton"}) ASSERT_EQ(Ask(std::string("press ") + row)["ok"], true) << row;
   Json state = Ask("state");
   EXPECT_EQ(state["SettingsManager"]["accessLabels"], (Json{"MOTION: REDUCED", "COLOURS: COLOUR-SAFE", "TEXT SIZE: 150%"}));
-  EXPECT_EQ(state["SaveManager"]["accessSettings"], (Json{{"reducedMotion", true}, {"palette", "colourSafe"}, {"textSize", 150}}));
+  EXPECT_EQ(state["SaveManager"]["accessSettings"], (Json{{"reducedMotion", true}, {"palette", "colourSafe"}, {"textSize", 150}, {"playerName", ""}}));
   EXPECT_EQ(File("Swishvale_Settings.json"), state["SaveManager"]["accessSettings"]) << "saved at once";
   EXPECT_EQ(Keys(File("Swishvale_PlayerData.json")), recordKeys) << "the record's keys stay as they were";
 
@@ -61,6 +61,29 @@ TEST_F(AccessConsole, EachRowStepsItsSettingIntoTheFileBesideTheSaveAndARestartK
   Ask("step 30");
   ASSERT_EQ(Ask("press textSizeButton")["ok"], true);
   EXPECT_EQ(File("Swishvale_Settings.json")["textSize"], 100) << "round to the first size";
+}
+
+// The name typed in the lobby is kept in the settings file beside the save, so the next start has it
+// in its field again; the player record's keys stay as they are.
+TEST_F(AccessConsole, TheNameTypedInTheLobbyIsBackInItsFieldAfterARestart) {
+  Launch();
+  ASSERT_EQ(Ask("press closePrivacyButton")["ok"], true);
+  const std::vector<std::string> recordKeys = Keys(File("Swishvale_PlayerData.json"));
+  ASSERT_EQ(Ask("load Game_Network")["scene"], "Game_Network");
+  Ask("step 60");
+  ASSERT_EQ(Ask("press continueButton")["ok"], true) << "the lobby's gate plays an ad before the name";
+  for (int wait = 0; wait < 20 && Ask("state")["GoogleAdsManager"]["adOnScreen"] != "rewarded"; ++wait) Ask("advance 0.5");
+  Ask("advance 5.2");
+  ASSERT_EQ(Ask("type playerName Ann")["ok"], true);
+  EXPECT_EQ(File("Swishvale_Settings.json")["playerName"], "Ann");
+  EXPECT_EQ(Keys(File("Swishvale_PlayerData.json")), recordKeys) << "the record's keys stay as they were";
+
+  Ask("quit");
+  game_->Wait();
+  Launch();
+  ASSERT_EQ(Ask("load Game_Network")["scene"], "Game_Network");
+  Ask("step 10");
+  EXPECT_EQ(Ask("state")["MenuManager_Network"]["playerName"], "Ann") << "the field has the name again";
 }
 
 }  // namespace

@@ -133,6 +133,7 @@ TEST_F(TutorialConsole, EscapeOnTheCardOfferedAsTheTutorialEndsRefusesItAndStart
   }
   ASSERT_EQ(panel["page"], "newChallenge") << "the deck holds an open Challenge card for the first ball";
   ASSERT_EQ(Ask("state")["GameManager"]["isGameOver"], false) << "the tutorial's level runs behind the offer";
+  EXPECT_EQ(Ask("state")["ScoreManager"]["scoreLabel"].get<std::string>(), "") << "the tutorial's goal leaves no score behind the offer";
 
   // The app sent to the background pauses a level, but this panel holds no level to pause or resume.
   Ask("focus lost");

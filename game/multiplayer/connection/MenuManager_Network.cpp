@@ -18,6 +18,7 @@
 #include "game/multiplayer/connection/HostManager.hpp"
 #include "game/multiplayer/connection/NotificationPopUp_Network.hpp"
 #include "game/multiplayer/connection/PlayerNames.hpp"
+#include "game/save/SaveManager.hpp"
 #include "game/services/GoogleAdsManager.hpp"
 #include "netcode/manager/NetworkManager.hpp"
 
@@ -58,7 +59,24 @@ void MenuManager_Network::Awake() {
   // Names come from the other phone: never read as markup.
   if (inGameHostPlayerName) inGameHostPlayerName->richText = false;
   if (inGameClientPlayerName) inGameClientPlayerName->richText = false;
-  if (playerName) playerName->characterLimit = kPlayerNameInputLimit;
+  if (playerName) {
+    playerName->characterLimit = kPlayerNameInputLimit;
+    Bind(playerName->onEndEdit, [](const std::string& name) { KeepPlayerName(name); });
+  }
+}
+
+void MenuManager_Network::Start() {
+  // The name last played under is back in its field, for the next match.
+  if (playerName && playerName->text().empty() && SaveManager::instance != nullptr) {
+    playerName->SetText(SaveManager::instance->accessSettings.playerName);
+  }
+}
+
+void MenuManager_Network::KeepPlayerName(const std::string& name) {
+  SaveManager* save = SaveManager::instance;
+  if (save == nullptr || save->accessSettings.playerName == name) return;
+  save->accessSettings.playerName = name;
+  save->SaveAccessSettings();
 }
 
 void MenuManager_Network::OnEnable() {
@@ -245,7 +263,9 @@ void MenuManager_Network::OnStartGame() {
     challenge->SetIsRoundOneComplete(false);
     challenge->SetIsRoundTwoComplete(false);
   }
-  SetPlayerName(playerName ? playerName->text() : std::string());
+  const std::string name = playerName ? playerName->text() : std::string();
+  KeepPlayerName(name);
+  SetPlayerName(name);
   SetPlayerNameShown(false);
   if (IsServer()) {
     if (MatchChallenge* challenge = challengeManager_Network.Get()) {

@@ -117,9 +117,12 @@ class MenuManager_Network : public netcode::NetworkBehaviour {
  protected:
   void Awake() override;
   void OnEnable() override;
+  void Start() override;
   void Update() override;
 
  private:
+  // Kept in the settings file beside the save, so the next start fills the field in.
+  static void KeepPlayerName(const std::string& name);
   void OnAllPlayersReady();
   void OnStartGame();
   void OnHostName(const std::string& name, const netcode::RpcContext& context);

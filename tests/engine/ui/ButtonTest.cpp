@@ -83,6 +83,33 @@ TEST(ButtonPress, PointerClicksOnlyWhenPressAndReleaseAreOnTheButton) {
   EXPECT_EQ(covered.clicks, 0) << "a pop-up over the button takes the press";
 }
 
+// A tap on a button switched off by its own flag is refused out loud, for its page to explain; one
+// whose panel takes no input, or under a pop-up, is no press at all.
+TEST(ButtonPress, ATapOnASwitchedOffButtonIsRefusedAndNotClicked) {
+  struct Case {
+    std::function<void(ButtonScene&)> arrange;
+    int clicks;
+    int refusals;
+    const char* why;
+  };
+  const Case cases[] = {
+      {[](ButtonScene&) {}, 1, 0, "a working button clicks"},
+      {[](ButtonScene& s) { s.button.interactable = false; }, 0, 1, "switched off itself"},
+      {[](ButtonScene& s) { s.menuGroup.interactable = false; }, 0, 0, "its panel takes no input"},
+      {[](ButtonScene& s) { s.Element("popUp", {0, 0}, {1080, 1920}).AddComponent<engine::Image>(); }, 0, 0, "under a pop-up"},
+  };
+  for (const Case& c : cases) {
+    ButtonScene ui;
+    int refused = 0;
+    ui.button.onRefused.Subscribe([&refused] { ++refused; });
+    c.arrange(ui);
+    ui.events.PointerDown({200, 150});
+    ui.events.PointerUp({200, 150});
+    EXPECT_EQ(refused, c.refusals) << c.why;
+    EXPECT_EQ(ui.clicks, c.clicks) << c.why;
+  }
+}
+
 TEST(ButtonPress, TintShowsPressedAndDisabled) {
   ButtonScene ui;
   ui.Frame();

@@ -96,6 +96,19 @@ TEST_F(CheerPromptsTest, TheWordsShowOnlyOnTheOpenBanner) {
   EXPECT_FLOAT_EQ(words.color.a, 0.0F) << "folding";
 }
 
+// As the banner's time is up its words go, and the banner with them: no emptied banner folds away.
+TEST_F(CheerPromptsTest, TheBannerLeavesWithItsWords) {
+  const engine::Label& words = *prompts_->cheerWordsLabel;
+  prompts_->ShowCheerPrompt("Game begins now");
+  t_.Seconds(0.5);
+  ASSERT_FLOAT_EQ(words.color.a, 1.0F);
+  for (int frame = 0; frame < 60; ++frame) {
+    t_.Frames(1);
+    EXPECT_LE(group_->alpha, words.color.a + 0.01F) << "frame " << frame << " after the banner was open";
+  }
+  EXPECT_FLOAT_EQ(group_->alpha, 0.0F);
+}
+
 TEST_F(CheerPromptsTest, BannerWidthFollowsTheCharacterCount) {
   struct Case {
     const char* text;

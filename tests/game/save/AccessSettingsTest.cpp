@@ -21,7 +21,7 @@ TEST(AccessSettings, AFileWrittenIsReadBackAndBadValuesReadAsTheirDefaults) {
   const testsupport::TempDir dir;
   const auto path = dir.path() / AccessSettings::kFileName;
   EXPECT_EQ(AccessSettings::Read(path), AccessSettings{}) << "no file: the defaults";
-  const AccessSettings chosen{.reducedMotion = true, .palette = ColourPalette::HighContrast, .textSize = 150};
+  const AccessSettings chosen{.reducedMotion = true, .palette = ColourPalette::HighContrast, .textSize = 150, .playerName = "Zo\xC3\xAB"};
   ASSERT_TRUE(chosen.Write(path));
   EXPECT_EQ(AccessSettings::Read(path), chosen);
   EXPECT_EQ(nlohmann::json::parse(chosen.ToJson())["palette"], "highContrast");
@@ -36,6 +36,7 @@ TEST(AccessSettings, AFileWrittenIsReadBackAndBadValuesReadAsTheirDefaults) {
       {R"({"reducedMotion": "yes", "palette": "colourSafe", "textSize": 125})", {.palette = ColourPalette::ColourSafe, .textSize = 125}},
       {R"({"reducedMotion": true, "palette": "sepia", "textSize": 130})", {.reducedMotion = true}},
       {R"({"textSize": 150.0, "futureSetting": 1})", {}},
+      {R"({"playerName": 7})", {}},
   };
   for (const Case& c : cases) EXPECT_EQ(AccessSettings::FromJson(c.text), c.expected) << c.text;
 }

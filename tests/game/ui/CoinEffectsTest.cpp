@@ -59,7 +59,7 @@ TEST_F(CoinEffects, ACollectedRewardsCoinsFlyFromTheRewardIntoTheCounterEachWith
   Game().LevelEnded();
   Seconds(1.5F);
   ASSERT_EQ(panel_->ShownPage(), "challengeResult");
-  const glm::vec2 reward = OnScreen("StatPanelCanvas/gameStatPanel/panelFrame/backPatch/challengeCompleteStatPanel/reward/rewardCoin");
+  const glm::vec2 reward = OnScreen("StatPanelCanvas/gameStatPanel/panelFrame/backPatch/pages/challengeCompleteStatPanel/reward/rewardCoin");
   const glm::vec2 counter = OnScreen("StatPanelCanvas/counterSafeArea/coinCounter/coinIcon");
   EXPECT_EQ(DiscsOf("rewardCoins").shown, 0) << "nothing flies before the reward is collected";
 

@@ -131,6 +131,38 @@ TEST_F(StatPanel, HomeShowsTheMenuAsThePanelFoldsAway) {
   }
 }
 
+// Every frame from the pause press to the menu: a page's words are drawn only while the frame is
+// open far enough to hold them apart from the header, and none of the panel's words is drawn once
+// the menu shows; a press on a page still folding in takes nothing.
+TEST_F(StatPanel, ThePanelsWordsNeverCrowdTogetherOrOverTheMenu) {
+  Boot();
+  StartLevel(GameModes::TimeTrail);
+  const engine::GameObject& header = panel_->headerLabel->gameObject();
+  const engine::GameObject& resume = panel_->resumeButton->gameObject();
+  const engine::CanvasGroup& menu = *game::MenuManager::instance->cg_foreground;
+  const auto check = [&](const char* stage) {
+    const float openness = panel_->backPatch->sizeDelta.y / GameStatUIController::kPatchHeight;
+    if (resume.activeInHierarchy() && engine::GroupAlpha(resume) > 0.0F) {
+      EXPECT_GE(openness, 0.75F) << stage << ": the pause page is drawn in a frame still folded";
+    }
+    if (menu.alpha > 0.0F) {
+      EXPECT_EQ(engine::GroupAlpha(header), 0.0F) << stage << ": the header is drawn over the menu";
+    }
+  };
+  ASSERT_TRUE(Press("pauseButton"));
+  EXPECT_FALSE(Press("resumeButton")) << "the page is not there to press yet";
+  for (int frame = 0; frame < 90; ++frame) {
+    Frames(1);
+    check("opening");
+  }
+  ASSERT_TRUE(Press("pausedHomeButton"));
+  for (int frame = 0; frame < 90; ++frame) {
+    Frames(1);
+    check("folding");
+  }
+  EXPECT_GT(menu.alpha, 0.0F);
+}
+
 TEST_F(StatPanel, PauseWhileNoLevelRunsOrDuringTheAnimationChangesNothing) {
   Boot();
   panel_->TogglePause();

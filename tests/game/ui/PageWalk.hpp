@@ -124,7 +124,12 @@ struct Page {
       {"time trial level", game, level(game::GameModes::TimeTrail, 3.0F)},
       {"pause", game, [level](PageVisit& visit) { return level(game::GameModes::Practice, 3.0F)(visit) && visit.Press("pauseButton"); }},
       {"challenge offer", game, presses({"singlePlayerButton", "challengeButton"})},
-      {"challenge level", game, presses({"singlePlayerButton", "challengeButton", "acceptChallengeButton"})},
+      {"challenge level", game, [presses](PageVisit& visit) {
+         // Play takes presses once the offer's frame has opened.
+         if (!presses({"singlePlayerButton", "challengeButton"})(visit)) return false;
+         visit.Seconds(0.5F);
+         return visit.Press("acceptChallengeButton");
+       }},
       {"game over", game, [level](PageVisit& visit) {
          if (!level(game::GameModes::Practice, 1.0F)(visit)) return false;
          game::GameManager::instance->LevelEnded();

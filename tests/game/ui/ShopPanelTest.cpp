@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/ui/EventSystem.hpp"
+#include "engine/ui/UiLayout.hpp"
 #include "game/core/GameManager.hpp"
 #include "game/gameplay/BallManager.hpp"
 #include "game/shop/BallListScroller.hpp"
@@ -74,6 +76,26 @@ TEST_F(ShopPanel, AnItemJustOutOfReachShowsItsPriceAndCannotBePressed) {
   EXPECT_FALSE(list_->buyButton->interactable);
   EXPECT_FALSE(Press("buyButton"));
   EXPECT_EQ(Game().TotalCoinsCollected(), 119);
+}
+
+// The player taps the price of an item out of reach: the line under it says so and the price
+// pulses; nothing is bought, and the shortfall comes back a little later.
+TEST_F(ShopPanel, TappingAPriceOutOfReachSaysNotEnoughCoinsAndPulsesThePrice) {
+  Open(119);
+  ShowItem(3);
+  const engine::GameObject& buy = list_->buyButton->gameObject();
+  const glm::vec2 point = engine::Place(buy, engine::EventSystem::For(*world_).screen())->ScreenBounds().center();
+  input_->InjectTap(point);
+  Frames(1);
+  EXPECT_EQ(list_->shortfallLabel->text, "Not enough coins");
+  Seconds(0.1F);
+  EXPECT_GT(list_->buttonLabel->transform().localScale.x, 1.1F) << "the price pulses";
+  Seconds(0.5F);
+  EXPECT_FLOAT_EQ(list_->buttonLabel->transform().localScale.x, 1.0F) << "and settles back";
+  EXPECT_EQ(Game().TotalCoinsCollected(), 119);
+  EXPECT_EQ(Label(), "120");
+  Seconds(2.0F);
+  EXPECT_EQ(list_->shortfallLabel->text, "1 more coin needed");
 }
 
 TEST_F(ShopPanel, ScrollingWrapsBothWaysAndPressesDuringThePopUpAreIgnored) {
