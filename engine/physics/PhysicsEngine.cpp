@@ -61,6 +61,7 @@ float Volume(const ColliderShape& shape) {
 struct PlacedShape {
   btTransform pose;  // in the frame's rigid pose
   ColliderShape shape;
+  glm::vec3 scale;   // the collider's scale in the frame, its shape's size taken at it
 };
 
 // Where a collider sits relative to the rigid pose (position and rotation) of `frame`, an object at or
@@ -86,7 +87,34 @@ PlacedShape PlaceInFrame(const Collider& collider, const GameObject& frame) {
   }
   const glm::quat rotation = degenerate ? glm::quat(1.0F, 0.0F, 0.0F, 0.0F) : glm::normalize(glm::quat_cast(basis));
   const glm::vec3 position(relative * glm::vec4(collider.center, 1.0F));
-  return {ToBullet(rotation, position), collider.Shape(scale)};
+  return {ToBullet(rotation, position), collider.Shape(scale), scale};
+}
+
+// Notes what a slot's shape and pose were just worked out from.
+void RememberPlacement(ColliderSlot& slot, const PlacedShape& placed) {
+  slot.placedFrom.clear();
+  for (const Transform* t = &slot.collider->transform(); t != nullptr; t = t->parent()) {
+    slot.placedFrom.push_back({t->localPosition, t->localRotation, t->localScale});
+  }
+  slot.placedCenter = slot.collider->center;
+  slot.placedScale = placed.scale;
+}
+
+// Whether the slot's shape and pose are still what its collider and transforms give. A body's
+// colliders are placed relative to its frame, so above the frame only the scale counts.
+bool PlacementStillHolds(const ColliderSlot& slot, const Transform* frame) {
+  const Collider& collider = *slot.collider;
+  if (slot.placedFrom.empty() || !(collider.center == slot.placedCenter)) return false;
+  bool aboveFrame = false;
+  std::size_t i = 0;
+  for (const Transform* t = &collider.transform(); t != nullptr; t = t->parent(), ++i) {
+    if (i == slot.placedFrom.size()) return false;
+    const ColliderSlot::SeenPose& seen = slot.placedFrom[i];
+    aboveFrame = aboveFrame || t == frame;
+    if (!(t->localScale == seen.scale)) return false;
+    if (!aboveFrame && !(t->localPosition == seen.position && t->localRotation == seen.rotation)) return false;
+  }
+  return i == slot.placedFrom.size() && collider.Shape(slot.placedScale) == slot.shape;
 }
 
 btTransform RigidPose(const GameObject& object) {
@@ -289,21 +317,28 @@ void PhysicsEngine::DetectChanges() {
     }
     PhysicsActor& actor = *slot.actor;
     if (actor.needsRebuild) continue;
+    const bool body = actor.kind == PhysicsActor::Kind::Body;
+    if (PlacementStillHolds(slot, body ? &actor.frameObject->transform() : nullptr)) continue;
     const PlacedShape placed = PlaceInFrame(collider, *actor.frameObject);
     if (!(placed.shape == slot.shape)) {
       MarkForRebuild(actor);
       continue;
     }
-    if (actor.kind == PhysicsActor::Kind::Body) {
-      if (placed.pose == slot.pose) continue;
+    if (body) {
+      if (placed.pose == slot.pose) {
+        RememberPlacement(slot, placed);
+        continue;
+      }
       if (!actor.compound) {
         MarkForRebuild(actor);
         continue;
       }
       slot.pose = placed.pose;
+      RememberPlacement(slot, placed);
       actor.compound->updateChildTransform(slot.childIndex, slot.pose, true);
       continue;
     }
+    RememberPlacement(slot, placed);
     const btTransform world = RigidPose(object) * placed.pose;
     if (world == slot.pose) continue;
     slot.pose = world;
@@ -338,6 +373,7 @@ void PhysicsEngine::RebuildBody(PhysicsActor& actor) {
     const PlacedShape placed = PlaceInFrame(*slot.collider, *actor.frameObject);
     slot.shape = placed.shape;
     slot.pose = placed.pose;
+    RememberPlacement(slot, placed);
     slot.childIndex = static_cast<int>(i);
     shapes.push_back(BuildShape(placed.shape));
   }
@@ -371,6 +407,7 @@ void PhysicsEngine::RebuildSingle(PhysicsActor& actor) {
   const PlacedShape placed = PlaceInFrame(*slot.collider, object);
   slot.shape = placed.shape;
   slot.pose = RigidPose(object) * placed.pose;
+  RememberPlacement(slot, placed);
   slot.childIndex = 0;
   std::unique_ptr<btConvexShape> shape = BuildShape(placed.shape);
   if (!actor.object) {

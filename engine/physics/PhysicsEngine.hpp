@@ -41,6 +41,17 @@ struct ColliderSlot {
   int layer = 0;                  // the object's layer as seen at attach time
   ColliderShape shape;            // geometry the Bullet shape was built from
   btTransform pose = btTransform::getIdentity();  // in the actor's frame (bodies) or in the world (others)
+  // What shape and pose were worked out from: the collider's centre, the scale its size was taken at,
+  // and the local pose of its object and of each ancestor. While these stay the same, so do they.
+  struct SeenPose {
+    glm::vec3 position;
+    glm::quat rotation;
+    glm::vec3 scale;
+    friend bool operator==(const SeenPose&, const SeenPose&) = default;
+  };
+  std::vector<SeenPose> placedFrom;
+  glm::vec3 placedCenter{0.0F};
+  glm::vec3 placedScale{0.0F};
 };
 
 struct PhysicsActor {
