@@ -63,7 +63,9 @@ class World {
   void Destroy(GameObject& object);
   void DontDestroyOnLoad(GameObject& object);
   [[nodiscard]] GameObject* Resolve(ObjectHandle handle) const;
-  [[nodiscard]] bool IsComponentAlive(std::uint64_t componentId) const { return liveComponents_.contains(componentId); }
+  [[nodiscard]] bool IsComponentAlive(std::uint64_t componentId) const {
+    return componentId < liveComponents_.size() && liveComponents_[componentId];
+  }
 
   template <class T>
   [[nodiscard]] Ref<T> MakeRef(T& component) {
@@ -239,7 +241,9 @@ class World {
   // The structure version when this frame's Update began.
   std::uint64_t sequenceEpoch_ = 0;
   std::vector<ObjectHandle> destroyQueue_;
-  std::unordered_map<std::uint64_t, Component*> liveComponents_;
+  // By component id: ids are handed out in order, so a bit each says whether it still lives, and a
+  // reference's check is a look at one bit rather than a hash lookup.
+  std::vector<bool> liveComponents_;
   std::uint64_t nextComponentId_ = 1;
   std::map<std::string, SceneBuilder> scenes_;
   std::string activeScene_;

@@ -54,6 +54,8 @@ class Walker {
     visit_(UiNode{object, canvas, placement, inherited.alpha, inherited.interactable, inherited.blocksRaycasts, inherited.clip});
     for (const Transform* child : object.transform().children()) {
       GameObject& childObject = child->gameObject();
+      // Hidden children are passed over before they are placed: placing is the walk's main cost.
+      if (!childObject.activeSelf() || childObject.IsBeingDestroyed()) continue;
       Walk(childObject, canvas, PlaceChild(placement, childObject, screen_), inherited);
     }
   }
