@@ -118,13 +118,13 @@ class World {
   T& AddSystem(A&&... args) {
     auto system = std::make_unique<T>(std::forward<A>(args)...);
     T& ref = *system;
-    systemIndex_[std::type_index(typeid(T))] = &ref;
+    systemIndex_[&typeid(T)] = &ref;
     systems_.push_back(std::move(system));
     return ref;
   }
   template <class T>
   [[nodiscard]] T* FindSystem() const {
-    const auto it = systemIndex_.find(std::type_index(typeid(T)));
+    const auto it = systemIndex_.find(&typeid(T));
     return it == systemIndex_.end() ? nullptr : static_cast<T*>(it->second);
   }
 
@@ -255,7 +255,9 @@ class World {
   }
 
   std::vector<std::unique_ptr<System>> systems_;
-  std::unordered_map<std::type_index, System*> systemIndex_;
+  // By the address of the system's type_info: the game is one program of static libraries, so each
+  // type has one, and a lookup hashes a pointer rather than the type's name.
+  std::unordered_map<const std::type_info*, System*> systemIndex_;
   double fixedAccumulator_ = 0.0;
   bool inFrame_ = false;
 };
