@@ -784,20 +784,6 @@ namespace {
 // while they stay within this gap, so a resting or sliding contact does not flicker.
 constexpr float kKeepTouchingGap = 0.02F;
 
-// One side of a touching pair as the step left it: what the receiving collider is told.
-struct SideContacts {
-  glm::vec3 impulse{0.0F};
-  std::vector<ContactPoint> points;
-};
-
-struct PairContacts {
-  std::uint64_t id0 = 0;  // the lower component id
-  std::uint64_t id1 = 0;
-  bool trigger = false;
-  SideContacts side0;
-  SideContacts side1;
-};
-
 // Calls the contact callback on the receiving collider's object and on its body's object, unless a
 // handler has removed either collider since the step.
 void RaiseOnSide(const PhysicsEngine& engine, std::uint64_t receiverId, std::uint64_t otherId, bool trigger, bool enter,
@@ -842,8 +828,30 @@ void RaiseOnSide(const PhysicsEngine& engine, std::uint64_t receiverId, std::uin
 
 }  // namespace
 
+// This step's record of a touching pair, reusing the memory an earlier step's pair left.
+PairContacts& PhysicsEngine::StepPair(const PairKey& key) {
+  for (std::size_t i = 0; i < stepPairCount; ++i) {
+    if (stepPairs[i].id0 == key.first && stepPairs[i].id1 == key.second) return stepPairs[i];
+  }
+  if (stepPairCount == stepPairs.size()) stepPairs.emplace_back();
+  PairContacts& pair = stepPairs[stepPairCount++];
+  pair.id0 = key.first;
+  pair.id1 = key.second;
+  for (SideContacts* side : {&pair.side0, &pair.side1}) {
+    side->impulse = glm::vec3(0.0F);
+    side->points.clear();
+  }
+  return pair;
+}
+
+bool PhysicsEngine::TouchesThisStep(const PairKey& key) const {
+  return std::any_of(stepPairs.begin(), stepPairs.begin() + static_cast<std::ptrdiff_t>(stepPairCount),
+                     [&key](const PairContacts& pair) { return pair.id0 == key.first && pair.id1 == key.second; });
+}
+
+// The buffers are kept from step to step, so a steady contact costs no allocation.
 void PhysicsEngine::RaiseContactEvents() {
-  std::map<PairKey, PairContacts> current;
+  stepPairCount = 0;
   for (int m = 0; m < dispatcher.getNumManifolds(); ++m) {
     const btPersistentManifold& manifold = *dispatcher.getManifoldByIndexInternal(m);
     const bool predictive = simulation.IsPredictive(&manifold);
@@ -859,9 +867,7 @@ void PhysicsEngine::RaiseContactEvents() {
       const bool swapped = slots.slot1->id < slots.slot0->id;
       const PairKey key = swapped ? PairKey{slots.slot1->id, slots.slot0->id} : PairKey{slots.slot0->id, slots.slot1->id};
       if (!meets && !touching.contains(key)) continue;
-      PairContacts& pair = current[key];
-      pair.id0 = key.first;
-      pair.id1 = key.second;
+      PairContacts& pair = StepPair(key);
       pair.trigger = slots.slot0->trigger || slots.slot1->trigger;
       // Bullet's normal points from body 1 to body 0, and the impulse pushes body 0 along it.
       const glm::vec3 normal = ToGlm(point.m_normalWorldOnB);
@@ -875,23 +881,27 @@ void PhysicsEngine::RaiseContactEvents() {
     }
   }
 
-  std::vector<std::pair<PairKey, bool>> exits;
+  stepExits.clear();
   for (const auto& [key, trigger] : touching) {
-    if (!current.contains(key)) exits.emplace_back(key, trigger);
+    if (!TouchesThisStep(key)) stepExits.emplace_back(key, trigger);
   }
-  std::vector<const PairContacts*> enters;
-  std::map<PairKey, bool> next;
-  for (const auto& [key, pair] : current) {
-    next[key] = pair.trigger;
-    if (!touching.contains(key)) enters.push_back(&pair);
+  for (const auto& [key, trigger] : stepExits) touching.erase(key);
+  stepEnters.clear();
+  for (std::size_t i = 0; i < stepPairCount; ++i) {
+    const PairContacts& pair = stepPairs[i];
+    const auto [at, added] = touching.try_emplace({pair.id0, pair.id1}, pair.trigger);
+    at->second = pair.trigger;
+    if (added) stepEnters.push_back(&pair);
   }
-  touching = std::move(next);
+  // In the order of the pairs' keys, as the pairs were always told.
+  std::sort(stepEnters.begin(), stepEnters.end(),
+            [](const PairContacts* a, const PairContacts* b) { return std::pair(a->id0, a->id1) < std::pair(b->id0, b->id1); });
 
-  for (const auto& [key, trigger] : exits) {
+  for (const auto& [key, trigger] : stepExits) {
     RaiseOnSide(*this, key.first, key.second, trigger, false, nullptr);
     RaiseOnSide(*this, key.second, key.first, trigger, false, nullptr);
   }
-  for (const PairContacts* pair : enters) {
+  for (const PairContacts* pair : stepEnters) {
     RaiseOnSide(*this, pair->id0, pair->id1, pair->trigger, true, &pair->side0);
     RaiseOnSide(*this, pair->id1, pair->id0, pair->trigger, true, &pair->side1);
   }
