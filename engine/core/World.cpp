@@ -388,11 +388,14 @@ nlohmann::ordered_json World::Snapshot() const {
 
 void World::RegisterComponent(Component& component) {
   component.id_ = nextComponentId_++;
-  liveComponents_[component.id_] = &component;
+  if (liveComponents_.size() <= component.id_) liveComponents_.resize(component.id_ + 1, false);
+  liveComponents_[component.id_] = true;
   StructureChanged();
 }
 
-void World::UnregisterComponent(const Component& component) { liveComponents_.erase(component.id_); }
+void World::UnregisterComponent(const Component& component) {
+  if (component.id_ < liveComponents_.size()) liveComponents_[component.id_] = false;
+}
 
 bool IsComponentAlive(const World& world, std::uint64_t componentId) { return world.IsComponentAlive(componentId); }
 

@@ -64,7 +64,9 @@ class World {
   void Destroy(GameObject& object);
   void DontDestroyOnLoad(GameObject& object);
   [[nodiscard]] GameObject* Resolve(ObjectHandle handle) const;
-  [[nodiscard]] bool IsComponentAlive(std::uint64_t componentId) const { return liveComponents_.contains(componentId); }
+  [[nodiscard]] bool IsComponentAlive(std::uint64_t componentId) const {
+    return componentId < liveComponents_.size() && liveComponents_[componentId];
+  }
 
   template <class T>
   [[nodiscard]] Ref<T> MakeRef(T& component) {
@@ -118,13 +120,13 @@ class World {
   T& AddSystem(A&&... args) {
     auto system = std::make_unique<T>(std::forward<A>(args)...);
     T& ref = *system;
-    systemIndex_[std::type_index(typeid(T))] = &ref;
+    systemIndex_[&typeid(T)] = &ref;
     systems_.push_back(std::move(system));
     return ref;
   }
   template <class T>
   [[nodiscard]] T* FindSystem() const {
-    const auto it = systemIndex_.find(std::type_index(typeid(T)));
+    const auto it = systemIndex_.find(&typeid(T));
     return it == systemIndex_.end() ? nullptr : static_cast<T*>(it->second);
   }
 
@@ -241,7 +243,9 @@ class World {
   // The structure version when this frame's Update began.
   std::uint64_t sequenceEpoch_ = 0;
   std::vector<ObjectHandle> destroyQueue_;
-  std::unordered_map<std::uint64_t, Component*> liveComponents_;
+  // By component id: ids are handed out in order, so a bit each says whether it still lives, and a
+  // reference's check is a look at one bit rather than a hash lookup.
+  std::vector<bool> liveComponents_;
   std::uint64_t nextComponentId_ = 1;
   std::map<std::string, SceneBuilder> scenes_;
   std::string activeScene_;
@@ -253,7 +257,9 @@ class World {
   }
 
   std::vector<std::unique_ptr<System>> systems_;
-  std::unordered_map<std::type_index, System*> systemIndex_;
+  // By the address of the system's type_info: the game is one program of static libraries, so each
+  // type has one, and a lookup hashes a pointer rather than the type's name.
+  std::unordered_map<const std::type_info*, System*> systemIndex_;
   double fixedAccumulator_ = 0.0;
   bool inFrame_ = false;
   bool tearingDown_ = false;  // from the start of ~World: nothing new may be made

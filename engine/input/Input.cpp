@@ -101,11 +101,12 @@ void Input::BeginFrame() {
     touch.phase = TouchPhase::Stationary;
     touch.delta = glm::vec2(0.0F);
   }
-  std::vector<Event> events = std::move(nextFrame_);
-  nextFrame_.clear();
-  events.insert(events.end(), std::make_move_iterator(queue_.begin()), std::make_move_iterator(queue_.end()));
+  // The buffers trade places, so the frame's events need no new memory.
+  applying_.clear();
+  applying_.swap(nextFrame_);
+  applying_.insert(applying_.end(), std::make_move_iterator(queue_.begin()), std::make_move_iterator(queue_.end()));
   queue_.clear();
-  for (const Event& event : events) Apply(event);
+  for (const Event& event : applying_) Apply(event);
 }
 
 void Input::Apply(const Event& event) {

@@ -117,6 +117,7 @@ class Input final : public System {
 
   std::vector<Event> queue_;
   std::vector<Event> nextFrame_;  // touch ends held back so a touch that began this frame reads as began
+  std::vector<Event> applying_;   // the events BeginFrame is applying
   PointerState pointer_;
   std::vector<Touch> touches_;
   std::optional<std::int64_t> primaryFinger_;

@@ -62,6 +62,7 @@ float Volume(const ColliderShape& shape) {
 struct PlacedShape {
   btTransform pose;  // in the frame's rigid pose
   ColliderShape shape;
+  glm::vec3 scale;   // the collider's scale in the frame, its shape's size taken at it
 };
 
 // Where a collider sits relative to the rigid pose (position and rotation) of `frame`, an object at or
@@ -87,7 +88,34 @@ PlacedShape PlaceInFrame(const Collider& collider, const GameObject& frame) {
   }
   const glm::quat rotation = degenerate ? glm::quat(1.0F, 0.0F, 0.0F, 0.0F) : glm::normalize(glm::quat_cast(basis));
   const glm::vec3 position(relative * glm::vec4(collider.center, 1.0F));
-  return {ToBullet(rotation, position), collider.Shape(scale)};
+  return {ToBullet(rotation, position), collider.Shape(scale), scale};
+}
+
+// Notes what a slot's shape and pose were just worked out from.
+void RememberPlacement(ColliderSlot& slot, const PlacedShape& placed) {
+  slot.placedFrom.clear();
+  for (const Transform* t = &slot.collider->transform(); t != nullptr; t = t->parent()) {
+    slot.placedFrom.push_back({t->localPosition, t->localRotation, t->localScale});
+  }
+  slot.placedCenter = slot.collider->center;
+  slot.placedScale = placed.scale;
+}
+
+// Whether the slot's shape and pose are still what its collider and transforms give. A body's
+// colliders are placed relative to its frame, so above the frame only the scale counts.
+bool PlacementStillHolds(const ColliderSlot& slot, const Transform* frame) {
+  const Collider& collider = *slot.collider;
+  if (slot.placedFrom.empty() || !(collider.center == slot.placedCenter)) return false;
+  bool aboveFrame = false;
+  std::size_t i = 0;
+  for (const Transform* t = &collider.transform(); t != nullptr; t = t->parent(), ++i) {
+    if (i == slot.placedFrom.size()) return false;
+    const ColliderSlot::SeenPose& seen = slot.placedFrom[i];
+    aboveFrame = aboveFrame || t == frame;
+    if (!(t->localScale == seen.scale)) return false;
+    if (!aboveFrame && !(t->localPosition == seen.position && t->localRotation == seen.rotation)) return false;
+  }
+  return i == slot.placedFrom.size() && collider.Shape(slot.placedScale) == slot.shape;
 }
 
 btTransform RigidPose(const GameObject& object) {
@@ -290,21 +318,28 @@ void PhysicsEngine::DetectChanges() {
     }
     PhysicsActor& actor = *slot.actor;
     if (actor.needsRebuild) continue;
+    const bool body = actor.kind == PhysicsActor::Kind::Body;
+    if (PlacementStillHolds(slot, body ? &actor.frameObject->transform() : nullptr)) continue;
     const PlacedShape placed = PlaceInFrame(collider, *actor.frameObject);
     if (!(placed.shape == slot.shape)) {
       MarkForRebuild(actor);
       continue;
     }
-    if (actor.kind == PhysicsActor::Kind::Body) {
-      if (placed.pose == slot.pose) continue;
+    if (body) {
+      if (placed.pose == slot.pose) {
+        RememberPlacement(slot, placed);
+        continue;
+      }
       if (!actor.compound) {
         MarkForRebuild(actor);
         continue;
       }
       slot.pose = placed.pose;
+      RememberPlacement(slot, placed);
       actor.compound->updateChildTransform(slot.childIndex, slot.pose, true);
       continue;
     }
+    RememberPlacement(slot, placed);
     const btTransform world = RigidPose(object) * placed.pose;
     if (world == slot.pose) continue;
     slot.pose = world;
@@ -339,6 +374,7 @@ void PhysicsEngine::RebuildBody(PhysicsActor& actor) {
     const PlacedShape placed = PlaceInFrame(*slot.collider, *actor.frameObject);
     slot.shape = placed.shape;
     slot.pose = placed.pose;
+    RememberPlacement(slot, placed);
     slot.childIndex = static_cast<int>(i);
     shapes.push_back(BuildShape(placed.shape));
   }
@@ -372,6 +408,7 @@ void PhysicsEngine::RebuildSingle(PhysicsActor& actor) {
   const PlacedShape placed = PlaceInFrame(*slot.collider, object);
   slot.shape = placed.shape;
   slot.pose = RigidPose(object) * placed.pose;
+  RememberPlacement(slot, placed);
   slot.childIndex = 0;
   std::unique_ptr<btConvexShape> shape = BuildShape(placed.shape);
   if (!actor.object) {
@@ -748,20 +785,6 @@ namespace {
 // while they stay within this gap, so a resting or sliding contact does not flicker.
 constexpr float kKeepTouchingGap = 0.02F;
 
-// One side of a touching pair as the step left it: what the receiving collider is told.
-struct SideContacts {
-  glm::vec3 impulse{0.0F};
-  std::vector<ContactPoint> points;
-};
-
-struct PairContacts {
-  std::uint64_t id0 = 0;  // the lower component id
-  std::uint64_t id1 = 0;
-  bool trigger = false;
-  SideContacts side0;
-  SideContacts side1;
-};
-
 // Calls the contact callback on the receiving collider's object and on its body's object, unless a
 // handler has removed either collider since the step.
 void RaiseOnSide(const PhysicsEngine& engine, std::uint64_t receiverId, std::uint64_t otherId, bool trigger, bool enter,
@@ -806,8 +829,30 @@ void RaiseOnSide(const PhysicsEngine& engine, std::uint64_t receiverId, std::uin
 
 }  // namespace
 
+// This step's record of a touching pair, reusing the memory an earlier step's pair left.
+PairContacts& PhysicsEngine::StepPair(const PairKey& key) {
+  for (std::size_t i = 0; i < stepPairCount; ++i) {
+    if (stepPairs[i].id0 == key.first && stepPairs[i].id1 == key.second) return stepPairs[i];
+  }
+  if (stepPairCount == stepPairs.size()) stepPairs.emplace_back();
+  PairContacts& pair = stepPairs[stepPairCount++];
+  pair.id0 = key.first;
+  pair.id1 = key.second;
+  for (SideContacts* side : {&pair.side0, &pair.side1}) {
+    side->impulse = glm::vec3(0.0F);
+    side->points.clear();
+  }
+  return pair;
+}
+
+bool PhysicsEngine::TouchesThisStep(const PairKey& key) const {
+  return std::any_of(stepPairs.begin(), stepPairs.begin() + static_cast<std::ptrdiff_t>(stepPairCount),
+                     [&key](const PairContacts& pair) { return pair.id0 == key.first && pair.id1 == key.second; });
+}
+
+// The buffers are kept from step to step, so a steady contact costs no allocation.
 void PhysicsEngine::RaiseContactEvents() {
-  std::map<PairKey, PairContacts> current;
+  stepPairCount = 0;
   for (int m = 0; m < dispatcher.getNumManifolds(); ++m) {
     const btPersistentManifold& manifold = *dispatcher.getManifoldByIndexInternal(m);
     const bool predictive = simulation.IsPredictive(&manifold);
@@ -823,9 +868,7 @@ void PhysicsEngine::RaiseContactEvents() {
       const bool swapped = slots.slot1->id < slots.slot0->id;
       const PairKey key = swapped ? PairKey{slots.slot1->id, slots.slot0->id} : PairKey{slots.slot0->id, slots.slot1->id};
       if (!meets && !touching.contains(key)) continue;
-      PairContacts& pair = current[key];
-      pair.id0 = key.first;
-      pair.id1 = key.second;
+      PairContacts& pair = StepPair(key);
       pair.trigger = slots.slot0->trigger || slots.slot1->trigger;
       // Bullet's normal points from body 1 to body 0, and the impulse pushes body 0 along it.
       const glm::vec3 normal = ToGlm(point.m_normalWorldOnB);
@@ -839,23 +882,27 @@ void PhysicsEngine::RaiseContactEvents() {
     }
   }
 
-  std::vector<std::pair<PairKey, bool>> exits;
+  stepExits.clear();
   for (const auto& [key, trigger] : touching) {
-    if (!current.contains(key)) exits.emplace_back(key, trigger);
+    if (!TouchesThisStep(key)) stepExits.emplace_back(key, trigger);
   }
-  std::vector<const PairContacts*> enters;
-  std::map<PairKey, bool> next;
-  for (const auto& [key, pair] : current) {
-    next[key] = pair.trigger;
-    if (!touching.contains(key)) enters.push_back(&pair);
+  for (const auto& [key, trigger] : stepExits) touching.erase(key);
+  stepEnters.clear();
+  for (std::size_t i = 0; i < stepPairCount; ++i) {
+    const PairContacts& pair = stepPairs[i];
+    const auto [at, added] = touching.try_emplace({pair.id0, pair.id1}, pair.trigger);
+    at->second = pair.trigger;
+    if (added) stepEnters.push_back(&pair);
   }
-  touching = std::move(next);
+  // In the order of the pairs' keys, as the pairs were always told.
+  std::sort(stepEnters.begin(), stepEnters.end(),
+            [](const PairContacts* a, const PairContacts* b) { return std::pair(a->id0, a->id1) < std::pair(b->id0, b->id1); });
 
-  for (const auto& [key, trigger] : exits) {
+  for (const auto& [key, trigger] : stepExits) {
     RaiseOnSide(*this, key.first, key.second, trigger, false, nullptr);
     RaiseOnSide(*this, key.second, key.first, trigger, false, nullptr);
   }
-  for (const PairContacts* pair : enters) {
+  for (const PairContacts* pair : stepEnters) {
     RaiseOnSide(*this, pair->id0, pair->id1, pair->trigger, true, &pair->side0);
     RaiseOnSide(*this, pair->id1, pair->id0, pair->trigger, true, &pair->side1);
   }

@@ -7,9 +7,7 @@
 namespace engine {
 
 Mesh::Mesh(std::vector<Vertex> vertices, std::vector<std::uint32_t> indices)
-    : vertices_(std::move(vertices)), indices_(std::move(indices)) {
-  ComputeBounds();
-}
+    : vertices_(std::move(vertices)), indices_(std::move(indices)) {}
 
 void Mesh::SetVertices(std::vector<Vertex> vertices) {
   if (vertices.size() != vertices_.size()) {
@@ -21,20 +19,21 @@ void Mesh::SetVertices(std::vector<Vertex> vertices) {
 }
 
 void Mesh::MarkChanged() {
-  ComputeBounds();
+  boundsStale_ = true;
   ++revision_;
 }
 
-void Mesh::ComputeBounds() {
-  if (vertices_.empty()) {
-    bounds_ = {};
-    return;
-  }
+const Bounds& Mesh::bounds() const {
+  if (!boundsStale_) return bounds_;
+  boundsStale_ = false;
+  bounds_ = {};
+  if (vertices_.empty()) return bounds_;
   bounds_.min = bounds_.max = vertices_.front().position;
   for (const Vertex& vertex : vertices_) {
     bounds_.min = glm::min(bounds_.min, vertex.position);
     bounds_.max = glm::max(bounds_.max, vertex.position);
   }
+  return bounds_;
 }
 
 }  // namespace engine

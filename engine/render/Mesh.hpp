@@ -28,7 +28,8 @@ class Mesh {
 
   [[nodiscard]] const std::vector<Vertex>& vertices() const { return vertices_; }
   [[nodiscard]] const std::vector<std::uint32_t>& indices() const { return indices_; }
-  [[nodiscard]] const Bounds& bounds() const { return bounds_; }
+  // Worked out when asked for: a mesh bent every frame is seldom asked.
+  [[nodiscard]] const Bounds& bounds() const;
   // Bumped by every change, so a GPU copy knows when it is stale.
   [[nodiscard]] std::uint64_t revision() const { return revision_; }
 
@@ -43,11 +44,10 @@ class Mesh {
   void MarkChanged();
 
  private:
-  void ComputeBounds();
-
   std::vector<Vertex> vertices_;
   std::vector<std::uint32_t> indices_;
-  Bounds bounds_;
+  mutable Bounds bounds_;
+  mutable bool boundsStale_ = true;
   std::uint64_t revision_ = 1;
 };
 

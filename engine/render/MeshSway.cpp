@@ -30,7 +30,10 @@ void MeshSway::Start() {
   }
   mesh_ = std::make_shared<Mesh>(*renderer->mesh);
   renderer->mesh = mesh_;
-  rest_ = mesh_->vertices();
+  rest_.clear();
+  rest_.reserve(mesh_->vertices().size());
+  for (const Vertex& vertex : mesh_->vertices()) rest_.push_back(vertex.position);
+  depthsFor_ = -1.0F;
 }
 
 void MeshSway::Kick(const glm::vec3& velocity, float stretchSpeed) {
@@ -83,13 +86,20 @@ void MeshSway::Deform() {
   const glm::vec3 scale = glm::max(glm::abs(transform().WorldScale()), glm::vec3(1e-3F));
   const glm::vec3 hem = toLocal * (swing_ + idle) / scale;
   const glm::vec3 down = toLocal * glm::vec3(0.0F, -stretch_, 0.0F) / scale;
-  const float length = std::max(hangLength, 1e-3F);
+  WorkOutDepths(std::max(hangLength, 1e-3F));
   mesh_->EditVertices([&](std::vector<Vertex>& vertices) {
     for (std::size_t i = 0; i < vertices.size(); ++i) {
-      const float depth = std::clamp(-rest_[i].position.y / length, 0.0F, 1.0F);
-      vertices[i].position = rest_[i].position + hem * (depth * depth) + down * depth;
+      const float depth = depths_[i];
+      vertices[i].position = rest_[i] + hem * (depth * depth) + down * depth;
     }
   });
+}
+
+void MeshSway::WorkOutDepths(float length) {
+  if (length == depthsFor_) return;
+  depthsFor_ = length;
+  depths_.resize(rest_.size());
+  for (std::size_t i = 0; i < rest_.size(); ++i) depths_[i] = std::clamp(-rest_[i].y / length, 0.0F, 1.0F);
 }
 
 }  // namespace engine

@@ -38,9 +38,14 @@ class MeshSway final : public Component {
  private:
   void Simulate(float dt, const glm::vec3& speedChange);
   void Deform();
+  void WorkOutDepths(float length);
 
   std::shared_ptr<Mesh> mesh_;
-  std::vector<Vertex> rest_;
+  std::vector<glm::vec3> rest_;
+  // Each vertex's share of the hem's motion (0 at the origin, 1 at hangLength and below), and of the
+  // stretch; worked out again only when hangLength changes.
+  std::vector<float> depths_;
+  float depthsFor_ = -1.0F;
   glm::vec3 swing_{0.0F};
   glm::vec3 swingVelocity_{0.0F};
   float stretch_ = 0.0F;

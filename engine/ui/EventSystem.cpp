@@ -26,12 +26,19 @@ EventSystem& EventSystem::For(World& world) {
 }
 
 GameObject* EventSystem::Raycast(glm::vec2 screenPoint) const {
+  const std::uint64_t frame = world_->time().frameCount;
+  const std::uint64_t structure = world_->structureVersion();
+  if (world_->InFrame() && lastRaycast_ && lastRaycast_->frame == frame && lastRaycast_->structure == structure &&
+      lastRaycast_->point == screenPoint && (lastRaycast_->hit == nullptr || !lastRaycast_->hit->IsBeingDestroyed())) {
+    return lastRaycast_->hit;
+  }
   GameObject* top = nullptr;
   VisitUiUnderPoint(*world_, screen_, screenPoint, [&](const UiNode& node) {
     if (!node.blocksRaycasts || !IsRaycastTarget(node.object)) return;
     if (node.clip && !node.clip->Contains(screenPoint)) return;
     if (node.placement.ContainsScreenPoint(screenPoint)) top = &node.object;
   });
+  lastRaycast_ = RaycastAnswer{frame, structure, screenPoint, top};
   return top;
 }
 

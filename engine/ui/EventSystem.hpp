@@ -3,6 +3,7 @@
 // a press on an input field focuses it, typed text and Backspace/Enter go to the focused field.
 // It also answers the question the tap rules ask: is the pointer over a UI element that takes it
 // (a raycast target under no group that lets the pointer through)?
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -27,10 +28,14 @@ class EventSystem final : public System {
   static EventSystem& For(World& world);
 
   // The screen the pointer is measured on; the renderer's screen when there is one.
-  void SetScreen(const UiScreen& screen) { screen_ = screen; }
+  void SetScreen(const UiScreen& screen) {
+    screen_ = screen;
+    lastRaycast_.reset();
+  }
   [[nodiscard]] const UiScreen& screen() const { return screen_; }
 
-  // The topmost element under the point that takes the pointer, or none.
+  // The topmost element under the point that takes the pointer, or none. Within a frame, a point asked
+  // again gets the first answer: a press lands on one thing, whether the game or the UI asks first.
   [[nodiscard]] GameObject* Raycast(glm::vec2 screenPoint) const;
   [[nodiscard]] bool IsPointerOverGameObject(glm::vec2 screenPoint) const { return Raycast(screenPoint) != nullptr; }
   // At the pointer's last known position.
@@ -60,8 +65,16 @@ class EventSystem final : public System {
   [[nodiscard]] ObjectHandle TargetOf(GameObject* hit, bool stopAtButton) const;
   [[nodiscard]] PointerTarget* Target(ObjectHandle owner) const;
 
+  struct RaycastAnswer {
+    std::uint64_t frame;
+    std::uint64_t structure;
+    glm::vec2 point;
+    GameObject* hit;
+  };
+
   World* world_;
   UiScreen screen_;
+  mutable std::optional<RaycastAnswer> lastRaycast_;
   std::optional<glm::vec2> pointer_;
   // The press being followed: where it began, who takes its press and release, who takes its drags.
   std::optional<glm::vec2> pressStart_;

@@ -27,6 +27,8 @@ glm::mat3 Affine(glm::vec2 translation, float angle, glm::vec2 scale) {
 
 // UI elements turn in the screen plane only, so only the rotation about z counts.
 float ScreenPlaneAngle(const glm::quat& rotation) {
+  // Most of the UI is not turned; this is asked for every node of every walk.
+  if (rotation == glm::quat(1.0F, 0.0F, 0.0F, 0.0F)) return 0.0F;
   const glm::vec3 x = rotation * glm::vec3(1.0F, 0.0F, 0.0F);
   return std::atan2(x.y, x.x);
 }

@@ -1,6 +1,6 @@
 #include "engine/ui/UiTraversal.hpp"
 
-#include <algorithm>
+#include <array>
 #include <vector>
 
 #include "engine/core/World.hpp"
@@ -54,6 +54,8 @@ class Walker {
     visit_(UiNode{object, canvas, placement, inherited.alpha, inherited.interactable, inherited.blocksRaycasts, inherited.clip});
     for (const Transform* child : object.transform().children()) {
       GameObject& childObject = child->gameObject();
+      // Hidden children are passed over before they are placed: placing is the walk's main cost.
+      if (!childObject.activeSelf() || childObject.IsBeingDestroyed()) continue;
       Walk(childObject, canvas, PlaceChild(placement, childObject, screen_), inherited);
     }
   }
@@ -64,25 +66,55 @@ class Walker {
   const std::function<void(const UiNode&)>& visit_;
 };
 
-std::vector<Canvas*> RootCanvasesInOrder(const World& world) {
-  std::vector<Canvas*> canvases;
-  world.ForEach<Canvas>([&canvases](Canvas& canvas) {
-    if (RootCanvas(canvas.gameObject()) == &canvas) canvases.push_back(&canvas);
-  });
-  std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-  return canvases;
-}
+// The root canvases by sorting order, ties in creation order. A scene has a handful, held here
+// without an allocation; more than the room here go to the heap.
+class RootCanvasesInOrder {
+ public:
+  explicit RootCanvasesInOrder(const World& world) {
+    world.ForEach<Canvas>([this](Canvas& canvas) {
+      if (RootCanvas(canvas.gameObject()) == &canvas) Add(&canvas);
+    });
+    // Insertion sort: stable, and in place.
+    Canvas** first = begin();
+    for (Canvas** at = first + 1; at < end(); ++at) {
+      Canvas* const moving = *at;
+      Canvas** hole = at;
+      for (; hole > first && (*(hole - 1))->sortingOrder > moving->sortingOrder; --hole) *hole = *(hole - 1);
+      *hole = moving;
+    }
+  }
+
+  [[nodiscard]] Canvas** begin() { return spilled_.empty() ? held_.data() : spilled_.data(); }
+  [[nodiscard]] Canvas** end() { return begin() + count_; }
+
+ private:
+  void Add(Canvas* canvas) {
+    if (spilled_.empty() && count_ < held_.size()) {
+      held_[count_++] = canvas;
+      return;
+    }
+    if (spilled_.empty()) spilled_.assign(held_.begin(), held_.end());
+    spilled_.push_back(canvas);
+    ++count_;
+  }
+
+  std::array<Canvas*, 32> held_{};
+  std::vector<Canvas*> spilled_;
+  std::size_t count_ = 0;
+};
 
 }  // namespace
 
 void VisitUi(const World& world, const UiScreen& screen, bool skipInvisible, const std::function<void(const UiNode&)>& visit) {
   Walker walker(screen, skipInvisible, std::nullopt, visit);
-  for (Canvas* canvas : RootCanvasesInOrder(world)) walker.WalkCanvas(*canvas);
+  RootCanvasesInOrder canvases(world);
+  for (Canvas* canvas : canvases) walker.WalkCanvas(*canvas);
 }
 
 void VisitUiUnderPoint(const World& world, const UiScreen& screen, glm::vec2 point, const std::function<void(const UiNode&)>& visit) {
   Walker walker(screen, false, point, visit);
-  for (Canvas* canvas : RootCanvasesInOrder(world)) walker.WalkCanvas(*canvas);
+  RootCanvasesInOrder canvases(world);
+  for (Canvas* canvas : canvases) walker.WalkCanvas(*canvas);
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "game/cards/AchievementManager.hpp"
 
 #include <algorithm>
+#include <array>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -197,24 +198,29 @@ void AchievementManager::Update() {
     SetRefillButton(false, "Stack full");
     return;
   }
-  SetRefillButton(true, "Refill [x" + std::to_string(maxAchievements - totalAchievementInStack) + "]");
+  // Written into buffers of their own, and onto the labels only when they change: once a second.
+  std::array<char, 32> refill{};
+  const auto refillEnd = fmt::format_to_n(refill.data(), refill.size(), "Refill [x{}]", maxAchievements - totalAchievementInStack);
+  SetRefillButton(true, std::string_view(refill.data(), std::min(refillEnd.size, refill.size())));
   const Ticks now = Now();
   // The interval runs from the last new card; a clock set back behind it starts the interval again.
   if (!lastSavedTime || now < *lastSavedTime) lastSavedTime = now;
   const auto elapsed = static_cast<std::int64_t>((now - *lastSavedTime) / kTicksPerSecond);
   const std::int64_t remaining = refillChallengeEverySeconds - elapsed;
   const std::int64_t shown = std::max<std::int64_t>(remaining, 0);
-  SetCountdown(fmt::format("Next challenge in {:02}:{:02}", shown / 60, shown % 60));
+  std::array<char, 48> countdown{};
+  const auto countdownEnd = fmt::format_to_n(countdown.data(), countdown.size(), "Next challenge in {:02}:{:02}", shown / 60, shown % 60);
+  SetCountdown(std::string_view(countdown.data(), std::min(countdownEnd.size, countdown.size())));
   if (remaining <= 0) GenerateNewAchievements(1);
 }
 
-void AchievementManager::SetRefillButton(bool pressable, const std::string& text) const {
+void AchievementManager::SetRefillButton(bool pressable, std::string_view text) const {
   if (auto* button = adButton.Get()) button->interactable = pressable;
-  if (auto* label = adButtonLabel.Get()) label->text = text;
+  if (auto* label = adButtonLabel.Get(); label != nullptr && label->text != text) label->text = text;
 }
 
-void AchievementManager::SetCountdown(const std::string& text) const {
-  if (auto* label = countdownLabel.Get()) label->text = text;
+void AchievementManager::SetCountdown(std::string_view text) const {
+  if (auto* label = countdownLabel.Get(); label != nullptr && label->text != text) label->text = text;
 }
 
 void AchievementManager::FreeSlot() {

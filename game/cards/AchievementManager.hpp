@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -109,8 +110,8 @@ class AchievementManager : public engine::Component {
   void InitializeAchievementItem(AchievementItem& item, const SavedAchievements& record);
   AchievementItem* CreateCard();
   void FreeSlot();
-  void SetRefillButton(bool pressable, const std::string& text) const;
-  void SetCountdown(const std::string& text) const;
+  void SetRefillButton(bool pressable, std::string_view text) const;
+  void SetCountdown(std::string_view text) const;
   // The panel's alpha and the header's slide, together under kPanelTween.
   void TweenPanel(float alpha, float headerX, bool takesInput, std::function<void()> onComplete = {});
   [[nodiscard]] float OffscreenX() const;

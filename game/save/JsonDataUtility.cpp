@@ -32,7 +32,8 @@ static_assert(kCodeWord.size() == 17, "the save code word has 17 characters");
 // gives the same tree (a test holds it to that), without building the tree first.
 class RecordWriter {
  public:
-  explicit RecordWriter(std::size_t expectedBytes) : out_(expectedBytes, '\0') {}
+  // Writes into out, over what it held: a buffer kept between records keeps its memory.
+  RecordWriter(std::string& out, std::size_t expectedBytes) : out_(out) { out_.resize(std::max(expectedBytes, out_.capacity())); }
 
   void Open(char bracket) {
     Separate();
@@ -45,10 +46,14 @@ class RecordWriter {
   }
   // Keys are the record's own names: plain ASCII, nothing to escape.
   void Key(std::string_view key) {
-    Separate();
-    Put('"');
-    Put(key);
-    Put("\":");
+    char* at = Room(key.size() + 4);
+    if (!first_) *at++ = ',';
+    *at++ = '"';
+    std::memcpy(at, key.data(), key.size());
+    at += key.size();
+    *at++ = '"';
+    *at++ = ':';
+    used_ = static_cast<std::size_t>(at - out_.data());
     first_ = true;
   }
   void Value(std::string_view text) {
@@ -76,17 +81,18 @@ class RecordWriter {
     Close(']');
   }
 
-  [[nodiscard]] std::string Take() {
-    out_.resize(used_);
-    return std::move(out_);
-  }
+  void Finish() { out_.resize(used_); }
 
  private:
+  // Where the next bytes go, with room for at least this many; a piece is checked for room once.
+  [[gnu::always_inline]] char* Room(std::size_t bytes) {
+    if (used_ + bytes > out_.size()) out_.resize(std::max(out_.size() * 2, used_ + bytes));
+    return out_.data() + used_;
+  }
   // Inlined, the copies of the short constant pieces become single stores.
   [[gnu::always_inline]] void Put(char c) { Put(std::string_view(&c, 1)); }
   [[gnu::always_inline]] void Put(std::string_view bytes) {
-    if (used_ + bytes.size() > out_.size()) out_.resize(std::max(out_.size() * 2, used_ + bytes.size()));
-    std::memcpy(out_.data() + used_, bytes.data(), bytes.size());
+    std::memcpy(Room(bytes.size()), bytes.data(), bytes.size());
     used_ += bytes.size();
   }
   void Separate() {
@@ -104,12 +110,14 @@ class RecordWriter {
       Put(Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace));
       return;
     }
-    Put('"');
-    Put(text);
-    Put('"');
+    char* at = Room(text.size() + 2);
+    *at++ = '"';
+    std::memcpy(at, text.data(), text.size());
+    at[text.size()] = '"';
+    used_ += text.size() + 2;
   }
 
-  std::string out_;  // written up to used_, the rest room to grow
+  std::string& out_;  // written up to used_, the rest room to grow
   std::size_t used_ = 0;
   bool first_ = true;
 };
@@ -155,21 +163,31 @@ void WriteValue(RecordWriter& w, const std::vector<SavedAchievements>& cards) {
   w.Close(']');
 }
 
-// Branch-free loops, so the compiler runs them many bytes at a time.
-bool IsAscii(std::string_view text) {
-  unsigned char seen = 0;
-  for (const char c : text) seen = static_cast<unsigned char>(seen | static_cast<unsigned char>(c));
-  return seen < 0x80;
-}
+// The code word repeated over a block whose length is a whole number of words, so the scramble runs
+// as a plain byte-for-byte loop the compiler does many bytes at a time.
+constexpr std::size_t kPadWords = 64;
+constexpr std::array<char, kCodeWord.size() * kPadWords> kCodePad = [] {
+  std::array<char, kCodeWord.size() * kPadWords> pad{};
+  for (std::size_t i = 0; i < pad.size(); ++i) pad[i] = kCodeWord[i % kCodeWord.size()];
+  return pad;
+}();
 
-// The same scramble as the character-wise one, for text whose characters are its bytes.
-void ScrambleAsciiInPlace(std::string& text) {
-  constexpr std::size_t kWordSize = kCodeWord.size();
-  const std::size_t whole = text.size() - text.size() % kWordSize;
-  for (std::size_t start = 0; start < whole; start += kWordSize) {
-    for (std::size_t k = 0; k < kWordSize; ++k) text[start + k] = static_cast<char>(text[start + k] ^ kCodeWord[k]);
-  }
-  for (std::size_t i = whole; i < text.size(); ++i) text[i] = static_cast<char>(text[i] ^ kCodeWord[i - whole]);
+// The same scramble as the character-wise one, for text whose characters are its bytes, in one pass
+// that also sees whether they are: when not, the text is put back and false returned.
+bool ScrambleIfAscii(std::string& text) {
+  unsigned char seen = 0;
+  const auto scramble = [&text](std::size_t start, std::size_t length, unsigned char& or_of_bytes) {
+    char* bytes = text.data() + start;
+    for (std::size_t i = 0; i < length; ++i) {
+      or_of_bytes = static_cast<unsigned char>(or_of_bytes | static_cast<unsigned char>(bytes[i]));
+      bytes[i] = static_cast<char>(bytes[i] ^ kCodePad[i]);
+    }
+  };
+  for (std::size_t start = 0; start < text.size(); start += kCodePad.size()) scramble(start, std::min(kCodePad.size(), text.size() - start), seen);
+  if (seen < 0x80) return true;
+  unsigned char ignored = 0;
+  for (std::size_t start = 0; start < text.size(); start += kCodePad.size()) scramble(start, std::min(kCodePad.size(), text.size() - start), ignored);
+  return false;
 }
 
 std::size_t ExpectedBytes(const PlayerData& d) {
@@ -217,10 +235,16 @@ const std::string_view JsonDataUtility::encryptionCodeWord = kCodeWord;
 const bool JsonDataUtility::installedBuild = SWISH_SCRAMBLE_SAVE != 0;
 engine::WorldValue<bool> JsonDataUtility::encryptData;
 
-std::string JsonDataUtility::ToJson(const PlayerData& d) {
-  RecordWriter w(ExpectedBytes(d));
+std::string JsonDataUtility::ToJson(const PlayerData& playerData) {
+  std::string text;
+  WriteJson(playerData, text);
+  return text;
+}
+
+void JsonDataUtility::WriteJson(const PlayerData& d, std::string& text) {
+  RecordWriter w(text, ExpectedBytes(d));
   WriteRecord(w, d, kPlayerDataFields);
-  return w.Take();
+  w.Finish();
 }
 
 std::optional<PlayerData> JsonDataUtility::FromJson(std::string_view text, std::string* error, std::vector<std::string>* repairs) {
@@ -259,17 +283,19 @@ std::u16string JsonDataUtility::EncryptDecryptData(std::u16string_view data) {
 }
 
 std::string JsonDataUtility::Encode(const PlayerData& playerData) {
-  std::string text = ToJson(playerData);
-  if (!encryptData) return text;
+  std::string bytes;
+  EncodeInto(playerData, bytes);
+  return bytes;
+}
+
+void JsonDataUtility::EncodeInto(const PlayerData& playerData, std::string& bytes) {
+  WriteJson(playerData, bytes);
   // ASCII text is one UTF-16 unit a byte, and scrambled ASCII stays ASCII: the bytes are scrambled in place.
-  if (IsAscii(text)) {
-    ScrambleAsciiInPlace(text);
-    return text;
-  }
+  if (!encryptData || ScrambleIfAscii(bytes)) return;
   // Characters, not bytes, are scrambled: a name with non-ASCII letters must come back whole.
-  std::u16string units = engine::platform::Utf8ToUtf16(text);
+  std::u16string units = engine::platform::Utf8ToUtf16(bytes);
   EncryptDecryptInPlace(units);
-  return engine::platform::Utf16ToUtf8(units);
+  bytes = engine::platform::Utf16ToUtf8(units);
 }
 
 std::optional<PlayerData> JsonDataUtility::Decode(std::string_view bytes, std::string* error, std::vector<std::string>* repairs) {
@@ -277,8 +303,11 @@ std::optional<PlayerData> JsonDataUtility::Decode(std::string_view bytes, std::s
   return FromJson(engine::platform::Utf16ToUtf8(EncryptDecryptData(engine::platform::Utf8ToUtf16(bytes))), error, repairs);
 }
 
-bool JsonDataUtility::SaveGameData(const PlayerData& playerData, const std::filesystem::path& filePath, std::string* error) {
-  const auto result = engine::platform::WriteFileAtomically(filePath, Encode(playerData));
+bool JsonDataUtility::SaveGameData(const PlayerData& playerData, const std::filesystem::path& filePath, std::string* error, std::string* bytes) {
+  std::string fresh;
+  std::string& encoded = bytes != nullptr ? *bytes : fresh;
+  EncodeInto(playerData, encoded);
+  const auto result = engine::platform::WriteFileAtomically(filePath, encoded);
   if (!result.ok && error != nullptr) *error = result.error;
   return result.ok;
 }

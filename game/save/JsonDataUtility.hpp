@@ -36,7 +36,10 @@ class JsonDataUtility {
   static engine::WorldValue<bool> encryptData;
 
   // False (with the reason in error) when the file could not be written; the old file is then intact.
-  static bool SaveGameData(const PlayerData& playerData, const std::filesystem::path& filePath, std::string* error = nullptr);
+  // bytes, when given, is a buffer kept from one save to the next, so a save neither allocates nor
+  // touches fresh memory.
+  static bool SaveGameData(const PlayerData& playerData, const std::filesystem::path& filePath, std::string* error = nullptr,
+                           std::string* bytes = nullptr);
   // Reads the file; a missing one is created with a fresh record, an unreadable one is moved aside first.
   static LoadOutcome LoadGameData(const std::filesystem::path& filePath);
   // Reads without side effects: a missing or unreadable file is reported, not repaired.
@@ -50,6 +53,8 @@ class JsonDataUtility {
   static constexpr std::size_t maxFileBytes = std::size_t{1} << 20U;
 
   static std::string ToJson(const PlayerData& playerData);
+  // The same, written over what text held.
+  static void WriteJson(const PlayerData& playerData, std::string& text);
   // nullopt with the reason in error when the text is not a player record: not JSON, nested too deep,
   // or not an object. Values a field cannot hold or the game refuses, and repeated keys (the first one
   // counts), are repaired field by field; each repair is a line in repairs, or a logged warning when
@@ -58,6 +63,8 @@ class JsonDataUtility {
                                             std::vector<std::string>* repairs = nullptr);
   // The bytes written for a record: JSON text, scrambled when encryptData is set.
   static std::string Encode(const PlayerData& playerData);
+  // The same, written over what bytes held.
+  static void EncodeInto(const PlayerData& playerData, std::string& bytes);
   static std::optional<PlayerData> Decode(std::string_view bytes, std::string* error = nullptr,
                                           std::vector<std::string>* repairs = nullptr);
 };

@@ -94,7 +94,7 @@ void SaveManager::SaveNewGameData(const std::string& key, const SaveValue& value
 void SaveManager::SaveJson() {
   if (!fileIsSafeToWrite_) return;
   std::string error;
-  if (!JsonDataUtility::SaveGameData(playerData, filePath, &error)) {
+  if (!JsonDataUtility::SaveGameData(playerData, filePath, &error, &saveBytes_)) {
     engine::log::Error("Cannot save the player data, progress is kept in memory: {}", error);
   }
 }

@@ -46,6 +46,7 @@ class SaveManager : public engine::Component {
 
  private:
   bool fileIsSafeToWrite_ = true;
+  std::string saveBytes_;  // the last save's bytes, its memory kept for the next
 };
 
 }  // namespace game

@@ -38,7 +38,7 @@ const char* ToString(DependencyStatus status) {
 }
 
 EventLogAnalytics::EventLogAnalytics(std::filesystem::path dataDirectory, bool enabled, Clock clock)
-    : dataDirectory_(std::move(dataDirectory)), enabled_(enabled), clock_(clock ? std::move(clock) : Clock([] { return std::chrono::system_clock::now(); })) {}
+    : dataDirectory_(std::move(dataDirectory)), logPath_(dataDirectory_ / kFileName), enabled_(enabled), clock_(clock ? std::move(clock) : Clock([] { return std::chrono::system_clock::now(); })) {}
 
 DependencyStatus EventLogAnalytics::Check() const {
   if (!enabled_) return DependencyStatus::UnavailableDisabled;

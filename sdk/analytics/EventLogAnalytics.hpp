@@ -37,7 +37,7 @@ class EventLogAnalytics final : public engine::System, public Analytics {
   void WriteState(nlohmann::ordered_json& state) const override;
 
   [[nodiscard]] const std::filesystem::path& dataDirectory() const { return dataDirectory_; }
-  [[nodiscard]] std::filesystem::path logPath() const { return dataDirectory_ / kFileName; }
+  [[nodiscard]] const std::filesystem::path& logPath() const { return logPath_; }
   [[nodiscard]] bool collectionEnabled() const { return collectionEnabled_; }
   [[nodiscard]] std::chrono::seconds sessionTimeout() const { return sessionTimeout_; }
   [[nodiscard]] const std::string& sessionId() const { return sessionId_; }
@@ -52,6 +52,7 @@ class EventLogAnalytics final : public engine::System, public Analytics {
   [[nodiscard]] std::string NewSessionId();
 
   std::filesystem::path dataDirectory_;
+  std::filesystem::path logPath_;  // made once: the uploader is handed it every frame
   bool enabled_;
   Clock clock_;
   bool collectionEnabled_ = false;

@@ -247,6 +247,7 @@ void RelayOnlineServices::Poll() {
   }
   if (host_) enet_host_flush(host_);
   // Callbacks may make new requests; those run on a later Poll.
+  if (ready_.empty()) return;
   std::deque<std::function<void()>> ready;
   ready.swap(ready_);
   for (auto& callback : ready) callback();

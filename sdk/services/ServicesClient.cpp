@@ -52,12 +52,13 @@ void ServicesClient::Send(std::string method, std::string path, std::string body
 }
 
 void ServicesClient::Poll() {
+  // Most frames have nothing back: they make no queue of their own.
+  std::unique_lock lock(mutex_);
+  if (finished_.empty()) return;
   std::deque<Finished> ready;
-  {
-    const std::lock_guard lock(mutex_);
-    ready.swap(finished_);
-    outstanding_ -= ready.size();
-  }
+  ready.swap(finished_);
+  outstanding_ -= ready.size();
+  lock.unlock();
   for (Finished& finished : ready) {
     if (finished.done) finished.done(finished.reply);
   }

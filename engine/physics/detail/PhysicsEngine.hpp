@@ -17,6 +17,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/physics/Collider.hpp"
+#include "engine/physics/Collision.hpp"
 #include "engine/physics/LayerMask.hpp"
 #include "engine/physics/PhysicsMaterial.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
@@ -41,6 +42,17 @@ struct ColliderSlot {
   int layer = 0;                  // the object's layer as seen at attach time
   ColliderShape shape;            // geometry the Bullet shape was built from
   btTransform pose = btTransform::getIdentity();  // in the actor's frame (bodies) or in the world (others)
+  // What shape and pose were worked out from: the collider's centre, the scale its size was taken at,
+  // and the local pose of its object and of each ancestor. While these stay the same, so do they.
+  struct SeenPose {
+    glm::vec3 position;
+    glm::quat rotation;
+    glm::vec3 scale;
+    friend bool operator==(const SeenPose&, const SeenPose&) = default;
+  };
+  std::vector<SeenPose> placedFrom;
+  glm::vec3 placedCenter{0.0F};
+  glm::vec3 placedScale{0.0F};
 };
 
 struct PhysicsActor {
@@ -71,6 +83,30 @@ struct PhysicsActor {
 
 // A pair of colliders in contact, keyed by their component ids, lower first.
 using PairKey = std::pair<std::uint64_t, std::uint64_t>;
+
+// One side of a touching pair as the step left it: what the receiving collider is told.
+struct SideContacts {
+  glm::vec3 impulse{0.0F};
+  std::vector<ContactPoint> points;
+};
+
+struct PairContacts {
+  std::uint64_t id0 = 0;  // the lower component id
+  std::uint64_t id1 = 0;
+  bool trigger = false;
+  SideContacts side0;
+  SideContacts side1;
+};
+
+// Bullet's default pools hold 4,096 contact manifolds and as many collision algorithms, written
+// through when made (megabytes resident); a scene of the game has a few dozen colliders, and past the
+// pools Bullet takes memory from the heap.
+inline btDefaultCollisionConstructionInfo SmallPools() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 256;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+  return info;
+}
 
 // Lets Bullet ask the physics world which pairs may touch and hands it the contacts before solving.
 class SimulationWorld final : public btDiscreteDynamicsWorld {
@@ -134,9 +170,11 @@ class PhysicsEngine {
   void SetLayersCollide(int a, int b, bool collide);
 
   [[nodiscard]] ColliderSlot* FindSlot(std::uint64_t id) const;
+  PairContacts& StepPair(const PairKey& key);
+  [[nodiscard]] bool TouchesThisStep(const PairKey& key) const;
 
   World* world;
-  btDefaultCollisionConfiguration configuration;
+  btDefaultCollisionConfiguration configuration{SmallPools()};
   btCollisionDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
@@ -152,6 +190,11 @@ class PhysicsEngine {
   std::unordered_map<const GameObject*, PhysicsActor*> bodiesByObject;
   std::vector<ConfigurableJoint*> joints;
   std::map<PairKey, bool> touching;  // pairs touching after the last step; true for trigger pairs
+  // The last step's pairs, [0, stepPairCount) in use, and the pairs that began and ended touching.
+  std::vector<PairContacts> stepPairs;
+  std::size_t stepPairCount = 0;
+  std::vector<std::pair<PairKey, bool>> stepExits;
+  std::vector<const PairContacts*> stepEnters;
 
   bool structureDirty = false;
   bool attachmentsDirty = false;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "UiTestWorld.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/CanvasGroup.hpp"
@@ -121,6 +123,39 @@ TEST(ButtonPress, TintShowsPressedAndDisabled) {
   ui.menuGroup.interactable = false;
   ui.Frame();
   EXPECT_EQ(ui.playImage.tint, ui.button.disabledColor);
+  EXPECT_EQ(ui.clicks, 1);
+}
+
+// Asks, as the ball does in its Update, whether the frame's tap is over the UI; then opens the menu.
+class AskThenOpen final : public engine::Component {
+ public:
+  engine::GameObject* menu = nullptr;
+  std::optional<bool> sawUi;
+
+ protected:
+  void Update() override {
+    const auto* input = world().FindSystem<engine::Input>();
+    if (input == nullptr || !input->pointer().wasPressedThisFrame) return;
+    sawUi = engine::EventSystem::For(world()).IsPointerOverGameObject(input->pointer().position);
+    menu->SetActive(true);
+  }
+};
+
+// One tap lands on one thing: a menu that opens under the finger after the game took the tap does not
+// also take its press; the next tap does reach it.
+TEST(ButtonPress, ATapTheGameTookIsNotAlsoAPressOnWhatOpenedUnderItThatFrame) {
+  ButtonScene ui;
+  auto& input = ui.world.AddSystem<engine::Input>(glm::ivec2(1080, 1920));
+  ui.menu.SetActive(false);
+  auto& asker = ui.world.CreateObject("ball").AddComponent<AskThenOpen>();
+  asker.menu = &ui.menu;
+  input.InjectTap({200, 150});
+  ui.Frame();
+  EXPECT_EQ(asker.sawUi, std::optional<bool>(false));
+  EXPECT_EQ(ui.clicks, 0);
+  input.InjectTap({200, 150});
+  ui.Frame();
+  EXPECT_EQ(asker.sawUi, std::optional<bool>(true));
   EXPECT_EQ(ui.clicks, 1);
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -106,7 +107,13 @@ TEST(JsonDataUtility, ScrambledAsciiAndNonAsciiRecordsAreTheCharacterWiseScrambl
   const ScrambleSwitch scramble(true);
   PlayerData ascii = FullRecord();
   ascii.purchasedBalls = {"Bowling Ball"};
-  for (const PlayerData& record : {ascii, FullRecord()}) {
+  // Records of many cards run over several blocks of the repeated code word, a letter past the first.
+  PlayerData longAscii = ascii;
+  longAscii.savedAchievements.assign(40, ascii.savedAchievements.front());
+  PlayerData longOther = longAscii;
+  longOther.isAdConsentShown = true;
+  longOther.savedAchievements.back().desc = "Marquer 5 paniers propres ⚡";
+  for (const PlayerData& record : {ascii, FullRecord(), longAscii, longOther}) {
     const std::u16string units = engine::platform::Utf8ToUtf16(JsonDataUtility::ToJson(record));
     EXPECT_EQ(JsonDataUtility::Encode(record), engine::platform::Utf16ToUtf8(JsonDataUtility::EncryptDecryptData(units)));
   }
@@ -336,6 +343,16 @@ TEST_F(SaveManagerTest, EveryKeySetsItsFieldAndIsOnDiskBeforeTheCallReturns) {
   const auto onDisk = JsonDataUtility::ReadGameData(File());
   ASSERT_EQ(onDisk.status, game::LoadStatus::Loaded);
   EXPECT_EQ(onDisk.data, d);
+}
+
+// Each save writes over the last one's buffer: a shorter record after a longer one leaves nothing of it.
+TEST_F(SaveManagerTest, AShorterRecordSavedAfterALongerOneIsWrittenWhole) {
+  SaveManager& save = Create();
+  save.SaveNewGameData("SavedAchievements", std::vector<game::SavedAchievements>(50, {.desc = "Score 5 clean shots", .goalTarget = 5}));
+  save.SaveNewGameData("SavedAchievements", std::vector<game::SavedAchievements>{{.desc = "d", .goalTarget = 3}});
+  std::ifstream file(File(), std::ios::binary);
+  const std::string onDisk((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(onDisk, JsonDataUtility::Encode(save.playerData));
 }
 
 TEST_F(SaveManagerTest, UnknownKeyOrWrongTypeChangesNothingButStillRewritesTheFile) {
