@@ -307,6 +307,12 @@ bool JsonDataUtility::SaveGameData(const PlayerData& playerData, const std::file
   std::string fresh;
   std::string& encoded = bytes != nullptr ? *bytes : fresh;
   EncodeInto(playerData, encoded);
+  if (encoded.size() > maxFileBytes) {
+    if (error != nullptr) {
+      *error = fmt::format("the player record takes {} bytes, over the {} a save file may hold; the file on disk is kept", encoded.size(), maxFileBytes);
+    }
+    return false;
+  }
   const auto result = engine::platform::WriteFileAtomically(filePath, encoded);
   if (!result.ok && error != nullptr) *error = result.error;
   return result.ok;

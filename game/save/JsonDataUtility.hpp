@@ -49,8 +49,9 @@ class JsonDataUtility {
   static void EncryptDecryptInPlace(std::u16string& data);
   static void DeleteGameDataFile(const std::filesystem::path& filePath);
 
-  // Larger files are not player records (and would be written back whole on every change).
-  static constexpr std::size_t maxFileBytes = std::size_t{1} << 20U;
+  // Larger files are not player records (and would be written back whole on every change). A record
+  // that would encode larger is not written either, so every save written can be read back.
+  static constexpr std::size_t maxFileBytes = std::size_t{8} << 20U;
 
   static std::string ToJson(const PlayerData& playerData);
   // The same, written over what text held.

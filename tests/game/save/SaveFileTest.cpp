@@ -466,6 +466,20 @@ TEST_F(SaveManagerTest, ASavePathThatIsNoRegularFileIsMovedAsideWithoutBlocking)
   }
 }
 
+// A record the reader would refuse must not replace one it reads: the next start would lose it.
+TEST_F(SaveManagerTest, ARecordTooLargeToReadBackIsNotWrittenAndTheFileOnDiskIsKept) {
+  const PlayerData kept = FullRecord();
+  ASSERT_TRUE(JsonDataUtility::SaveGameData(kept, File()));
+  PlayerData huge = kept;
+  huge.userID = std::string(JsonDataUtility::maxFileBytes, 'x');
+  std::string error;
+  EXPECT_FALSE(JsonDataUtility::SaveGameData(huge, File(), &error));
+  EXPECT_NE(error.find("over the"), std::string::npos) << error;
+  const auto read = JsonDataUtility::ReadGameData(File());
+  ASSERT_EQ(read.status, game::LoadStatus::Loaded) << read.error;
+  EXPECT_EQ(read.data, kept);
+}
+
 TEST_F(SaveManagerTest, StartRemovesTemporariesThatCrashedRunsLeftButNotRecentOnes) {
   const auto stale = dir_.path() / ".Swishvale_PlayerData.json.tmp-Ab12Cd";
   const auto recent = dir_.path() / ".Swishvale_PlayerData.json.tmp-Ef34Gh";
