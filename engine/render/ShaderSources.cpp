@@ -282,11 +282,15 @@ vec2 Keys(vec3 color) { return vec2(dot(color, vec3(0.299, 0.587, 0.114)), 0.5 +
 // (a thin line, a lone dot) is also blended towards its surroundings.
 vec3 EdgeFiltered(ivec2 p) {
   vec3 centre = SceneAt(p);
+  vec3 north = SceneAt(p + ivec2(0, 1));
+  vec3 south = SceneAt(p + ivec2(0, -1));
+  vec3 east = SceneAt(p + ivec2(1, 0));
+  vec3 west = SceneAt(p + ivec2(-1, 0));
   vec2 mKeys = Keys(centre);
-  vec2 nKeys = Keys(SceneAt(p + ivec2(0, 1)));
-  vec2 sKeys = Keys(SceneAt(p + ivec2(0, -1)));
-  vec2 eKeys = Keys(SceneAt(p + ivec2(1, 0)));
-  vec2 wKeys = Keys(SceneAt(p + ivec2(-1, 0)));
+  vec2 nKeys = Keys(north);
+  vec2 sKeys = Keys(south);
+  vec2 eKeys = Keys(east);
+  vec2 wKeys = Keys(west);
   vec2 highestKeys = max(max(max(nKeys, sKeys), max(eKeys, wKeys)), mKeys);
   vec2 ranges = highestKeys - min(min(min(nKeys, sKeys), min(eKeys, wKeys)), mKeys);
   // The rest of the filter follows whichever of the two changes more here.
@@ -299,27 +303,23 @@ vec3 EdgeFiltered(ivec2 p) {
   float s = dot(sKeys, pick);
   float e = dot(eKeys, pick);
   float w = dot(wKeys, pick);
-  float ne = dot(Keys(SceneAt(p + ivec2(1, 1))), pick);
-  float nw = dot(Keys(SceneAt(p + ivec2(-1, 1))), pick);
-  float se = dot(Keys(SceneAt(p + ivec2(1, -1))), pick);
-  float sw = dot(Keys(SceneAt(p + ivec2(-1, -1))), pick);
 
-  float ring = (2.0 * (n + s + e + w) + ne + nw + se + sw) / 12.0;
+  float ring = 0.25 * (n + s + e + w);
   float lone = smoothstep(0.0, 1.0, clamp(abs(ring - m) / range, 0.0, 1.0));
   float subpixel = lone * lone * 0.75;
 
   // An edge along the rows changes most from row to row.
-  float rowChange = abs(nw + sw - 2.0 * w) + 2.0 * abs(n + s - 2.0 * m) + abs(ne + se - 2.0 * e);
-  float columnChange = abs(nw + ne - 2.0 * n) + 2.0 * abs(w + e - 2.0 * m) + abs(sw + se - 2.0 * s);
-  bool alongRows = rowChange >= columnChange;
+  bool alongRows = abs(n - m) + abs(s - m) >= abs(e - m) + abs(w - m);
   ivec2 along = alongRows ? ivec2(1, 0) : ivec2(0, 1);
   ivec2 across = alongRows ? ivec2(0, 1) : ivec2(1, 0);
   float before = alongRows ? s : w;
   float after = alongRows ? n : e;
+  vec3 neighbour = alongRows ? north : east;
   // The neighbour across the edge is the one that differs most.
   if (abs(before - m) > abs(after - m)) {
     across = -across;
     after = before;
+    neighbour = alongRows ? south : west;
   }
   float threshold = 0.25 * abs(after - m);
   float edgeKey = 0.5 * (after + m);
@@ -353,7 +353,7 @@ vec3 EdgeFiltered(ivec2 p) {
   // Only the end where the step turns towards this pixel's side shapes it.
   bool turnsHere = ((backNearer ? endBack : endForward) < 0.0) != (m < edgeKey);
   float stepBlend = turnsHere ? 0.5 - nearest / span : 0.0;
-  return mix(centre, SceneAt(p + across), max(stepBlend, subpixel));
+  return mix(centre, neighbour, max(stepBlend, subpixel));
 }
 #endif
 void main() {
