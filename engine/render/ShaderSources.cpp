@@ -270,8 +270,9 @@ float Dither(vec2 pixel) {
   return (fract(52.9829189 * fract(dot(pixel, vec2(0.06711056, 0.00583715)))) - 0.5) / 255.0;
 }
 #ifdef EDGE_FILTER
-// The scene at the same size as the screen, read texel by texel: filtering would only cost reads.
-vec3 SceneAt(ivec2 texel) { return texelFetch(uScene, clamp(texel, ivec2(0), textureSize(uScene, 0) - 1), 0).rgb; }
+// The scene has the screen's size and is sampled at texel centres without filtering, which a software
+// rasteriser reads faster than texelFetch; its edge clamps reads beyond the border.
+vec3 SceneAt(vec2 uv) { return texture(uScene, uv).rgb; }
 // Brightness, and warm against cool: an orange ball and a blue sky can be equally bright.
 vec2 Keys(vec3 color) { return vec2(dot(color, vec3(0.299, 0.587, 0.114)), 0.5 + 0.5 * (color.r - color.b)); }
 
@@ -280,12 +281,13 @@ vec2 Keys(vec3 color) { return vec2(dot(color, vec3(0.299, 0.587, 0.114)), 0.5 +
 // step of it reaches either way, and blends the pixel with its neighbour across the edge by how much
 // of the pixel a straight edge through the step's middle would cover. A pixel unlike all around it
 // (a thin line, a lone dot) is also blended towards its surroundings.
-vec3 EdgeFiltered(ivec2 p) {
+vec3 EdgeFiltered(vec2 p) {
+  vec2 texel = 1.0 / vec2(textureSize(uScene, 0));
   vec3 centre = SceneAt(p);
-  vec3 north = SceneAt(p + ivec2(0, 1));
-  vec3 south = SceneAt(p + ivec2(0, -1));
-  vec3 east = SceneAt(p + ivec2(1, 0));
-  vec3 west = SceneAt(p + ivec2(-1, 0));
+  vec3 north = SceneAt(p + vec2(0.0, texel.y));
+  vec3 south = SceneAt(p - vec2(0.0, texel.y));
+  vec3 east = SceneAt(p + vec2(texel.x, 0.0));
+  vec3 west = SceneAt(p - vec2(texel.x, 0.0));
   vec2 mKeys = Keys(centre);
   vec2 nKeys = Keys(north);
   vec2 sKeys = Keys(south);
@@ -310,8 +312,8 @@ vec3 EdgeFiltered(ivec2 p) {
 
   // An edge along the rows changes most from row to row.
   bool alongRows = abs(n - m) + abs(s - m) >= abs(e - m) + abs(w - m);
-  ivec2 along = alongRows ? ivec2(1, 0) : ivec2(0, 1);
-  ivec2 across = alongRows ? ivec2(0, 1) : ivec2(1, 0);
+  vec2 along = alongRows ? vec2(texel.x, 0.0) : vec2(0.0, texel.y);
+  vec2 across = alongRows ? vec2(0.0, texel.y) : vec2(texel.x, 0.0);
   float before = alongRows ? s : w;
   float after = alongRows ? n : e;
   vec3 neighbour = alongRows ? north : east;
@@ -335,13 +337,13 @@ vec3 EdgeFiltered(ivec2 p) {
     int stride = i < 5 ? 1 : (i < 8 ? 2 : 4);
     if (!doneBack) {
       reachBack += stride;
-      ivec2 q = p - along * reachBack;
+      vec2 q = p - along * float(reachBack);
       endBack = 0.5 * dot(Keys(SceneAt(q)) + Keys(SceneAt(q + across)), pick) - edgeKey;
       doneBack = abs(endBack) >= threshold;
     }
     if (!doneForward) {
       reachForward += stride;
-      ivec2 q = p + along * reachForward;
+      vec2 q = p + along * float(reachForward);
       endForward = 0.5 * dot(Keys(SceneAt(q)) + Keys(SceneAt(q + across)), pick) - edgeKey;
       doneForward = abs(endForward) >= threshold;
     }
@@ -358,7 +360,7 @@ vec3 EdgeFiltered(ivec2 p) {
 #endif
 void main() {
 #ifdef EDGE_FILTER
-  vec3 scene = EdgeFiltered(ivec2(gl_FragCoord.xy));
+  vec3 scene = EdgeFiltered(vUv);
 #else
   vec3 scene = texture(uScene, vUv).rgb;
 #endif
