@@ -59,6 +59,8 @@ std::string UsageText() {
          "  --data-dir DIR       where the save file and log live (default: ~/.local/share/swishvale)\n"
          "  --size WxH           the game's screen in pixels (default 540x960); the window keeps its shape\n"
          "  --fullscreen         start full screen (F11 toggles)\n"
+         "  --msaa N             multisample the 3D scene N times: 2, 4 or 8, where a GPU makes it cheap;\n"
+         "                       0 (default) smooths its edges with a filter instead\n"
          "  --window-at X,Y      put the window's top-left corner there on the desktop (default: centred)\n"
          "  --seed N             seed of the shared random generator\n"
          "  --replay FILE        with --headless: play a replay and print whether it reproduces its score\n"
@@ -122,6 +124,14 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       o.showVersion = true;
     } else if (arg == "--fullscreen") {
       o.fullscreen = true;
+    } else if (arg == "--msaa") {
+      if (const auto* v = value(i)) {
+        std::uint32_t samples = 0;
+        if (!ParseSeed(*v, samples) || (samples != 0 && samples != 2 && samples != 4 && samples != 8)) {
+          result.error = fmt::format("--msaa needs 0, 2, 4 or 8 samples, not '{}'", *v);
+        }
+        o.msaaSamples = static_cast<int>(samples);
+      }
     } else if (arg == "--size") {
       if (const auto* v = value(i)) {
         const auto size = ParseScreenSize(*v);

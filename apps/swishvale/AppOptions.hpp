@@ -33,6 +33,8 @@ struct AppOptions {
   std::string servicesAddress = "127.0.0.1:7780";
   glm::ivec2 screenSize{540, 960};  // the game's screen in pixels; the window letterboxes it
   bool fullscreen = false;
+  // Multisampling of the 3D scene: 0 leaves it to the edge filter, cheaper without a GPU.
+  int msaaSamples = 0;
   // Where the window's top-left corner goes on the desktop; centred when not given.
   std::optional<glm::ivec2> windowPosition;
   // Seconds added to the local wall clock the game reads (the card deck's refill clock).

@@ -93,6 +93,7 @@ bool WindowLoop::Open(const AppOptions& options) {
     engine::ApplicationFocus::For(world_).SetFocused(focused);
   });
   render_ = &world_.AddSystem<engine::RenderSystem>(world_, std::move(backend), options.screenSize);
+  render_->settings().msaaSamples = options.msaaSamples;
   engine::UiRenderPass::For(world_, *render_);
   UpdateInputMapping();
   gamepad_->OpenDevices();

@@ -78,14 +78,15 @@ std::unique_ptr<GlRenderBackend> GlRenderBackend::Create(std::shared_ptr<Window>
   auto shadow = BuildProgram(shaders::kShadow, dialect);
   auto particle = BuildProgram(shaders::kParticle, dialect);
   auto postProcess = BuildProgram(shaders::kPostProcess, dialect);
+  auto postProcessEdges = BuildProgram(shaders::kPostProcessEdges, dialect);
   auto overlay = BuildProgram(shaders::kOverlay, dialect);
-  if (!lit || !litPattern || !unlit || !background || !shadow || !particle || !postProcess || !overlay) {
+  if (!lit || !litPattern || !unlit || !background || !shadow || !particle || !postProcess || !postProcessEdges || !overlay) {
     log::Error("render: the GL backend is unusable because a shader failed to build");
     return nullptr;
   }
   return std::make_unique<GlRenderBackend>(
       std::move(window), Programs{std::move(*lit), std::move(*litPattern), std::move(*unlit), std::move(*background), std::move(*shadow), std::move(*particle),
-                       std::move(*postProcess), std::move(*overlay)});
+                       std::move(*postProcess), std::move(*postProcessEdges), std::move(*overlay)});
 }
 
 GlRenderBackend::GlRenderBackend(std::shared_ptr<Window> window, Programs programs)
@@ -183,6 +184,7 @@ void GlRenderBackend::DrawScene(const SceneDrawList& scene) {
   // multisampled target costs as much as drawing it.
   ClearScene(sceneDrawn_ ? 0 : GL_DEPTH_BUFFER_BIT);
   sceneDrawn_ = true;
+  ++current_.sceneDraws;
   DrawBackground(scene);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -345,7 +347,9 @@ void GlRenderBackend::ApplyPostProcess(const PostProcessSettings& settings) {
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   glDisable(GL_SCISSOR_TEST);
-  gl::ShaderProgram& post = programs_.postProcess;
+  // The filter reads the scene texel by texel, so it runs only where the scene has the screen's size.
+  const bool filterEdges = setup_.edgeFilter && !sceneResolve_ && source->size() == screen_->size();
+  gl::ShaderProgram& post = filterEdges ? programs_.postProcessEdges : programs_.postProcess;
   post.Use();
   post.Set("uScene", 0);
   post.Set("uWeight", settings.weight);
@@ -367,6 +371,17 @@ void GlRenderBackend::ApplyPostProcess(const PostProcessSettings& settings) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
   glBindVertexArray(emptyVertexArray_.get());
   glDrawArrays(GL_TRIANGLES, 0, 3);
+  sceneFinished_ = true;
+}
+
+void GlRenderBackend::HideScene() {
+  if (!screen_) return;
+  // Cheap next to the scene's passes, and leaves no stale picture should an edge pixel show.
+  screen_->Bind();
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(0.0F, 0.0F, 0.0F, 1.0F);
+  glClear(GL_COLOR_BUFFER_BIT);
+  sceneDrawn_ = true;
   sceneFinished_ = true;
 }
 

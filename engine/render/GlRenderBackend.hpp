@@ -1,7 +1,8 @@
 #pragma once
-// The OpenGL 3.3 / ES 3.0 backend. Each frame the 3D scene renders into a multisampled target at
-// the scene scale, the post-process pass writes it into the screen image, overlays draw on top,
-// and the screen image is presented letterboxed into the window (and can be read back).
+// The OpenGL 3.3 / ES 3.0 backend. Each frame the 3D scene renders into a target at the scene scale
+// (multisampled when asked), the post-process pass writes it into the screen image (smoothing its
+// edges when it was drawn without multisampling), overlays draw on top, and the screen image is
+// presented letterboxed into the window (and can be read back).
 #include <memory>
 #include <optional>
 #include <vector>
@@ -25,6 +26,7 @@ class GlRenderBackend final : public RenderBackend {
   void BeginFrame(const FrameSetup& setup) override;
   void DrawScene(const SceneDrawList& scene) override;
   void ApplyPostProcess(const PostProcessSettings& settings) override;
+  void HideScene() override;
   void DrawOverlay(const OverlayBatch& batch) override;
   void EndFrame() override;
   [[nodiscard]] std::optional<Texture> ReadScreen(std::optional<glm::ivec2> outputSize) override;
@@ -45,6 +47,7 @@ class GlRenderBackend final : public RenderBackend {
     gl::ShaderProgram shadow;
     gl::ShaderProgram particle;
     gl::ShaderProgram postProcess;
+    gl::ShaderProgram postProcessEdges;
     gl::ShaderProgram overlay;
   };
   GlRenderBackend(std::shared_ptr<Window> window, Programs programs);

@@ -10,6 +10,7 @@ class NullRenderBackend final : public RenderBackend {
   void BeginFrame(const FrameSetup& setup) override;
   void DrawScene(const SceneDrawList& scene) override;
   void ApplyPostProcess(const PostProcessSettings& /*settings*/) override {}
+  void HideScene() override {}
   void DrawOverlay(const OverlayBatch& batch) override;
   void EndFrame() override { finished_ = current_; }
   [[nodiscard]] std::optional<Texture> ReadScreen(std::optional<glm::ivec2> /*outputSize*/) override {

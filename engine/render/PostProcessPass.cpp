@@ -7,6 +7,7 @@
 namespace engine {
 
 void PostProcessPass::Render(RenderContext& context) {
+  if (context.worldHidden) return;
   const PostProcessVolume* volume = context.world.FindFirst<PostProcessVolume>();
   context.backend.ApplyPostProcess(volume != nullptr ? volume->Settings() : PostProcessSettings{});
 }

@@ -1,6 +1,7 @@
 #pragma once
 // What the renderer asks of a graphics API, one frame at a time:
-//   BeginFrame -> DrawScene (3D) -> ApplyPostProcess -> DrawOverlay... -> EndFrame (present).
+//   BeginFrame -> DrawScene (3D) -> ApplyPostProcess -> DrawOverlay... -> EndFrame (present),
+// or BeginFrame -> HideScene -> DrawOverlay... -> EndFrame when the overlays cover the screen.
 // The GL backend draws; the null backend (headless) accepts everything and draws nothing.
 #include <memory>
 #include <optional>
@@ -59,10 +60,12 @@ struct SceneDrawList {
 struct FrameSetup {
   glm::ivec2 screenSize{540, 960};  // the finished image, in pixels
   float sceneScale = 1.0F;          // the 3D scene renders at screenSize x sceneScale, then scales up
-  int msaaSamples = 4;              // for the 3D scene; 0 or 1 turns it off
+  int msaaSamples = 0;              // for the 3D scene; 0 or 1 turns it off
+  bool edgeFilter = true;           // without multisampling, the post-process smooths the scene's edges
 };
 
 struct FrameStats {
+  int sceneDraws = 0;  // times the 3D scene was drawn (0 while the screen is covered)
   int meshDraws = 0;
   int shadowDraws = 0;
   int particles = 0;
@@ -78,6 +81,8 @@ class RenderBackend {
   virtual void DrawScene(const SceneDrawList& scene) = 0;
   // Writes the 3D image into the finished image; runs with weight 0 when no pass asks for it.
   virtual void ApplyPostProcess(const PostProcessSettings& settings) = 0;
+  // The overlays will cover every pixel opaquely: this frame has no 3D image to draw or write.
+  virtual void HideScene() = 0;
   virtual void DrawOverlay(const OverlayBatch& batch) = 0;
   virtual void EndFrame() = 0;
 

@@ -1,6 +1,8 @@
 #pragma once
 // One step of drawing a frame. The render system runs its passes in ascending order():
 // the 3D world, then the post-process, then whatever draws over the finished image (the UI).
+// Before any pass renders, each prepares, in the same order: a pass whose drawing will cover the
+// whole screen opaquely says so, and the 3D world under it is not drawn.
 #include <string_view>
 
 namespace engine {
@@ -21,6 +23,7 @@ struct RenderContext {
   RenderBackend& backend;
   const Screen& screen;
   Camera* camera;  // the main camera, or none
+  bool worldHidden = false;  // set while preparing: the 3D image would not show anywhere
 };
 
 class RenderPass {
@@ -28,6 +31,7 @@ class RenderPass {
   virtual ~RenderPass() = default;
   [[nodiscard]] virtual int order() const = 0;
   [[nodiscard]] virtual std::string_view name() const = 0;
+  virtual void Prepare(RenderContext& /*context*/) {}
   virtual void Render(RenderContext& context) = 0;
 };
 

@@ -31,8 +31,10 @@ void RenderSystem::OnRender() {
   const float dt = world_.time().deltaTime;
   world_.ForEach<ParticleSystem>([dt](ParticleSystem& system) { system.Advance(dt); });
 
-  backend_->BeginFrame({screen_.resolution(), settings_.sceneScale, settings_.msaaSamples});
+  backend_->BeginFrame({screen_.resolution(), settings_.sceneScale, settings_.msaaSamples, settings_.edgeFilter});
   RenderContext context{world_, *backend_, screen_, Camera::Main(world_)};
+  for (const auto& pass : passes_) pass->Prepare(context);
+  if (context.worldHidden) backend_->HideScene();
   for (const auto& pass : passes_) pass->Render(context);
   backend_->EndFrame();
   ++framesDrawn_;

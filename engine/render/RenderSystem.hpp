@@ -19,7 +19,10 @@ class Camera;
 
 struct RenderSettings {
   float sceneScale = 1.0F;  // the 3D scene's resolution relative to the screen's
-  int msaaSamples = 4;
+  // Off by default: on a software rasteriser multisampling costs more than the rest of the frame,
+  // and the edge filter smooths edges for a fraction of it. Worth turning on where a GPU makes it cheap.
+  int msaaSamples = 0;
+  bool edgeFilter = true;  // smooths the scene's edges when it is drawn without multisampling
 };
 
 class RenderSystem final : public System {

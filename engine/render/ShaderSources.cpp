@@ -269,8 +269,101 @@ uniform vec2 uVignetteCenter;
 float Dither(vec2 pixel) {
   return (fract(52.9829189 * fract(dot(pixel, vec2(0.06711056, 0.00583715)))) - 0.5) / 255.0;
 }
+#ifdef EDGE_FILTER
+// The scene has the screen's size and is sampled at texel centres without filtering, which a software
+// rasteriser reads faster than texelFetch; its edge clamps reads beyond the border.
+vec3 SceneAt(vec2 uv) { return texture(uScene, uv).rgb; }
+// Brightness, and warm against cool: an orange ball and a blue sky can be equally bright.
+vec2 Keys(vec3 color) { return vec2(dot(color, vec3(0.299, 0.587, 0.114)), 0.5 + 0.5 * (color.r - color.b)); }
+
+// Smooths the stair-steps along polygon edges of a scene drawn without multisampling. Where the
+// contrast around a pixel marks an edge, it finds which way the edge runs and how far the current
+// step of it reaches either way, and blends the pixel with its neighbour across the edge by how much
+// of the pixel a straight edge through the step's middle would cover. A pixel unlike all around it
+// (a thin line, a lone dot) is also blended towards its surroundings.
+vec3 EdgeFiltered(vec2 p) {
+  vec2 texel = 1.0 / vec2(textureSize(uScene, 0));
+  vec3 centre = SceneAt(p);
+  vec3 north = SceneAt(p + vec2(0.0, texel.y));
+  vec3 south = SceneAt(p - vec2(0.0, texel.y));
+  vec3 east = SceneAt(p + vec2(texel.x, 0.0));
+  vec3 west = SceneAt(p - vec2(texel.x, 0.0));
+  vec2 mKeys = Keys(centre);
+  vec2 nKeys = Keys(north);
+  vec2 sKeys = Keys(south);
+  vec2 eKeys = Keys(east);
+  vec2 wKeys = Keys(west);
+  vec2 highestKeys = max(max(max(nKeys, sKeys), max(eKeys, wKeys)), mKeys);
+  vec2 ranges = highestKeys - min(min(min(nKeys, sKeys), min(eKeys, wKeys)), mKeys);
+  // The rest of the filter follows whichever of the two changes more here.
+  vec2 pick = ranges.x >= ranges.y ? vec2(1.0, 0.0) : vec2(0.0, 1.0);
+  float range = dot(ranges, pick);
+  // Flat areas and faint gradients (most of the screen) are left alone.
+  if (range < max(0.05, dot(highestKeys, pick) * 0.125)) return centre;
+  float m = dot(mKeys, pick);
+  float n = dot(nKeys, pick);
+  float s = dot(sKeys, pick);
+  float e = dot(eKeys, pick);
+  float w = dot(wKeys, pick);
+
+  float ring = 0.25 * (n + s + e + w);
+  float lone = smoothstep(0.0, 1.0, clamp(abs(ring - m) / range, 0.0, 1.0));
+  float subpixel = lone * lone * 0.75;
+
+  // An edge along the rows changes most from row to row.
+  bool alongRows = abs(n - m) + abs(s - m) >= abs(e - m) + abs(w - m);
+  vec2 along = alongRows ? vec2(texel.x, 0.0) : vec2(0.0, texel.y);
+  vec2 across = alongRows ? vec2(0.0, texel.y) : vec2(texel.x, 0.0);
+  float before = alongRows ? s : w;
+  float after = alongRows ? n : e;
+  vec3 neighbour = alongRows ? north : east;
+  // The neighbour across the edge is the one that differs most.
+  if (abs(before - m) > abs(after - m)) {
+    across = -across;
+    after = before;
+    neighbour = alongRows ? south : west;
+  }
+  float threshold = 0.25 * abs(after - m);
+  float edgeKey = 0.5 * (after + m);
+
+  // Walk both ways along the pair of rows the edge runs between until their average leaves the edge's.
+  int reachBack = 0;
+  int reachForward = 0;
+  float endBack = 0.0;
+  float endForward = 0.0;
+  bool doneBack = false;
+  bool doneForward = false;
+  for (int i = 0; i < 10; ++i) {
+    int stride = i < 5 ? 1 : (i < 8 ? 2 : 4);
+    if (!doneBack) {
+      reachBack += stride;
+      vec2 q = p - along * float(reachBack);
+      endBack = 0.5 * dot(Keys(SceneAt(q)) + Keys(SceneAt(q + across)), pick) - edgeKey;
+      doneBack = abs(endBack) >= threshold;
+    }
+    if (!doneForward) {
+      reachForward += stride;
+      vec2 q = p + along * float(reachForward);
+      endForward = 0.5 * dot(Keys(SceneAt(q)) + Keys(SceneAt(q + across)), pick) - edgeKey;
+      doneForward = abs(endForward) >= threshold;
+    }
+    if (doneBack && doneForward) break;
+  }
+  bool backNearer = reachBack < reachForward;
+  float nearest = float(min(reachBack, reachForward));
+  float span = float(reachBack + reachForward);
+  // Only the end where the step turns towards this pixel's side shapes it.
+  bool turnsHere = ((backNearer ? endBack : endForward) < 0.0) != (m < edgeKey);
+  float stepBlend = turnsHere ? 0.5 - nearest / span : 0.0;
+  return mix(centre, neighbour, max(stepBlend, subpixel));
+}
+#endif
 void main() {
+#ifdef EDGE_FILTER
+  vec3 scene = EdgeFiltered(vUv);
+#else
   vec3 scene = texture(uScene, vUv).rgb;
+#endif
   vec3 graded = scene * exp2(uExposure);
   graded = (graded - 0.5) * uContrast + 0.5;
   float luma = dot(graded, vec3(0.2126, 0.7152, 0.0722));
@@ -285,6 +378,9 @@ void main() {
   fragColor = vec4(color + Dither(gl_FragCoord.xy), 1.0);
 }
 )";
+
+constexpr std::string_view kEdgeFilterDefine = "#define EDGE_FILTER\n";
+constexpr std::string_view kPostProcessEdgesFragment = Joined<kEdgeFilterDefine, kPostProcessFragment>::kView;
 
 constexpr std::string_view kOverlayVertex = R"(
 layout(location = 0) in vec2 aPosition;
@@ -331,9 +427,10 @@ const Source kShadow{"shadow", kShadowVertex, kShadowFragment};
 const Source kParticle{"particle", kParticleVertex, kParticleFragment};
 const Source kPostProcess{"postprocess", kFullScreenVertex, kPostProcessFragment};
 const Source kOverlay{"overlay", kOverlayVertex, kOverlayFragment};
+const Source kPostProcessEdges{"postprocess edge filter", kFullScreenVertex, kPostProcessEdgesFragment};
 
-std::array<const Source*, 8> All() {
-  return {&kLit, &kLitPattern, &kUnlit, &kBackground, &kShadow, &kParticle, &kPostProcess, &kOverlay};
+std::array<const Source*, 9> All() {
+  return {&kLit, &kLitPattern, &kUnlit, &kBackground, &kShadow, &kParticle, &kPostProcess, &kPostProcessEdges, &kOverlay};
 }
 
 }  // namespace engine::shaders

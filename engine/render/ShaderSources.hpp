@@ -19,9 +19,10 @@ extern const Source kBackground;
 extern const Source kShadow;
 extern const Source kParticle;
 extern const Source kPostProcess;
+extern const Source kPostProcessEdges;  // the same, smoothing the scene's edges on the way
 extern const Source kOverlay;
 
 // Every program, for checks that compile them all.
-[[nodiscard]] std::array<const Source*, 8> All();
+[[nodiscard]] std::array<const Source*, 9> All();
 
 }  // namespace engine::shaders

@@ -15,6 +15,7 @@ void WorldRenderPass::Render(RenderContext& context) {
   scene_.meshes.clear();
   scene_.shadows.clear();
   scene_.particles.clear();
+  if (context.worldHidden) return;
   if (context.camera == nullptr) {
     // Nothing to look through (the first frame, a menu without a 3D scene): black, as before any
     // scene shows, so no stray sky flashes up under a splash that is about to appear.

@@ -1,5 +1,6 @@
 #pragma once
-// The 3D pass: the main camera's background, every mesh renderer, blob shadow and particle system.
+// The 3D pass: the main camera's background, every mesh renderer, blob shadow and particle system;
+// nothing while the screen is covered.
 #include "engine/render/RenderBackend.hpp"
 #include "engine/render/RenderPass.hpp"
 

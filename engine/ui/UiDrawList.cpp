@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <glm/common.hpp>
+#include <glm/vector_relational.hpp>
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/World.hpp"
@@ -52,9 +53,28 @@ bool SameClip(const std::optional<ScissorRect>& a, const std::optional<ScissorRe
   return !a || (a->origin == b->origin && a->size == b->size);
 }
 
+// Whether every pixel of the screen is inside the image's opaque body: its colour solid at both ends,
+// no fill cut or band, and its rectangle, less its rounded corners, holding all four screen corners.
+bool CoversScreen(const UiNode& node, const std::optional<ScissorRect>& clip, const Image& image, const Shade& shade, glm::vec2 screen) {
+  constexpr float kOpaque = 0.999F;
+  if (shade.top.a < kOpaque || shade.bottom.a < kOpaque) return false;
+  if (image.outlineWidth > 0.0F || (image.fillMethod != FillMethod::None && image.fillAmount < 1.0F)) return false;
+  if (clip && (glm::any(glm::greaterThan(clip->origin, glm::ivec2(0))) ||
+               glm::any(glm::lessThan(glm::vec2(clip->origin + clip->size), screen)))) {
+    return false;
+  }
+  const UiRect& rect = node.placement.rect;
+  const glm::vec2 inset(std::max(image.cornerRadius, 0.0F));
+  for (const glm::vec2 corner : {glm::vec2(0.0F), glm::vec2(screen.x, 0.0F), glm::vec2(0.0F, screen.y), screen}) {
+    const std::optional<glm::vec2> local = node.placement.ToLocal(corner);
+    if (!local || glm::any(glm::lessThan(*local, rect.min + inset)) || glm::any(glm::greaterThan(*local, rect.max - inset))) return false;
+  }
+  return true;
+}
+
 class Builder {
  public:
-  Builder(World& world, UiAtlas& atlas) : world_(world), atlas_(atlas) {}
+  Builder(World& world, UiAtlas& atlas, glm::vec2 screen) : world_(world), atlas_(atlas), screen_(screen) {}
 
   void Visit(const UiNode& node) {
     const std::optional<ScissorRect> clip = ToScissor(node.clip);
@@ -130,6 +150,11 @@ class Builder {
       Emit(BatchFor(std::move(sprite), mode, clip), pieces, node.placement, offset, shade);
       return;
     }
+    if (shadow == nullptr && CoversScreen(node, clip, image, shade, screen_)) {
+      list_.batches.clear();
+      fromAtlas_.clear();
+      list_.coversScreen = true;
+    }
     const std::vector<ShapePiece> pieces =
         ApplyFill(AtlasShape(rect, image.cornerRadius, image.outlineWidth, atlas_), rect, image.fillMethod, image.fillAmount, image.fillReversed);
     Emit(BatchFor(nullptr, OverlayTextureMode::DistanceField, clip), pieces, node.placement, offset, shade);
@@ -162,6 +187,7 @@ class Builder {
 
   World& world_;
   UiAtlas& atlas_;
+  glm::vec2 screen_;
   UiDrawList list_;
   std::vector<bool> fromAtlas_;
 };
@@ -175,7 +201,7 @@ std::size_t UiDrawList::TriangleCount() const {
 }
 
 UiDrawList BuildUiDrawList(World& world, const UiScreen& screen, UiAtlas& atlas) {
-  Builder builder(world, atlas);
+  Builder builder(world, atlas, screen.size);
   VisitUi(world, screen, true, [&builder](const UiNode& node) { builder.Visit(node); });
   return builder.Finish();
 }

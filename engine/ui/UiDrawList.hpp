@@ -2,6 +2,7 @@
 // Everything the UI shows in one frame, as overlay batches in drawing order: images (plain,
 // rounded, rings, sprites, cut to their fill), drop shadows, label glyphs and carets. Consecutive
 // elements that share a texture and clip go into one batch, so a canvas is usually one draw.
+// What an opaque full-screen image (a page, an ad) hides is left out.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -27,6 +28,9 @@ struct UiBatch {
 
 struct UiDrawList {
   std::vector<UiBatch> batches;
+  // An opaque image covers the whole screen: nothing drawn before it (the 3D world included) shows,
+  // so the list starts with it.
+  bool coversScreen = false;
   [[nodiscard]] std::size_t TriangleCount() const;
 };
 

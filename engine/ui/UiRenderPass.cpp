@@ -28,12 +28,17 @@ UiRenderPass& UiRenderPass::For(World& world, RenderSystem& render) {
   return static_cast<UiRenderPass&>(render.AddPass(std::make_unique<UiRenderPass>(world)));
 }
 
-void UiRenderPass::Render(RenderContext& context) {
+void UiRenderPass::Prepare(RenderContext& context) {
   const UiScreen screen = ToUiScreen(context.screen);
   if (auto* events = context.world.FindSystem<EventSystem>()) events->SetScreen(screen);
   // Headless runs draw nothing, but the pointer is still measured on the right screen.
   if (!context.backend.draws()) return;
   drawList_ = BuildUiDrawList(context.world, screen, atlas_);
+  if (drawList_.coversScreen) context.worldHidden = true;
+}
+
+void UiRenderPass::Render(RenderContext& context) {
+  if (!context.backend.draws()) return;
   for (const UiBatch& batch : drawList_.batches) {
     if (!batch.indices.empty()) context.backend.DrawOverlay(batch.View());
   }

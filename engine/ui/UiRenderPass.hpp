@@ -1,6 +1,7 @@
 #pragma once
 // Draws every canvas over the finished 3D image, after the post-process. It owns the UI atlas and
-// keeps the event system measuring the pointer on the screen the UI is drawn on.
+// keeps the event system measuring the pointer on the screen the UI is drawn on. Its draw list is
+// built while the frame prepares, so a page covering the screen spares the world pass.
 #include <string_view>
 
 #include "engine/render/RenderPass.hpp"
@@ -22,6 +23,7 @@ class UiRenderPass final : public RenderPass {
 
   [[nodiscard]] int order() const override { return render_order::kOverlay; }
   [[nodiscard]] std::string_view name() const override { return "ui"; }
+  void Prepare(RenderContext& context) override;
   void Render(RenderContext& context) override;
 
   // The render system's UI pass, added on first use.

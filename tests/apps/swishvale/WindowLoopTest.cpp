@@ -85,6 +85,25 @@ TEST(AppOptions, WindowPosition) {
   }
 }
 
+TEST(AppOptions, Multisampling) {
+  const struct {
+    std::vector<std::string> args;
+    int samples;
+    bool ok;
+  } cases[] = {
+      {{}, 0, true},         {{"--msaa", "0"}, 0, true},  {{"--msaa", "2"}, 2, true},  {{"--msaa", "4"}, 4, true},
+      {{"--msaa", "8"}, 8, true}, {{"--msaa", "3"}, 0, false}, {{"--msaa", "16"}, 0, false}, {{"--msaa", "x"}, 0, false},
+      {{"--msaa"}, 0, false},
+  };
+  for (const auto& c : cases) {
+    const app::ParseResult parsed = app::ParseOptions(c.args);
+    const std::string label = c.args.empty() ? "(none)" : c.args.back();
+    EXPECT_EQ(parsed.error.empty(), c.ok) << label << ": " << parsed.error;
+    if (!c.ok) continue;
+    EXPECT_EQ(parsed.options.msaaSamples, c.samples) << label;
+  }
+}
+
 TEST(AppOptions, ReplayIsPlayedHeadless) {
   const app::ParseResult headless = app::ParseOptions({"--headless", "--replay", "run.swishreplay"});
   EXPECT_EQ(headless.error, "");

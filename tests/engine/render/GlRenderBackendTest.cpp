@@ -110,6 +110,38 @@ TEST_F(GlScene, SceneScaleAndMultisamplingKeepTheImageInPlace) {
   }
 }
 
+TEST_F(GlScene, EdgesAreSmoothedByTheFilterOrMultisamplingAndFlatAreasKeptExact) {
+  const glm::vec3 centre = camera_->WorldToScreenPoint(kBallPosition);
+  const float radius = camera_->WorldToScreenPoint(kBallPosition + glm::vec3(0.5F, 0.0F, 0.0F)).x - centre.x;
+  // Around the ball's outline, the pixels that are neither ball nor sky: the blend a smooth edge needs.
+  const auto blended = [&](const engine::Texture& image) {
+    int count = 0;
+    for (int y = static_cast<int>(centre.y - radius) - 2; y <= static_cast<int>(centre.y + radius) + 2; ++y) {
+      const Color sky = image.GetPixel({5, y});  // the sky depends on the height alone
+      for (int x = static_cast<int>(centre.x - radius) - 2; x <= static_cast<int>(centre.x + radius) + 2; ++x) {
+        const Color c = image.GetPixel({x, y});
+        if (!Near(c, kBallColor, 12.0F / 255.0F) && !Near(c, sky, 12.0F / 255.0F)) ++count;
+      }
+    }
+    return count;
+  };
+  render_->settings() = {1.0F, 0, false};
+  const engine::Texture hard = Frame();
+  EXPECT_EQ(blended(hard), 0) << "without either, every pixel is ball or sky";
+  const struct {
+    const char* what;
+    engine::RenderSettings settings;
+  } cases[] = {{"the edge filter", {1.0F, 0, true}}, {"4x multisampling", {1.0F, 4, false}}};
+  for (const auto& c : cases) {
+    render_->settings() = c.settings;
+    const engine::Texture smooth = Frame();
+    EXPECT_GT(blended(smooth), static_cast<int>(radius)) << c.what << " blends along the outline";
+    for (const glm::vec3 point : {centre, camera_->WorldToScreenPoint(-kBallPosition), glm::vec3(5.0F, 5.0F, 0.0F)}) {
+      EXPECT_TRUE(At(smooth, point) == At(hard, point)) << c.what << " leaves flat colour alone at " << point.x << "," << point.y;
+    }
+  }
+}
+
 TEST_F(GlScene, LitBallIsBrighterOnTheLightsSide) {
   world_.Find("Ball")->GetComponent<engine::MeshRenderer>()->material().lit = true;
   const engine::Texture image = Frame();

@@ -156,6 +156,52 @@ TEST_F(UiRender, TextInkStaysInItsBoxAndMasksClip) {
   EXPECT_TRUE(Near(At(image, {300, 400}), kBackground)) << "the wide image is cut at the mask's edge";
 }
 
+TEST_F(UiRender, AnOpaquePageOverTheWholeScreenSparesTheWorldUnderIt) {
+  const struct {
+    const char* what;
+    glm::vec2 size;
+    float cornerRadius;
+    float outlineWidth;
+    float alpha;
+    float groupAlpha;
+    bool worldDrawn;
+  } cases[] = {
+      {"an opaque page the screen's size", {1080, 1920}, 0.0F, 0.0F, 1.0F, 1.0F, false},
+      {"a page whose rounded corners lie off the screen", {1200, 2040}, 40.0F, 0.0F, 1.0F, 1.0F, false},
+      {"a page a little short of the screen", {1080, 1900}, 0.0F, 0.0F, 1.0F, 1.0F, true},
+      {"rounded corners that leave the screen's corners open", {1080, 1920}, 40.0F, 0.0F, 1.0F, 1.0F, true},
+      {"a see-through page", {1080, 1920}, 0.0F, 0.0F, 0.9F, 1.0F, true},
+      {"a page fading in with its group", {1080, 1920}, 0.0F, 0.0F, 1.0F, 0.5F, true},
+      {"a frame around the screen", {1080, 1920}, 0.0F, 30.0F, 1.0F, 1.0F, true},
+  };
+  Box("under the page", {540, 1700}, {200, 200}, kRed);
+  auto& group = Element("group", {540, 960}, {1080, 1920});
+  auto& fade = group.AddComponent<engine::CanvasGroup>();
+  auto& page = Box("page", {540, 960}, {1080, 1920}, kWhiteInk, &group);
+  Box("over the page", {540, 960}, {200, 200}, kRed);
+  for (const auto& c : cases) {
+    page.gameObject().GetComponent<engine::RectTransform>()->sizeDelta = c.size;
+    page.cornerRadius = c.cornerRadius;
+    page.outlineWidth = c.outlineWidth;
+    page.color.a = c.alpha;
+    fade.alpha = c.groupAlpha;
+    const engine::Texture image = Frame();
+    EXPECT_EQ(render_->backend().lastFrameStats().sceneDraws, c.worldDrawn ? 1 : 0) << c.what;
+    EXPECT_TRUE(Near(At(image, {540, 960}), kRed)) << c.what << ": what is over the page shows";
+    if (!c.worldDrawn) {
+      for (const glm::vec2 point : {glm::vec2(1, 1), glm::vec2(1078, 1918), glm::vec2(540, 1700)}) {
+        EXPECT_TRUE(Near(At(image, point), kWhiteInk)) << c.what << ": the page at " << point.x << "," << point.y << " is "
+                                                       << Describe(At(image, point));
+      }
+    }
+  }
+  group.SetActive(false);
+  const engine::Texture image = Frame();
+  EXPECT_EQ(render_->backend().lastFrameStats().sceneDraws, 1) << "the world shows again once the page is gone";
+  EXPECT_TRUE(Near(At(image, {100, 100}), kBackground)) << Describe(At(image, {100, 100}));
+  EXPECT_TRUE(Near(At(image, {540, 1700}), kRed));
+}
+
 TEST(UiRenderHeadless, DrawsNothingButMeasuresThePointerOnTheScreen) {
   engine::World world;
   auto& render = world.AddSystem<engine::RenderSystem>(world, std::make_unique<engine::NullRenderBackend>(), glm::ivec2{720, 1280});

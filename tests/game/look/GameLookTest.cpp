@@ -16,6 +16,8 @@
 #include "game/gameplay/HoopManager.hpp"
 #include "game/save/SaveManager.hpp"
 #include "game/scenes/Scenes.hpp"
+#include "game/services/GoogleAdsManager.hpp"
+#include "sdk/ads/HouseAds.hpp"
 #include "game/ui/MenuManager.hpp"
 #include "support/TempDir.hpp"
 
@@ -125,6 +127,29 @@ TEST_F(GameLookRender, EquippedBallsAndBackboardsChangeTheirLook) {
   const engine::Color deck = boardPixel();
   EXPECT_LT(deck.g, 0.35F) << "the space deck's dark violet board";
   EXPECT_GT(deck.b, deck.g);
+}
+
+TEST_F(GameLookRender, AnAdOverTheLevelHidesTheWorldUntilItCloses) {
+  game::GameManager::instance->gameModes = game::GameModes::Practice;
+  game::GameManager::instance->LevelStarted();
+  Step(10);
+  const auto& stats = [this]() -> const engine::FrameStats& { return render_->backend().lastFrameStats(); };
+  ASSERT_EQ(stats().sceneDraws, 1);
+  ASSERT_GT(stats().meshDraws, 0);
+  ASSERT_NE(game::GoogleAdsManager::instance, nullptr);
+  game::GoogleAdsManager::instance->LoadInterstitialAd();
+  Step(120);
+  game::GoogleAdsManager::instance->ShowInterstitalAd();
+  Step(60);
+  EXPECT_EQ(stats().sceneDraws, 0) << "the ad covers the level";
+  EXPECT_EQ(stats().meshDraws, 0);
+  auto* house = world_.FindSystem<sdk::ads::HouseAds>();
+  ASSERT_NE(house, nullptr);
+  Step(90);  // until its close control shows
+  ASSERT_EQ(house->CloseAdOnScreen(), "");
+  Step(60);
+  EXPECT_EQ(stats().sceneDraws, 1) << "the level shows again once the ad is closed";
+  EXPECT_GT(stats().meshDraws, 0);
 }
 
 }  // namespace
