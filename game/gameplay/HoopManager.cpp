@@ -22,12 +22,7 @@
 namespace game {
 namespace {
 
-constexpr const char* kLegTween = "HoopLegScale";
 constexpr const char* kFeedbackTween = "ScoreTween";
-// The model's pop-in and pop-out replace each other, so a late pop-out never hides a shown hoop.
-constexpr const char* kModelScaleTween = "HoopModelScale";
-constexpr float kPopSeconds = 0.25F;
-constexpr float kHiddenScale = 0.01F;
 constexpr float kFeedbackScaleSeconds = 0.5F;
 constexpr float kFeedbackFadeDelay = 1.0F;
 constexpr float kFeedbackFadeSeconds = 0.25F;
@@ -93,7 +88,7 @@ void HoopManager::BuildModel(const BackboardDatabase& entry) {
   model.transform().SetParent(transform().parent(), false);
   model.transform().SetWorldPosition(hoopController->transform().WorldPosition());
   if (auto* joint = model.GetComponent<engine::ConfigurableJoint>()) joint->SetConnectedBody(hoopController.Get());
-  model.transform().localScale = glm::vec3(kHiddenScale);
+  model.transform().localScale = glm::vec3(HoopMotionFeel::kHiddenScale);
   activeHoop = model.handle();
   activeBackboardName = entry.backboardName;
 }
@@ -127,8 +122,7 @@ void HoopManager::EnableHoop() {
   model->transform().SetWorldPosition(hoopController->transform().WorldPosition());
   model->transform().SetWorldRotation(glm::angleAxis(glm::radians(kEnableTiltDegrees), glm::vec3(1.0F, 0.0F, 0.0F)));
   model->SetActive(true);
-  engine::TweenManager::For(world()).LocalScale(model->transform(), glm::vec3(1.0F),
-                                                {.duration = kPopSeconds, .ease = engine::Ease::OutBack, .realTime = true, .id = kModelScaleTween, .guard = activeHoop});
+  PopHoopModel(world(), model->transform(), glm::vec3(1.0F), engine::Ease::OutBack, activeHoop);
   if (scoreFeedbackLabel) {
     scoreFeedbackLabel->text = "+1";
     scoreFeedbackLabel->color = engine::Color(1.0F, 1.0F, 1.0F, 0.0F);
@@ -143,13 +137,11 @@ void HoopManager::EnableHoop() {
 
 void HoopManager::DisableHoop() {
   if (!moveSequence.empty()) StopSequence(moveSequence);
-  engine::TweenManager& tweens = engine::TweenManager::For(world());
   if (engine::GameObject* model = Model()) {
     const engine::ObjectHandle handle = activeHoop;
-    tweens.LocalScale(model->transform(), glm::vec3(0.0F),
-                      {.duration = kPopSeconds, .ease = engine::Ease::InBack, .realTime = true, .id = kModelScaleTween, .guard = handle, .onComplete = [this, handle] {
-                         if (engine::GameObject* hidden = world().Resolve(handle)) hidden->SetActive(false);
-                       }});
+    PopHoopModel(world(), model->transform(), glm::vec3(0.0F), engine::Ease::InBack, handle, [this, handle] {
+      if (engine::GameObject* hidden = world().Resolve(handle)) hidden->SetActive(false);
+    });
   }
   SetLegScaleY(0.0F, 0.25F);
   if (cg_scoreFeedbackCanvas) engine::ui::FadeGroup(*cg_scoreFeedbackCanvas, 0.0F, {.duration = 0.2F, .realTime = true});
@@ -164,13 +156,7 @@ void HoopManager::OnGoalSuccess(std::int32_t scoreValue) {
 void HoopManager::SetSwingLimits(float degrees) {
   engine::GameObject* model = Model();
   auto* joint = model != nullptr ? model->GetComponent<engine::ConfigurableJoint>() : nullptr;
-  if (joint == nullptr) return;
-  engine::JointLimit low = angularXLimit;
-  low.limit = -degrees;
-  low.bounciness = 0.0F;
-  engine::JointLimit high = low;
-  high.limit = degrees;
-  joint->SetAngularXLimits(low, high);
+  if (joint != nullptr) SetHoopSwingLimits(*joint, angularXLimit, degrees);
 }
 
 void HoopManager::FadeMaterials(float alpha, float duration) {
@@ -195,8 +181,7 @@ engine::Sequence HoopManager::MoveSequence() {
   hoop->isHoopMoving = true;
   // The hoop shrinks away while it travels without its rim, rather than showing a see-through ghost
   // that a falling ball would pass through, and pops up solid where it lands.
-  engine::TweenManager::For(world()).LocalScale(model->transform(), glm::vec3(kHiddenScale),
-                                                {.duration = kPopSeconds, .ease = engine::Ease::InBack, .realTime = true, .id = kModelScaleTween, .guard = movedModel});
+  PopHoopModel(world(), model->transform(), glm::vec3(HoopMotionFeel::kHiddenScale), engine::Ease::InBack, movedModel);
   auto* joint = model->GetComponent<engine::ConfigurableJoint>();
   if (joint != nullptr) joint->SetMotion(engine::JointAxis::Y, engine::JointMotion::Locked);
   SetSwingLimits(kMovingLimitDegrees);
@@ -213,8 +198,7 @@ engine::Sequence HoopManager::MoveSequence() {
   if (joint != nullptr) joint->SetMotion(engine::JointAxis::Y, engine::JointMotion::Limited);
   SetSwingLimits(kSwingLimitDegrees);
   FadeMaterials(1.0F, kMaterialFadeSeconds);
-  engine::TweenManager::For(world()).LocalScale(model->transform(), glm::vec3(1.0F),
-                                                {.duration = kPopSeconds, .ease = engine::Ease::OutBack, .realTime = true, .id = kModelScaleTween, .guard = movedModel});
+  PopHoopModel(world(), model->transform(), glm::vec3(1.0F), engine::Ease::OutBack, movedModel);
   hoop->SetRingCollidersActive(true);
   hoop->isHoopMoving = false;
   movingTo.reset();
@@ -237,20 +221,7 @@ glm::vec3 HoopManager::GetRandomHoopPositions() {
   return {x, y, transform().WorldPosition().z};
 }
 
-void HoopManager::SetLegScaleY(float yValue, float duration) {
-  engine::TweenManager& tweens = engine::TweenManager::For(world());
-  tweens.Kill(kLegTween);
-  engine::GameObject* leg = world().Resolve(hoopLeg);
-  if (leg == nullptr) return;
-  engine::Transform& legTransform = leg->transform();
-  if (duration <= 0.0F) {
-    legTransform.localScale.y = yValue;
-    return;
-  }
-  const float from = legTransform.localScale.y;
-  tweens.Number(from, yValue, {.duration = duration, .ease = engine::Ease::OutSine, .realTime = true, .id = kLegTween, .guard = hoopLeg},
-                [&legTransform](float value) { legTransform.localScale.y = value; });
-}
+void HoopManager::SetLegScaleY(float yValue, float duration) { SetHoopLegScaleY(world(), hoopLeg, yValue, duration); }
 
 void HoopManager::DoUIFeedback(std::int32_t scoreValue) {
   engine::TweenManager& tweens = engine::TweenManager::For(world());
