@@ -13,6 +13,7 @@
 #include "engine/audio/AudioSource.hpp"
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/render/Camera.hpp"
+#include "game/gameplay/BallFeel.hpp"
 #include "game/gameplay/BallController.hpp"
 #include "game/gameplay/BallGoalRaycaster.hpp"
 #include "game/gameplay/BallManager.hpp"
@@ -176,17 +177,9 @@ GameObject& CreateBallBody(engine::World& world, const BallsDatabase& entry) {
 GameObject& CreatePlayingBall(engine::World& world, const BallsDatabase& entry) {
   GameObject& ball = CreateBallBody(world, entry);
   auto& controller = ball.AddComponent<BallController>();
-  controller.forceAmount = entry.forceAmount;
-  controller.bounceAmount = entry.bounceAmount;
-  controller.torqueMultiplier = entry.torqueMultiplier;
-  controller.gravityMultiplier = entry.gravityMultiplier;
-  controller.windImpact = entry.windImpact;
-  controller.gravityImpact = entry.gravityImpact;
-  controller.leftEfxPos = {-T::kBallRadius, 0.0F, 0.0F};
-  controller.rightEfxPos = {T::kBallRadius, 0.0F, 0.0F};
+  CopyBallFeel(entry, controller);
   auto& raycaster = ball.AddComponent<BallGoalRaycaster>();
-  raycaster.rayHitLayer = engine::LayerBit(T::kHoopRayLayer);
-  raycaster.rayDistance = T::kRayDistance;
+  AimGoalRay(raycaster);
   AddBallFeedback(ball);
   ball.SetActive(true);
   return ball;
