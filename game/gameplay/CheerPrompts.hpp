@@ -13,6 +13,7 @@
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Label.hpp"
 #include "engine/ui/RectTransform.hpp"
+#include "game/gameplay/CheerQueue.hpp"
 #include "game/gameplay/CheerPromptsMusic.hpp"
 #include "game/gameplay/StreakLook.hpp"
 
@@ -24,7 +25,7 @@ class CheerPrompts : public engine::Component {
 
   static constexpr float kUnitsPerCharacter = 46.0F;
   static constexpr float kBannerHeight = 84.0F;
-  static constexpr std::size_t kShownHistory = 8;
+  static constexpr std::size_t kShownHistory = CheerPace::kShownHistory;
 
   engine::Ref<engine::RectTransform> promptRect;
   engine::Ref<engine::Label> cheerWordsLabel;

@@ -9,6 +9,7 @@
 #include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/Label.hpp"
 #include "engine/ui/RectTransform.hpp"
+#include "game/gameplay/CheerQueue.hpp"
 #include "game/multiplayer/match/MatchPrompts.hpp"
 
 namespace game {
@@ -19,7 +20,7 @@ class CheerPrompts_Network : public MatchPrompts {
 
   static constexpr float kUnitsPerCharacter = 35.0F;
   static constexpr float kBannerHeight = 60.0F;
-  static constexpr std::size_t kShownHistory = 8;
+  static constexpr std::size_t kShownHistory = CheerPace::kShownHistory;
 
   engine::Ref<engine::Label> cheerWordsLabel;
   engine::Ref<engine::CanvasGroup> cg_cheerPrompt;
