@@ -46,7 +46,7 @@ void CheerPrompts::ShowCheerPrompt(std::string cheerWords, std::int32_t streak) 
 }
 
 void CheerPrompts::Update() {
-  std::optional<std::string> text = TakeNextCheer(isPromptRunning, cheerPromptsStack);
+  std::optional<std::string> text = TakeNextCheer();
   if (!text) return;
   const std::int32_t streak = cheerStreaks.empty() ? 1 : cheerStreaks.front();
   if (!cheerStreaks.empty()) cheerStreaks.pop_front();
@@ -99,7 +99,7 @@ float CheerPrompts::OpenWidth(const std::string& cheerWords) const {
 }
 
 engine::Sequence CheerPrompts::ShowSequence(std::string cheerWords, std::int32_t streak) {
-  RememberShownCheer(shownPrompts, cheerWords);
+  RememberShownCheer(cheerWords);
   if (cheerWordsLabel) cheerWordsLabel->text = cheerWords;
   DressForStreak(streak);
   if (cg) engine::ui::FadeGroup(*cg, 1.0F, {.duration = kTransitionSeconds});
@@ -116,7 +116,7 @@ engine::Sequence CheerPrompts::ShowSequence(std::string cheerWords, std::int32_t
 }
 
 void CheerPrompts::WriteState(nlohmann::ordered_json& state) const {
-  WriteCheerQueueState(state, isPromptRunning, cheerPromptsStack, shownPrompts, cheerWordsLabel ? cheerWordsLabel->text : "");
+  WriteCheerQueueState(state, cheerWordsLabel ? cheerWordsLabel->text : "");
 }
 
 }  // namespace game

@@ -4,7 +4,7 @@
 
 namespace game {
 
-std::optional<std::string> TakeNextCheer(bool& isPromptRunning, std::deque<std::string>& cheerPromptsStack) {
+std::optional<std::string> CheerQueue::TakeNextCheer() {
   if (cheerPromptsStack.empty() || isPromptRunning) return std::nullopt;
   isPromptRunning = true;
   std::string text = std::move(cheerPromptsStack.front());
@@ -12,13 +12,12 @@ std::optional<std::string> TakeNextCheer(bool& isPromptRunning, std::deque<std::
   return text;
 }
 
-void RememberShownCheer(std::deque<std::string>& shownPrompts, const std::string& cheerWords) {
+void CheerQueue::RememberShownCheer(const std::string& cheerWords) {
   shownPrompts.push_back(cheerWords);
-  if (shownPrompts.size() > CheerPace::kShownHistory) shownPrompts.pop_front();
+  if (shownPrompts.size() > kShownHistory) shownPrompts.pop_front();
 }
 
-void WriteCheerQueueState(nlohmann::ordered_json& state, bool isPromptRunning, const std::deque<std::string>& cheerPromptsStack,
-                          const std::deque<std::string>& shownPrompts, const std::string& labelText) {
+void CheerQueue::WriteCheerQueueState(nlohmann::ordered_json& state, const std::string& labelText) const {
   state["isPromptRunning"] = isPromptRunning;
   state["cheerPromptsStack"] = cheerPromptsStack;
   state["shownPrompts"] = shownPrompts;

@@ -260,13 +260,7 @@ void HoopManager::DoUIFeedback(std::int32_t scoreValue) {
 }
 
 void HoopManager::WriteState(nlohmann::ordered_json& state) const {
-  state["activeBackboardName"] = activeBackboardName;
-  const engine::GameObject* model = Model();
-  state["hoopShown"] = model != nullptr && model->activeInHierarchy();
-  if (hoopController) {
-    const glm::vec3 anchor = hoopController->transform().WorldPosition();
-    state["hoopControllerPosition"] = {anchor.x, anchor.y, anchor.z};
-  }
+  WriteHoopPlacementState(state, activeBackboardName, Model(), hoopController ? hoopController.Get() : nullptr);
   state["scoreFeedbackLabel"] = scoreFeedbackLabel ? scoreFeedbackLabel->text : "";
 }
 

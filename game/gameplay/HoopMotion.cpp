@@ -1,7 +1,10 @@
 #include "game/gameplay/HoopMotion.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/GameObject.hpp"
 #include "engine/core/World.hpp"
+#include "engine/physics/RigidBody.hpp"
 #include "engine/tween/TweenManager.hpp"
 
 namespace game {
@@ -45,6 +48,15 @@ void PopHoopModel(engine::World& world, engine::Transform& model, glm::vec3 scal
                                                .id = kModelScaleTween,
                                                .guard = guard,
                                                .onComplete = std::move(onComplete)});
+}
+
+void WriteHoopPlacementState(nlohmann::ordered_json& state, const std::string& activeBackboardName, const engine::GameObject* model,
+                             const engine::RigidBody* hoopController) {
+  state["activeBackboardName"] = activeBackboardName;
+  state["hoopShown"] = model != nullptr && model->activeInHierarchy();
+  if (hoopController == nullptr) return;
+  const glm::vec3 anchor = hoopController->transform().WorldPosition();
+  state["hoopControllerPosition"] = {anchor.x, anchor.y, anchor.z};
 }
 
 }  // namespace game

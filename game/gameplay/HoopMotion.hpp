@@ -3,14 +3,18 @@
 // that shrinks away and grows back, and the model's pop out and in. A feel change made here lands in single
 // player and in a match at once.
 #include <functional>
+#include <string>
 
 #include <glm/vec3.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Handle.hpp"
 #include "engine/physics/ConfigurableJoint.hpp"
 #include "engine/tween/Ease.hpp"
 
 namespace engine {
+class GameObject;
+class RigidBody;
 class Transform;
 class World;
 }  // namespace engine
@@ -37,5 +41,10 @@ engine::JointLimit SetHoopSwingLimits(engine::ConfigurableJoint& joint, engine::
 // Pops the model to scale: a pop out and a pop in replace each other, so a late pop-out never hides a shown hoop.
 void PopHoopModel(engine::World& world, engine::Transform& model, glm::vec3 scale, engine::Ease ease, engine::ObjectHandle guard,
                   std::function<void()> onComplete = {});
+
+// Where the hoop stands, as the console reads it: the backboard's name, whether its model shows, and the
+// anchor's position when there is one.
+void WriteHoopPlacementState(nlohmann::ordered_json& state, const std::string& activeBackboardName, const engine::GameObject* model,
+                             const engine::RigidBody* hoopController);
 
 }  // namespace game

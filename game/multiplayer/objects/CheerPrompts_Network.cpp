@@ -36,7 +36,7 @@ void CheerPrompts_Network::Start() {
 void CheerPrompts_Network::ShowCheerPrompt(const std::string& cheerWords) { cheerPromptsStack.push_back(cheerWords); }
 
 void CheerPrompts_Network::Update() {
-  std::optional<std::string> text = TakeNextCheer(isPromptRunning, cheerPromptsStack);
+  std::optional<std::string> text = TakeNextCheer();
   if (text) StartSequence(ShowSequence(std::move(*text)));
 }
 
@@ -45,7 +45,7 @@ void CheerPrompts_Network::ResizeBanner(glm::vec2 size, float duration) {
 }
 
 engine::Sequence CheerPrompts_Network::ShowSequence(std::string cheerWords) {
-  RememberShownCheer(shownPrompts, cheerWords);
+  RememberShownCheer(cheerWords);
   if (cheerWordsLabel) cheerWordsLabel->text = cheerWords;
   if (cg_cheerPrompt) engine::ui::FadeGroup(*cg_cheerPrompt, 1.0F, {.duration = kTransitionSeconds});
   ResizeBanner({static_cast<float>(engine::CountUtf8Characters(cheerWords)) * kUnitsPerCharacter, kBannerHeight}, kTransitionSeconds);
@@ -57,7 +57,7 @@ engine::Sequence CheerPrompts_Network::ShowSequence(std::string cheerWords) {
 }
 
 void CheerPrompts_Network::WriteState(nlohmann::ordered_json& state) const {
-  WriteCheerQueueState(state, isPromptRunning, cheerPromptsStack, shownPrompts, cheerWordsLabel ? cheerWordsLabel->text : "");
+  WriteCheerQueueState(state, cheerWordsLabel ? cheerWordsLabel->text : "");
 }
 
 }  // namespace game

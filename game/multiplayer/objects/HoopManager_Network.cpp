@@ -286,13 +286,7 @@ void HoopManager_Network::OnPlayerDisconnect() {
 
 void HoopManager_Network::WriteState(nlohmann::ordered_json& state) const {
   const auto pair = [](const glm::vec2& v) { return nlohmann::ordered_json::array({v.x, v.y}); };
-  state["activeBackboardName"] = activeBackboardName;
-  const engine::GameObject* model = Model();
-  state["hoopShown"] = model != nullptr && model->activeInHierarchy();
-  if (hoopController) {
-    const glm::vec3 anchor = hoopController->transform().WorldPosition();
-    state["hoopControllerPosition"] = {anchor.x, anchor.y, anchor.z};
-  }
+  WriteHoopPlacementState(state, activeBackboardName, Model(), hoopController ? hoopController.Get() : nullptr);
   state["isHoopMoving"] = hoop_network && hoop_network->isHoopMoving;
   state["lastHoopTarget"] = pair(lastHoopTarget);
   state["movesStarted"] = movesStarted;
