@@ -120,7 +120,7 @@ void HoopManager::EnableHoop() {
   engine::GameObject* model = Model();
   if (!LevelRunning() || model == nullptr || !hoopController) return;
   model->transform().SetWorldPosition(hoopController->transform().WorldPosition());
-  model->transform().SetWorldRotation(glm::angleAxis(glm::radians(kEnableTiltDegrees), glm::vec3(1.0F, 0.0F, 0.0F)));
+  model->transform().SetWorldRotation(glm::angleAxis(glm::radians(HoopMotionFeel::kEnableTiltDegrees), glm::vec3(1.0F, 0.0F, 0.0F)));
   model->SetActive(true);
   PopHoopModel(world(), model->transform(), glm::vec3(1.0F), engine::Ease::OutBack, activeHoop);
   if (scoreFeedbackLabel) {
@@ -128,7 +128,7 @@ void HoopManager::EnableHoop() {
     scoreFeedbackLabel->color = engine::Color(1.0F, 1.0F, 1.0F, 0.0F);
   }
   if (cg_scoreFeedbackCanvas) cg_scoreFeedbackCanvas->alpha = 1.0F;
-  SetLegScaleY(kLegShownScale, 0.5F);
+  SetLegScaleY(HoopMotionFeel::kLegShownScale, 0.5F);
   if (auto* hoop = model->GetComponent<Hoop>()) {
     hoop->SetRingCollidersActive(true);
     hoop->isHoopMoving = false;
@@ -184,25 +184,25 @@ engine::Sequence HoopManager::MoveSequence() {
   PopHoopModel(world(), model->transform(), glm::vec3(HoopMotionFeel::kHiddenScale), engine::Ease::InBack, movedModel);
   auto* joint = model->GetComponent<engine::ConfigurableJoint>();
   if (joint != nullptr) joint->SetMotion(engine::JointAxis::Y, engine::JointMotion::Locked);
-  SetSwingLimits(kMovingLimitDegrees);
+  SetSwingLimits(HoopMotionFeel::kMovingLimitDegrees);
   const glm::vec3 target = GetRandomHoopPositions();
   movingTo = target;
   engine::TweenManager::For(world()).Position(hoopController->transform(), {target.x, target.y, 0.0F},
-                                              {.duration = kMoveSeconds, .ease = engine::Ease::OutQuint, .realTime = true});
+                                              {.duration = HoopMotionFeel::kMoveSeconds, .ease = engine::Ease::OutQuint, .realTime = true});
   SetLegScaleY(0.0F, 0.0F);
 
-  co_await engine::RealSeconds(kMoveHoldSeconds);
+  co_await engine::RealSeconds(HoopMotionFeel::kMoveHoldSeconds);
 
   // A backboard swapped during the move has its own state; leave it alone.
   if (activeHoop != movedModel) co_return;
   if (joint != nullptr) joint->SetMotion(engine::JointAxis::Y, engine::JointMotion::Limited);
-  SetSwingLimits(kSwingLimitDegrees);
+  SetSwingLimits(HoopMotionFeel::kSwingLimitDegrees);
   FadeMaterials(1.0F, kMaterialFadeSeconds);
   PopHoopModel(world(), model->transform(), glm::vec3(1.0F), engine::Ease::OutBack, movedModel);
   hoop->SetRingCollidersActive(true);
   hoop->isHoopMoving = false;
   movingTo.reset();
-  SetLegScaleY(kLegShownScale, 0.5F);
+  SetLegScaleY(HoopMotionFeel::kLegShownScale, 0.5F);
 }
 
 glm::vec3 HoopManager::GetRandomHoopPositions() {

@@ -30,13 +30,6 @@ class HoopManager : public engine::Component {
  public:
   static engine::WorldInstance<HoopManager> instance;
 
-  static constexpr float kMoveSeconds = HoopMotionFeel::kMoveSeconds;
-  static constexpr float kMoveHoldSeconds = HoopMotionFeel::kMoveHoldSeconds;
-  static constexpr float kEnableTiltDegrees = HoopMotionFeel::kEnableTiltDegrees;
-  static constexpr float kSwingLimitDegrees = HoopMotionFeel::kSwingLimitDegrees;
-  static constexpr float kMovingLimitDegrees = HoopMotionFeel::kMovingLimitDegrees;
-  static constexpr float kLegShownScale = HoopMotionFeel::kLegShownScale;
-
   engine::Ref<engine::RigidBody> hoopController;
   engine::ObjectHandle activeHoop;
   engine::JointLimit angularXLimit;

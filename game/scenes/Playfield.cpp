@@ -71,8 +71,8 @@ engine::JointSettings HoopJoint() {
   joint.yMotion = engine::JointMotion::Limited;
   joint.linearLimit = {.limit = 0.08F, .bounciness = 0.2F};
   joint.angularXMotion = engine::JointMotion::Limited;
-  joint.lowAngularXLimit = {.limit = -HoopManager::kSwingLimitDegrees};
-  joint.highAngularXLimit = {.limit = HoopManager::kSwingLimitDegrees};
+  joint.lowAngularXLimit = {.limit = -HoopMotionFeel::kSwingLimitDegrees};
+  joint.highAngularXLimit = {.limit = HoopMotionFeel::kSwingLimitDegrees};
   joint.angularYMotion = engine::JointMotion::Locked;
   joint.angularZMotion = engine::JointMotion::Locked;
   joint.yDrive = {.stiffness = 60.0F, .damping = 4.0F};

@@ -150,10 +150,10 @@ void HoopManager_Network::EnableHoop() {
   engine::GameObject* model = Model();
   if (model == nullptr || !hoopController) return;
   model->transform().SetWorldPosition(hoopController->transform().WorldPosition());
-  model->transform().SetWorldRotation(glm::angleAxis(glm::radians(kEnableTiltDegrees), glm::vec3(1.0F, 0.0F, 0.0F)));
+  model->transform().SetWorldRotation(glm::angleAxis(glm::radians(HoopMotionFeel::kEnableTiltDegrees), glm::vec3(1.0F, 0.0F, 0.0F)));
   model->SetActive(true);
   PopHoopModel(world(), model->transform(), glm::vec3(1.0F), engine::Ease::OutBack, activeHoop);
-  SetLegScaleY(kLegShownScale, 0.5F);
+  SetLegScaleY(HoopMotionFeel::kLegShownScale, 0.5F);
   if (hoop_network) {
     hoop_network->SetRingCollidersActive(true);
     hoop_network->isHoopMoving = false;
@@ -249,25 +249,25 @@ engine::Sequence HoopManager_Network::MoveSequence(glm::vec2 target) {
   ConnectJoint();
   auto* joint = model->GetComponent<engine::ConfigurableJoint>();
   if (joint != nullptr) joint->SetMotion(engine::JointAxis::Y, engine::JointMotion::Locked);
-  SetSwingLimits(kMovingLimitDegrees);
+  SetSwingLimits(HoopMotionFeel::kMovingLimitDegrees);
   engine::TweenManager& tweens = engine::TweenManager::For(world());
   // As in the single-player game, the hoop shrinks away while it travels without its rim, rather than
   // showing a see-through ghost that a falling ball would pass through, and pops up solid where it lands.
   PopHoopModel(world(), model->transform(), glm::vec3(HoopMotionFeel::kHiddenScale), engine::Ease::InBack, movedModel);
-  tweens.Position(hoopController->transform(), {target.x, target.y, 0.0F}, {.duration = kMoveSeconds, .ease = engine::Ease::OutQuint, .realTime = true});
+  tweens.Position(hoopController->transform(), {target.x, target.y, 0.0F}, {.duration = HoopMotionFeel::kMoveSeconds, .ease = engine::Ease::OutQuint, .realTime = true});
   lastHoopTarget = target;
   unstartedMoveTarget.reset();
   SetLegScaleY(0.0F, 0.0F);
 
-  co_await engine::RealSeconds(kMoveHoldSeconds);
+  co_await engine::RealSeconds(HoopMotionFeel::kMoveHoldSeconds);
 
   if (activeHoop != movedModel || !hoop_network) co_return;
   if (joint != nullptr) joint->SetMotion(engine::JointAxis::Y, engine::JointMotion::Limited);
-  SetSwingLimits(kSwingLimitDegrees);
+  SetSwingLimits(HoopMotionFeel::kSwingLimitDegrees);
   PopHoopModel(world(), model->transform(), glm::vec3(1.0F), engine::Ease::OutBack, movedModel);
   hoop_network->SetRingCollidersActive(true);
   hoop_network->isHoopMoving = false;
-  SetLegScaleY(kLegShownScale, 0.5F);
+  SetLegScaleY(HoopMotionFeel::kLegShownScale, 0.5F);
 }
 
 void HoopManager_Network::SetLegScaleY(float yValue, float duration) { SetHoopLegScaleY(world(), hoopLeg, yValue, duration); }

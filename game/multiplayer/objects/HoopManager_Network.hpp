@@ -30,13 +30,6 @@ class HoopManager_Network : public netcode::NetworkBehaviour {
   static engine::WorldInstance<HoopManager_Network> instance;
 
   static constexpr float kMoveStartSeconds = 0.5F;
-  static constexpr float kMoveSeconds = HoopMotionFeel::kMoveSeconds;
-  static constexpr float kMoveHoldSeconds = HoopMotionFeel::kMoveHoldSeconds;
-  static constexpr float kPopSeconds = HoopMotionFeel::kPopSeconds;
-  static constexpr float kEnableTiltDegrees = HoopMotionFeel::kEnableTiltDegrees;
-  static constexpr float kSwingLimitDegrees = HoopMotionFeel::kSwingLimitDegrees;
-  static constexpr float kMovingLimitDegrees = HoopMotionFeel::kMovingLimitDegrees;
-  static constexpr float kLegShownScale = HoopMotionFeel::kLegShownScale;
 
   // The name each backboard template is registered under with the networking layer.
   [[nodiscard]] static std::string TemplateName(const std::string& backboardName);
