@@ -17,7 +17,6 @@
 namespace game {
 namespace {
 
-constexpr float kTransitionSeconds = CheerPace::kTransitionSeconds;
 constexpr float kWordsFadeSeconds = 0.1F;
 // Room beside the words, both sides together, when a large text size makes them wider than their count.
 constexpr float kWordsPadding = 60.0F;
@@ -102,15 +101,15 @@ engine::Sequence CheerPrompts::ShowSequence(std::string cheerWords, std::int32_t
   RememberShownCheer(cheerWords);
   if (cheerWordsLabel) cheerWordsLabel->text = cheerWords;
   DressForStreak(streak);
-  if (cg) engine::ui::FadeGroup(*cg, 1.0F, {.duration = kTransitionSeconds});
-  ResizeBanner({OpenWidth(cheerWords), kBannerHeight}, kTransitionSeconds);
+  if (cg) engine::ui::FadeGroup(*cg, 1.0F, {.duration = CheerPace::kTransitionSeconds});
+  ResizeBanner({OpenWidth(cheerWords), kBannerHeight}, CheerPace::kTransitionSeconds);
   FadeWords(0.0F, 0.0F, 0.0F);
-  FadeWords(1.0F, kWordsFadeSeconds, kTransitionSeconds);
+  FadeWords(1.0F, kWordsFadeSeconds, CheerPace::kTransitionSeconds);
   if (cheerPromptsMusic) cheerPromptsMusic->PlayMusic();
   co_await engine::Seconds(CheerPace::kHoldSeconds);
   FadeWords(0.0F, kWordsFadeSeconds, 0.0F);
-  ResizeBanner({0.0F, kBannerHeight}, kTransitionSeconds);
-  if (cg) engine::ui::FadeGroup(*cg, 0.0F, {.duration = kTransitionSeconds});
+  ResizeBanner({0.0F, kBannerHeight}, CheerPace::kTransitionSeconds);
+  if (cg) engine::ui::FadeGroup(*cg, 0.0F, {.duration = CheerPace::kTransitionSeconds});
   co_await engine::Seconds(CheerPace::kGapSeconds);
   isPromptRunning = false;
 }

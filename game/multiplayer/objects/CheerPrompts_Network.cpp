@@ -9,12 +9,6 @@
 #include "game/gameplay/CheerQueue.hpp"
 
 namespace game {
-namespace {
-
-constexpr float kTransitionSeconds = CheerPace::kTransitionSeconds;
-
-}  // namespace
-
 engine::WorldInstance<CheerPrompts_Network> CheerPrompts_Network::instance;
 
 void ShowNetworkCheer(const std::string& cheerWords) {
@@ -47,11 +41,11 @@ void CheerPrompts_Network::ResizeBanner(glm::vec2 size, float duration) {
 engine::Sequence CheerPrompts_Network::ShowSequence(std::string cheerWords) {
   RememberShownCheer(cheerWords);
   if (cheerWordsLabel) cheerWordsLabel->text = cheerWords;
-  if (cg_cheerPrompt) engine::ui::FadeGroup(*cg_cheerPrompt, 1.0F, {.duration = kTransitionSeconds});
-  ResizeBanner({static_cast<float>(engine::CountUtf8Characters(cheerWords)) * kUnitsPerCharacter, kBannerHeight}, kTransitionSeconds);
+  if (cg_cheerPrompt) engine::ui::FadeGroup(*cg_cheerPrompt, 1.0F, {.duration = CheerPace::kTransitionSeconds});
+  ResizeBanner({static_cast<float>(engine::CountUtf8Characters(cheerWords)) * kUnitsPerCharacter, kBannerHeight}, CheerPace::kTransitionSeconds);
   co_await engine::Seconds(CheerPace::kHoldSeconds);
-  ResizeBanner({0.0F, kBannerHeight}, kTransitionSeconds);
-  if (cg_cheerPrompt) engine::ui::FadeGroup(*cg_cheerPrompt, 0.0F, {.duration = kTransitionSeconds});
+  ResizeBanner({0.0F, kBannerHeight}, CheerPace::kTransitionSeconds);
+  if (cg_cheerPrompt) engine::ui::FadeGroup(*cg_cheerPrompt, 0.0F, {.duration = CheerPace::kTransitionSeconds});
   co_await engine::Seconds(CheerPace::kGapSeconds);
   isPromptRunning = false;
 }
