@@ -20,6 +20,7 @@
 #include "netcode/manager/NetworkObject.hpp"
 
 namespace game {
+
 void HazardManager_Network::Awake() {
   Bind(Hoop_Network::GoalSuccessBroadcast_Local,
        [this](std::uint64_t clientID, std::int32_t goalValue) { DecideOnHazard(clientID, goalValue); });
