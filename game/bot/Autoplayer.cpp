@@ -10,12 +10,12 @@
 #include "engine/render/Camera.hpp"
 #include "game/gameplay/BallController.hpp"
 #include "game/gameplay/Hoop.hpp"
-#include "game/scenes/Playfield.hpp"
+#include "game/gameplay/PlayfieldTuning.hpp"
 
 namespace game::bot {
 namespace {
 
-using Tuning = game::scenes::PlayfieldTuning;
+using Tuning = game::PlayfieldTuning;
 
 // Height above the ring at which the ball's bottom clears the rim.
 constexpr float kClearAbove = Tuning::kBallRadius + Tuning::kRimTube + 0.05F;

@@ -9,9 +9,8 @@
 #include "engine/input/Input.hpp"
 #include "engine/physics/Collision.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
-#include "engine/render/ParticleSystem.hpp"
-#include "engine/ui/EventSystem.hpp"
 #include "game/core/GameManager.hpp"
+#include "game/gameplay/BallKick.hpp"
 #include "game/gameplay/Hoop.hpp"
 #include "game/save/SaveManager.hpp"
 
@@ -46,25 +45,13 @@ void BallController::OnLevelStarted() {
   inputDirection = normal ? 1 : -1;
 }
 
-bool BallController::TapPassesTest() const {
-  const engine::Input* input = world().FindSystem<engine::Input>();
-  if (input == nullptr || !input->pointer().wasPressedThisFrame) return false;
-  const engine::EventSystem& ui = engine::EventSystem::For(world());
-  if (ui.IsPointerOverGameObject(input->pointer().position)) return false;
-  if (input->touchCount() > 0) {
-    const engine::Touch& first = input->touches().front();
-    if (first.phase == engine::TouchPhase::Began && ui.IsPointerOverGameObject(first.position)) return false;
-  }
-  return true;
-}
-
 void BallController::Update() {
   if (playsReplay) {
     if (replayTap) ApplyTap(replayTap->position, replayTap->screenWidth);
     replayTap.reset();
     return;
   }
-  if (TapPassesTest()) BallTapped();
+  if (TapPassesTest(world())) BallTapped();
 }
 
 void BallController::BallTapped() {
@@ -83,26 +70,11 @@ void BallController::ApplyTap(glm::vec2 position, float screenWidth) {
   isBallCollided = false;
   ballHitGround = false;
   if (!rb || screenWidth <= 0.0F) return;
-  // Switching to kinematic and back stops the ball dead, so every tap starts from rest.
-  rb->SetKinematic(true);
-  rb->SetKinematic(false);
-
-  const float x = position.x;
-  const float width = screenWidth;
-  const bool leftHalf = x < width * 0.5F;
+  const bool leftHalf = position.x < screenWidth * 0.5F;
   forceDirection = leftHalf ? -1.0F : 1.0F;
-  const float strength = std::min(std::abs((0.5F - x / width) * 4.0F), 1.0F);
-  rb->AddImpulse({strength * forceDirection * forceAmount * static_cast<float>(inputDirection), bounceAmount, 0.0F});
-  rb->AddTorque({0.0F, 0.0F, leftHalf ? torqueMultiplier : -torqueMultiplier});
-  PlayHitEffect(leftHalf);
-}
-
-void BallController::PlayHitEffect(bool leftHalf) const {
-  if (!ballHitEffects) return;
-  engine::GameObject& effect = ballHitEffects(world());
-  // The struck side: a push to the left comes from the ball's right.
-  effect.transform().SetWorldPosition(transform().WorldPosition() + (leftHalf ? rightEfxPos : leftEfxPos));
-  if (auto* particles = effect.GetComponentInChildren<engine::ParticleSystem>()) particles->Play();
+  const float strength = TapStrength(position.x, screenWidth);
+  KickBall(*rb, strength * forceDirection * forceAmount * static_cast<float>(inputDirection), bounceAmount, torqueMultiplier, leftHalf);
+  if (ballHitEffects) PlayBallHitEffect(ballHitEffects(world()), transform().WorldPosition(), leftHalf, leftEfxPos, rightEfxPos);
 }
 
 void BallController::OnCollisionEnter(const engine::Collision& collision) {

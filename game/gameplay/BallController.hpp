@@ -68,8 +68,6 @@ class BallController : public engine::Component {
   void OnDestroy() override;
 
  private:
-  [[nodiscard]] bool TapPassesTest() const;
-  void PlayHitEffect(bool leftHalf) const;
 
   engine::SubscriptionToken inputToggledToken_ = 0;
 };

@@ -9,21 +9,28 @@
 
 namespace game {
 
+glm::vec3 GoalRayStart(const engine::ColliderBounds& ballBounds) {
+  return {ballBounds.center.x, ballBounds.center.y + ballBounds.extents.y - 0.1F, ballBounds.center.z};
+}
+
+std::optional<engine::RaycastHit> CastGoalRay(engine::PhysicsWorld& physics, const glm::vec3& origin, const glm::vec3& direction,
+                                              float distance, engine::LayerMask layers) {
+  return physics.Raycast(origin, glm::normalize(direction), distance, layers, engine::QueryTriggers::Collide);
+}
+
 void BallGoalRaycaster::Start() {
   if (auto* sphere = gameObject().GetComponent<engine::SphereCollider>()) ballCollider = world().MakeRef(*sphere);
 }
 
 bool BallGoalRaycaster::IsRayHitHoop(const glm::vec3& origin, const glm::vec3& direction, float rayDist) {
   ray = Ray{origin, glm::normalize(direction)};
-  // The hoop's ray target is a trigger, so triggers must count.
-  hit = engine::PhysicsWorld::For(world()).Raycast(ray.origin, ray.direction, rayDist, rayHitLayer, engine::QueryTriggers::Collide);
+  hit = CastGoalRay(engine::PhysicsWorld::For(world()), origin, direction, rayDist, rayHitLayer);
   return hit.has_value();
 }
 
 void BallGoalRaycaster::Update() {
   if (GameManager::instance == nullptr || GameManager::instance->isGameOver || !ballCollider) return;
-  const engine::ColliderBounds bounds = ballCollider->bounds();
-  rayStartPos = {bounds.center.x, bounds.center.y + bounds.extents.y - 0.1F, bounds.center.z};
+  rayStartPos = GoalRayStart(ballCollider->bounds());
   Hoop* hoop = Hoop::instance;
   if (IsRayHitHoop(rayStartPos, worldDownVector, rayDistance)) {
     if (hoop == nullptr) return;

@@ -18,6 +18,15 @@ struct Ray {
   glm::vec3 direction{0.0F, -1.0F, 0.0F};
 };
 
+// Where the goal ray starts, in both modes: just inside the top of the ball, so the ring below is seen
+// before the ball reaches it.
+[[nodiscard]] glm::vec3 GoalRayStart(const engine::ColliderBounds& ballBounds);
+
+// The goal ray: along direction (normalised here) for up to distance, meeting colliders of layers,
+// triggers among them (the hoop's ray target is one).
+[[nodiscard]] std::optional<engine::RaycastHit> CastGoalRay(engine::PhysicsWorld& physics, const glm::vec3& origin, const glm::vec3& direction,
+                                                            float distance, engine::LayerMask layers);
+
 class BallGoalRaycaster : public engine::Component {
  public:
   engine::LayerMask rayHitLayer = 0;

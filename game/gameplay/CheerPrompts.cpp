@@ -1,6 +1,7 @@
 #include "game/gameplay/CheerPrompts.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include <glm/vec3.hpp>
@@ -11,14 +12,12 @@
 #include "engine/tween/TweenManager.hpp"
 #include "engine/ui/RichText.hpp"
 #include "engine/ui/UiTweens.hpp"
+#include "game/gameplay/CheerQueue.hpp"
 #include "game/save/SaveManager.hpp"
 
 namespace game {
 namespace {
 
-constexpr float kTransitionSeconds = 0.25F;
-constexpr float kHoldSeconds = 1.0F;
-constexpr float kGapSeconds = 0.3F;
 constexpr float kWordsFadeSeconds = 0.1F;
 // Room beside the words, both sides together, when a large text size makes them wider than their count.
 constexpr float kWordsPadding = 60.0F;
@@ -47,13 +46,11 @@ void CheerPrompts::ShowCheerPrompt(std::string cheerWords, std::int32_t streak) 
 }
 
 void CheerPrompts::Update() {
-  if (cheerPromptsStack.empty() || isPromptRunning) return;
-  isPromptRunning = true;
-  std::string text = std::move(cheerPromptsStack.front());
-  cheerPromptsStack.pop_front();
+  std::optional<std::string> text = TakeNextCheer();
+  if (!text) return;
   const std::int32_t streak = cheerStreaks.empty() ? 1 : cheerStreaks.front();
   if (!cheerStreaks.empty()) cheerStreaks.pop_front();
-  StartSequence(ShowSequence(std::move(text), streak));
+  StartSequence(ShowSequence(std::move(*text), streak));
 }
 
 void CheerPrompts::ResizeBanner(glm::vec2 size, float duration) {
@@ -102,29 +99,25 @@ float CheerPrompts::OpenWidth(const std::string& cheerWords) const {
 }
 
 engine::Sequence CheerPrompts::ShowSequence(std::string cheerWords, std::int32_t streak) {
-  shownPrompts.push_back(cheerWords);
-  if (shownPrompts.size() > kShownHistory) shownPrompts.pop_front();
+  RememberShownCheer(cheerWords);
   if (cheerWordsLabel) cheerWordsLabel->text = cheerWords;
   DressForStreak(streak);
-  if (cg) engine::ui::FadeGroup(*cg, 1.0F, {.duration = kTransitionSeconds});
-  ResizeBanner({OpenWidth(cheerWords), kBannerHeight}, kTransitionSeconds);
+  if (cg) engine::ui::FadeGroup(*cg, 1.0F, {.duration = CheerPace::kTransitionSeconds});
+  ResizeBanner({OpenWidth(cheerWords), kBannerHeight}, CheerPace::kTransitionSeconds);
   FadeWords(0.0F, 0.0F, 0.0F);
-  FadeWords(1.0F, kWordsFadeSeconds, kTransitionSeconds);
+  FadeWords(1.0F, kWordsFadeSeconds, CheerPace::kTransitionSeconds);
   if (cheerPromptsMusic) cheerPromptsMusic->PlayMusic();
-  co_await engine::Seconds(kHoldSeconds);
+  co_await engine::Seconds(CheerPace::kHoldSeconds);
   FadeWords(0.0F, kWordsFadeSeconds, 0.0F);
-  ResizeBanner({0.0F, kBannerHeight}, kTransitionSeconds);
+  ResizeBanner({0.0F, kBannerHeight}, CheerPace::kTransitionSeconds);
   // The banner goes with its words: an emptied banner folding away reads as a flash of orange.
   if (cg) engine::ui::FadeGroup(*cg, 0.0F, {.duration = kWordsFadeSeconds});
-  co_await engine::Seconds(kGapSeconds);
+  co_await engine::Seconds(CheerPace::kGapSeconds);
   isPromptRunning = false;
 }
 
 void CheerPrompts::WriteState(nlohmann::ordered_json& state) const {
-  state["isPromptRunning"] = isPromptRunning;
-  state["cheerPromptsStack"] = cheerPromptsStack;
-  state["shownPrompts"] = shownPrompts;
-  state["cheerWordsLabel"] = cheerWordsLabel ? cheerWordsLabel->text : "";
+  WriteCheerQueueState(state, cheerWordsLabel ? cheerWordsLabel->text : "");
 }
 
 }  // namespace game

@@ -13,30 +13,26 @@
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Label.hpp"
 #include "engine/ui/RectTransform.hpp"
+#include "game/gameplay/CheerQueue.hpp"
 #include "game/gameplay/CheerPromptsMusic.hpp"
 #include "game/gameplay/StreakLook.hpp"
 
 namespace game {
 
-class CheerPrompts : public engine::Component {
+class CheerPrompts : public engine::Component, public CheerQueue {
  public:
   static engine::WorldInstance<CheerPrompts> instance;
 
   static constexpr float kUnitsPerCharacter = 46.0F;
   static constexpr float kBannerHeight = 84.0F;
-  static constexpr std::size_t kShownHistory = 8;
 
   engine::Ref<engine::RectTransform> promptRect;
   engine::Ref<engine::Label> cheerWordsLabel;
   engine::Ref<engine::CanvasGroup> cg;
-  bool isPromptRunning = false;
-  std::deque<std::string> cheerPromptsStack;
   std::deque<std::int32_t> cheerStreaks;  // beside each queued text: the streak it celebrates, 1 for none
   engine::Ref<engine::Image> bannerImage;
   StreakLook streakLook;
   engine::Ref<CheerPromptsMusic> cheerPromptsMusic;
-  // The latest texts that went on screen, oldest first, for the console.
-  std::deque<std::string> shownPrompts;
 
   void ShowCheerPrompt(std::string cheerWords, std::int32_t streak = 1);
 

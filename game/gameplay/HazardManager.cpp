@@ -9,7 +9,6 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/core/World.hpp"
-#include "engine/physics/ConstantForce.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "engine/ui/Animator.hpp"
@@ -54,13 +53,7 @@ bool HazardManager::RandomHazardsAllowed() const {
 
 void HazardManager::Update() {
   if (!RandomHazardsAllowed()) return;
-  const float dt = time().deltaTime;
-  if (!isHazardActive) {
-    hazardDeactiveDuration += dt;
-    return;
-  }
-  hazardActiveDuration += dt;
-  if (hazardActiveDuration > kHazardSeconds) DeactivateHazard();
+  if (HazardTimeIsUp(isHazardActive, hazardActiveDuration, hazardDeactiveDuration, time().deltaTime)) DeactivateHazard();
 }
 
 void HazardManager::DecideOnHazard(int /*goalValue*/) {
@@ -69,13 +62,12 @@ void HazardManager::DecideOnHazard(int /*goalValue*/) {
     return;
   }
   if (isHazardActive || hazardDeactiveDuration < kHazardWaitSeconds) return;
-  engine::Random& random = world().random();
-  const int draw = random.Range(1, 13);
-  if (draw % 4 == 0) {
-    ActivateHazard(random.Range(0, 4));
+  const HazardRoll roll = RollForHazard(world().random());
+  if (roll.outcome == HazardRoll::Outcome::Drawn) {
+    ActivateHazard(roll.drawnIndex);
     return;
   }
-  if (draw % 3 != 0) return;
+  if (roll.outcome != HazardRoll::Outcome::BackboardThreat) return;
   if (const auto threat = BackboardThreat()) ActivateHazard(static_cast<int>(*threat));
 }
 
@@ -128,13 +120,12 @@ void HazardManager::ActivateGravitySurge(bool isLowGravity) {
   engine::PhysicsWorld& physics = engine::PhysicsWorld::For(world());
   currentGravityLevel = physics.gravity();
   const float k = BallController::instance != nullptr ? BallController::instance->gravityImpact : 0.0F;
+  ApplyGravitySurge(physics, isLowGravity, k);
   if (isLowGravity) {
-    if (k != 0.0F) physics.SetGravity({0.0F, kLowGravity * k, 0.0F});
     Cheer("Low Gravity");
     Animate(kGravityLow);
     return;
   }
-  if (k != 0.0F) physics.SetGravity({0.0F, kSurgeGravity * k, 0.0F});
   Animate(kGravityHigh);
   Cheer("Gravity Surge");
 }
@@ -202,13 +193,7 @@ void HazardManager::Animate(const char* trigger) const {
 }
 
 void HazardManager::SetWindForce(float x) const {
-  if (BallController::instance == nullptr) return;
-  auto* force = BallController::instance->gameObject().GetComponent<engine::ConstantForce>();
-  if (force == nullptr) {
-    engine::log::Warn("HazardManager: the ball '{}' has no constant force for the wind", BallController::instance->gameObject().name());
-    return;
-  }
-  force->force = {x, 0.0F, 0.0F};
+  if (BallController::instance != nullptr) SetBallWind(BallController::instance->gameObject(), x, "HazardManager");
 }
 
 void HazardManager::WriteState(nlohmann::ordered_json& state) const {

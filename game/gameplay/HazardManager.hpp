@@ -13,6 +13,7 @@
 #include "engine/core/Component.hpp"
 #include "engine/core/Handle.hpp"
 #include "game/base/GameTypes.hpp"
+#include "game/gameplay/HazardRules.hpp"
 #include "game/shop/BackboardDatabase.hpp"
 
 namespace engine {
@@ -32,10 +33,10 @@ class HazardManager : public engine::Component {
  public:
   static engine::WorldInstance<HazardManager> instance;
 
-  static constexpr float kHazardSeconds = 10.0F;
-  static constexpr float kHazardWaitSeconds = 20.0F;
-  static constexpr float kLowGravity = -6.5F;
-  static constexpr float kSurgeGravity = 6.0F * -9.81F;
+  static constexpr float kHazardSeconds = HazardPace::kHazardSeconds;
+  static constexpr float kHazardWaitSeconds = HazardPace::kHazardWaitSeconds;
+  static constexpr float kLowGravity = HazardPace::kLowGravity;
+  static constexpr float kSurgeGravity = HazardPace::kSurgeGravity;
 
   // Screen animation triggers.
   static constexpr const char* kGravityLow = "Gravity_Low";

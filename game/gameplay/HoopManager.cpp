@@ -23,12 +23,7 @@
 namespace game {
 namespace {
 
-constexpr const char* kLegTween = "HoopLegScale";
 constexpr const char* kFeedbackTween = "ScoreTween";
-// The model's pop-in and pop-out replace each other, so a late pop-out never hides a shown hoop.
-constexpr const char* kModelScaleTween = "HoopModelScale";
-constexpr float kPopSeconds = 0.25F;
-constexpr float kHiddenScale = 0.01F;
 constexpr float kFeedbackScaleSeconds = 0.5F;
 constexpr float kFeedbackFadeDelay = 1.0F;
 constexpr float kFeedbackFadeSeconds = 0.25F;
@@ -94,7 +89,7 @@ void HoopManager::BuildModel(const BackboardDatabase& entry) {
   model.transform().SetParent(transform().parent(), false);
   model.transform().SetWorldPosition(hoopController->transform().WorldPosition());
   if (auto* joint = model.GetComponent<engine::ConfigurableJoint>()) joint->SetConnectedBody(hoopController.Get());
-  model.transform().localScale = glm::vec3(kHiddenScale);
+  model.transform().localScale = glm::vec3(HoopMotionFeel::kHiddenScale);
   activeHoop = model.handle();
   activeBackboardName = entry.backboardName;
 }
@@ -126,16 +121,15 @@ void HoopManager::EnableHoop() {
   engine::GameObject* model = Model();
   if (!LevelRunning() || model == nullptr || !hoopController) return;
   model->transform().SetWorldPosition(hoopController->transform().WorldPosition());
-  model->transform().SetWorldRotation(glm::angleAxis(glm::radians(kEnableTiltDegrees), glm::vec3(1.0F, 0.0F, 0.0F)));
+  model->transform().SetWorldRotation(glm::angleAxis(glm::radians(HoopMotionFeel::kEnableTiltDegrees), glm::vec3(1.0F, 0.0F, 0.0F)));
   model->SetActive(true);
-  engine::TweenManager::For(world()).LocalScale(model->transform(), glm::vec3(1.0F),
-                                                {.duration = kPopSeconds, .ease = engine::Ease::OutBack, .realTime = true, .id = kModelScaleTween, .guard = activeHoop});
+  PopHoopModel(world(), model->transform(), glm::vec3(1.0F), engine::Ease::OutBack, activeHoop);
   if (scoreFeedbackLabel) {
     scoreFeedbackLabel->text = "+1";
     scoreFeedbackLabel->color = engine::Color(1.0F, 1.0F, 1.0F, 0.0F);
   }
   if (cg_scoreFeedbackCanvas) cg_scoreFeedbackCanvas->alpha = 1.0F;
-  SetLegScaleY(kLegShownScale, 0.5F);
+  SetLegScaleY(HoopMotionFeel::kLegShownScale, 0.5F);
   if (auto* hoop = model->GetComponent<Hoop>()) {
     hoop->SetRingCollidersActive(true);
     hoop->isHoopMoving = false;
@@ -144,13 +138,11 @@ void HoopManager::EnableHoop() {
 
 void HoopManager::DisableHoop() {
   if (!moveSequence.empty()) StopSequence(moveSequence);
-  engine::TweenManager& tweens = engine::TweenManager::For(world());
   if (engine::GameObject* model = Model()) {
     const engine::ObjectHandle handle = activeHoop;
-    tweens.LocalScale(model->transform(), glm::vec3(0.0F),
-                      {.duration = kPopSeconds, .ease = engine::Ease::InBack, .realTime = true, .id = kModelScaleTween, .guard = handle, .onComplete = [this, handle] {
-                         if (engine::GameObject* hidden = world().Resolve(handle)) hidden->SetActive(false);
-                       }});
+    PopHoopModel(world(), model->transform(), glm::vec3(0.0F), engine::Ease::InBack, handle, [this, handle] {
+      if (engine::GameObject* hidden = world().Resolve(handle)) hidden->SetActive(false);
+    });
   }
   SetLegScaleY(0.0F, 0.25F);
   if (cg_scoreFeedbackCanvas) engine::ui::FadeGroup(*cg_scoreFeedbackCanvas, 0.0F, {.duration = 0.2F, .realTime = true});
@@ -165,13 +157,7 @@ void HoopManager::OnGoalSuccess(std::int32_t scoreValue) {
 void HoopManager::SetSwingLimits(float degrees) {
   engine::GameObject* model = Model();
   auto* joint = model != nullptr ? model->GetComponent<engine::ConfigurableJoint>() : nullptr;
-  if (joint == nullptr) return;
-  engine::JointLimit low = angularXLimit;
-  low.limit = -degrees;
-  low.bounciness = 0.0F;
-  engine::JointLimit high = low;
-  high.limit = degrees;
-  joint->SetAngularXLimits(low, high);
+  if (joint != nullptr) SetHoopSwingLimits(*joint, angularXLimit, degrees);
 }
 
 void HoopManager::FadeMaterials(float alpha, float duration) {
@@ -196,30 +182,28 @@ engine::Sequence HoopManager::MoveSequence() {
   hoop->isHoopMoving = true;
   // The hoop shrinks away while it travels without its rim, rather than showing a see-through ghost
   // that a falling ball would pass through, and pops up solid where it lands.
-  engine::TweenManager::For(world()).LocalScale(model->transform(), glm::vec3(kHiddenScale),
-                                                {.duration = kPopSeconds, .ease = engine::Ease::InBack, .realTime = true, .id = kModelScaleTween, .guard = movedModel});
+  PopHoopModel(world(), model->transform(), glm::vec3(HoopMotionFeel::kHiddenScale), engine::Ease::InBack, movedModel);
   auto* joint = model->GetComponent<engine::ConfigurableJoint>();
   if (joint != nullptr) joint->SetMotion(engine::JointAxis::Y, engine::JointMotion::Locked);
-  SetSwingLimits(kMovingLimitDegrees);
+  SetSwingLimits(HoopMotionFeel::kMovingLimitDegrees);
   const glm::vec3 target = GetRandomHoopPositions();
   movingTo = target;
   engine::TweenManager::For(world()).Position(hoopController->transform(), {target.x, target.y, 0.0F},
-                                              {.duration = kMoveSeconds, .ease = engine::Ease::OutQuint, .realTime = true});
+                                              {.duration = HoopMotionFeel::kMoveSeconds, .ease = engine::Ease::OutQuint, .realTime = true});
   SetLegScaleY(0.0F, 0.0F);
 
-  co_await engine::RealSeconds(kMoveHoldSeconds);
+  co_await engine::RealSeconds(HoopMotionFeel::kMoveHoldSeconds);
 
   // A backboard swapped during the move has its own state; leave it alone.
   if (activeHoop != movedModel) co_return;
   if (joint != nullptr) joint->SetMotion(engine::JointAxis::Y, engine::JointMotion::Limited);
-  SetSwingLimits(kSwingLimitDegrees);
+  SetSwingLimits(HoopMotionFeel::kSwingLimitDegrees);
   FadeMaterials(1.0F, kMaterialFadeSeconds);
-  engine::TweenManager::For(world()).LocalScale(model->transform(), glm::vec3(1.0F),
-                                                {.duration = kPopSeconds, .ease = engine::Ease::OutBack, .realTime = true, .id = kModelScaleTween, .guard = movedModel});
+  PopHoopModel(world(), model->transform(), glm::vec3(1.0F), engine::Ease::OutBack, movedModel);
   hoop->SetRingCollidersActive(true);
   hoop->isHoopMoving = false;
   movingTo.reset();
-  SetLegScaleY(kLegShownScale, 0.5F);
+  SetLegScaleY(HoopMotionFeel::kLegShownScale, 0.5F);
 }
 
 glm::vec3 HoopManager::GetRandomHoopPositions() {
@@ -238,20 +222,7 @@ glm::vec3 HoopManager::GetRandomHoopPositions() {
   return {x, y, transform().WorldPosition().z};
 }
 
-void HoopManager::SetLegScaleY(float yValue, float duration) {
-  engine::TweenManager& tweens = engine::TweenManager::For(world());
-  tweens.Kill(kLegTween);
-  engine::GameObject* leg = world().Resolve(hoopLeg);
-  if (leg == nullptr) return;
-  engine::Transform& legTransform = leg->transform();
-  if (duration <= 0.0F) {
-    legTransform.localScale.y = yValue;
-    return;
-  }
-  const float from = legTransform.localScale.y;
-  tweens.Number(from, yValue, {.duration = duration, .ease = engine::Ease::OutSine, .realTime = true, .id = kLegTween, .guard = hoopLeg},
-                [&legTransform](float value) { legTransform.localScale.y = value; });
-}
+void HoopManager::SetLegScaleY(float yValue, float duration) { SetHoopLegScaleY(world(), hoopLeg, yValue, duration); }
 
 void HoopManager::DoUIFeedback(std::int32_t scoreValue) {
   engine::TweenManager& tweens = engine::TweenManager::For(world());
@@ -290,13 +261,7 @@ void HoopManager::DoUIFeedback(std::int32_t scoreValue) {
 }
 
 void HoopManager::WriteState(nlohmann::ordered_json& state) const {
-  state["activeBackboardName"] = activeBackboardName;
-  const engine::GameObject* model = Model();
-  state["hoopShown"] = model != nullptr && model->activeInHierarchy();
-  if (hoopController) {
-    const glm::vec3 anchor = hoopController->transform().WorldPosition();
-    state["hoopControllerPosition"] = {anchor.x, anchor.y, anchor.z};
-  }
+  WriteHoopPlacementState(state, activeBackboardName, Model(), hoopController ? hoopController.Get() : nullptr);
   state["scoreFeedbackLabel"] = scoreFeedbackLabel ? scoreFeedbackLabel->text : "";
 }
 

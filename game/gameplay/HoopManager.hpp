@@ -20,6 +20,7 @@
 #include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Label.hpp"
+#include "game/gameplay/HoopMotion.hpp"
 #include "game/gameplay/StreakLook.hpp"
 #include "game/shop/BackboardDatabase.hpp"
 
@@ -28,13 +29,6 @@ namespace game {
 class HoopManager : public engine::Component {
  public:
   static engine::WorldInstance<HoopManager> instance;
-
-  static constexpr float kMoveSeconds = 0.5F;
-  static constexpr float kMoveHoldSeconds = 0.525F;
-  static constexpr float kEnableTiltDegrees = -10.0F;
-  static constexpr float kSwingLimitDegrees = 25.0F;
-  static constexpr float kMovingLimitDegrees = 0.2F;
-  static constexpr float kLegShownScale = 10.0F;
 
   engine::Ref<engine::RigidBody> hoopController;
   engine::ObjectHandle activeHoop;

@@ -19,6 +19,7 @@
 #include "engine/render/ParticleSystem.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/CanvasGroup.hpp"
+#include "game/gameplay/BallFeel.hpp"
 #include "game/gameplay/CameraFollow.hpp"
 #include "game/gameplay/GoalTrigger.hpp"
 #include "game/gameplay/Hoop.hpp"
@@ -103,21 +104,13 @@ GameObject& CreateNetworkBall(engine::World& world, const BallsDatabase& entry) 
   GameObject& burn = Object(world, "BallBurn", &ball);
   auto& controller = ball.AddComponent<BallController_Network>();
   controller.ballName = entry.ballName;
-  controller.forceAmount = entry.forceAmount;
-  controller.bounceAmount = entry.bounceAmount;
-  controller.torqueMultiplier = entry.torqueMultiplier;
-  controller.gravityMultiplier = entry.gravityMultiplier;
-  controller.windImpact = entry.windImpact;
-  controller.gravityImpact = entry.gravityImpact;
-  controller.leftEfxPos = {-T::kBallRadius, 0.0F, 0.0F};
-  controller.rightEfxPos = {T::kBallRadius, 0.0F, 0.0F};
+  CopyBallFeel(entry, controller);
   controller.ballFadeColor = kFadeColor;
   controller.ballHitEffects = TapEffect();
   controller.ballBurnEfx = world.MakeRef(burn.AddComponent<engine::ParticleSystem>(BurnSettings()));
   if (auto* renderer = look.GetComponent<engine::MeshRenderer>()) controller.ballMaterial = world.MakeRef(*renderer);
   auto& raycaster = ball.AddComponent<BallGoalRaycaster_Network>();
-  raycaster.rayHitLayer = engine::LayerBit(T::kHoopRayLayer);
-  raycaster.rayDistance = T::kRayDistance;
+  AimGoalRay(raycaster);
   ball.SetActive(true);
   return ball;
 }

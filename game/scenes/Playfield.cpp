@@ -13,6 +13,7 @@
 #include "engine/audio/AudioSource.hpp"
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/render/Camera.hpp"
+#include "game/gameplay/BallFeel.hpp"
 #include "game/gameplay/BallController.hpp"
 #include "game/gameplay/BallGoalRaycaster.hpp"
 #include "game/gameplay/BallManager.hpp"
@@ -70,8 +71,8 @@ engine::JointSettings HoopJoint() {
   joint.yMotion = engine::JointMotion::Limited;
   joint.linearLimit = {.limit = 0.08F, .bounciness = 0.2F};
   joint.angularXMotion = engine::JointMotion::Limited;
-  joint.lowAngularXLimit = {.limit = -HoopManager::kSwingLimitDegrees};
-  joint.highAngularXLimit = {.limit = HoopManager::kSwingLimitDegrees};
+  joint.lowAngularXLimit = {.limit = -HoopMotionFeel::kSwingLimitDegrees};
+  joint.highAngularXLimit = {.limit = HoopMotionFeel::kSwingLimitDegrees};
   joint.angularYMotion = engine::JointMotion::Locked;
   joint.angularZMotion = engine::JointMotion::Locked;
   joint.yDrive = {.stiffness = 60.0F, .damping = 4.0F};
@@ -176,17 +177,9 @@ GameObject& CreateBallBody(engine::World& world, const BallsDatabase& entry) {
 GameObject& CreatePlayingBall(engine::World& world, const BallsDatabase& entry) {
   GameObject& ball = CreateBallBody(world, entry);
   auto& controller = ball.AddComponent<BallController>();
-  controller.forceAmount = entry.forceAmount;
-  controller.bounceAmount = entry.bounceAmount;
-  controller.torqueMultiplier = entry.torqueMultiplier;
-  controller.gravityMultiplier = entry.gravityMultiplier;
-  controller.windImpact = entry.windImpact;
-  controller.gravityImpact = entry.gravityImpact;
-  controller.leftEfxPos = {-T::kBallRadius, 0.0F, 0.0F};
-  controller.rightEfxPos = {T::kBallRadius, 0.0F, 0.0F};
+  CopyBallFeel(entry, controller);
   auto& raycaster = ball.AddComponent<BallGoalRaycaster>();
-  raycaster.rayHitLayer = engine::LayerBit(T::kHoopRayLayer);
-  raycaster.rayDistance = T::kRayDistance;
+  AimGoalRay(raycaster);
   AddBallFeedback(ball);
   ball.SetActive(true);
   return ball;

@@ -11,7 +11,7 @@
 #include "engine/input/Input.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
 #include "engine/physics/SphereCollider.hpp"
-#include "engine/ui/EventSystem.hpp"
+#include "game/gameplay/BallKick.hpp"
 #include "game/multiplayer/match/ClaimJudge_Network.hpp"
 #include "game/multiplayer/objects/Asteroid_Network.hpp"
 #include "netcode/manager/NetworkObject.hpp"
@@ -47,20 +47,8 @@ void BallController_Network::ApplyColliderOwnership() {
   if (rb) rb->SetKinematic(!owned);
 }
 
-bool BallController_Network::TapPassesTest() const {
-  const engine::Input* input = world().FindSystem<engine::Input>();
-  if (input == nullptr || !input->pointer().wasPressedThisFrame) return false;
-  const engine::EventSystem& ui = engine::EventSystem::For(world());
-  if (ui.IsPointerOverGameObject(input->pointer().position)) return false;
-  if (input->touchCount() > 0) {
-    const engine::Touch& first = input->touches().front();
-    if (first.phase == engine::TouchPhase::Began && ui.IsPointerOverGameObject(first.position)) return false;
-  }
-  return true;
-}
-
 void BallController_Network::Update() {
-  if (!IsSpawned() || !IsLocalPlayer() || isBallBurning || !TapPassesTest()) return;
+  if (!IsSpawned() || !IsLocalPlayer() || isBallBurning || !TapPassesTest(world())) return;
   const engine::Input& input = *world().FindSystem<engine::Input>();
   const std::int32_t tapPosition = input.pointer().position.x < static_cast<float>(input.screenSize().x) * 0.5F ? -1 : 1;
   BallTappedServerRPC(tapPosition);
@@ -70,21 +58,13 @@ void BallController_Network::Update() {
 void BallController_Network::BallTapped(std::int32_t tapPosition) {
   if (ballAudioPlayer) ballAudioPlayer->PlayBallTapAudio(world().random().Range(kTapVolumeMin, kTapVolumeMax));
   if (!rb) return;
-  // Switching to kinematic and back stops the ball dead, so every tap starts from rest.
-  rb->SetKinematic(true);
-  rb->SetKinematic(false);
   engine::GameObject* effect = ballHitEffects ? &ballHitEffects(world()) : nullptr;
   const engine::Input* input = world().FindSystem<engine::Input>();
   const float width = input != nullptr ? static_cast<float>(input->screenSize().x) : 1.0F;
   const float x = input != nullptr ? input->pointer().position.x : width * 0.5F;
-  const float strength = std::min(std::abs((0.5F - x / width) * 4.0F), 1.0F);
-  rb->AddImpulse({forceAmount * static_cast<float>(tapPosition) * strength, bounceAmount, 0.0F});
   const bool leftHalf = tapPosition == -1;
-  rb->AddTorque({0.0F, 0.0F, leftHalf ? torqueMultiplier : -torqueMultiplier});
-  if (effect == nullptr) return;
-  // The struck side: a push to the left comes from the ball's right.
-  effect->transform().SetWorldPosition(transform().WorldPosition() + (leftHalf ? rightEfxPos : leftEfxPos));
-  if (auto* particles = effect->GetComponentInChildren<engine::ParticleSystem>()) particles->Play();
+  KickBall(*rb, forceAmount * static_cast<float>(tapPosition) * TapStrength(x, width), bounceAmount, torqueMultiplier, leftHalf);
+  if (effect != nullptr) PlayBallHitEffect(*effect, transform().WorldPosition(), leftHalf, leftEfxPos, rightEfxPos);
 }
 
 void BallController_Network::OnBallTappedRequest(std::int32_t tapPosition) {

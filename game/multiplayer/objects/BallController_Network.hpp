@@ -78,7 +78,6 @@ class BallController_Network : public netcode::NetworkBehaviour {
   void Update() override;
 
  private:
-  [[nodiscard]] bool TapPassesTest() const;
   void OnBallTappedRequest(std::int32_t tapPosition);
   void OnBallTappedOnPhone(std::int32_t tapPosition);
   void OnAsteroidHitRequest(const netcode::RpcContext& context);

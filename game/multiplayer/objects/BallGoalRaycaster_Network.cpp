@@ -1,11 +1,10 @@
 #include "game/multiplayer/objects/BallGoalRaycaster_Network.hpp"
 
-#include <glm/geometric.hpp>
-
 #include "engine/core/GameObject.hpp"
 #include "engine/core/World.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
 #include "game/core/GameManager.hpp"
+#include "game/gameplay/BallGoalRaycaster.hpp"
 #include "game/multiplayer/objects/Hoop_Network.hpp"
 
 namespace game {
@@ -31,10 +30,8 @@ void BallGoalRaycaster_Network::Start() {
 void BallGoalRaycaster_Network::Update() {
   const GameManager* game = GameManager::instance;
   if (game == nullptr || !game->isMultiplayer || game->isGameOver || !ballCollider) return;
-  const engine::ColliderBounds bounds = ballCollider->bounds();
-  rayStartPos = {bounds.center.x, bounds.center.y + bounds.extents.y - 0.1F, bounds.center.z};
-  const auto hit = engine::PhysicsWorld::For(world()).Raycast(rayStartPos, glm::normalize(worldDownVector), rayDistance, rayHitLayer,
-                                                              engine::QueryTriggers::Collide);
+  rayStartPos = GoalRayStart(ballCollider->bounds());
+  const auto hit = CastGoalRay(engine::PhysicsWorld::For(world()), rayStartPos, worldDownVector, rayDistance, rayHitLayer);
   Hoop_Network* hoop = hit ? HoopOf(hit->gameObject()) : nullptr;
   if (hoop != nullptr) {
     if (activeHoopScript_Network.Get() != hoop) {

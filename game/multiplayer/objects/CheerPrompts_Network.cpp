@@ -1,21 +1,16 @@
 #include "game/multiplayer/objects/CheerPrompts_Network.hpp"
 
+#include <optional>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/World.hpp"
 #include "engine/ui/RichText.hpp"
 #include "engine/ui/UiTweens.hpp"
+#include "game/gameplay/CheerQueue.hpp"
 
 namespace game {
-namespace {
-
-constexpr float kTransitionSeconds = 0.25F;
-constexpr float kHoldSeconds = 1.0F;
-constexpr float kGapSeconds = 0.3F;
-
-}  // namespace
-
 engine::WorldInstance<CheerPrompts_Network> CheerPrompts_Network::instance;
 
 void ShowNetworkCheer(const std::string& cheerWords) {
@@ -37,11 +32,8 @@ void CheerPrompts_Network::Start() {
 void CheerPrompts_Network::ShowCheerPrompt(const std::string& cheerWords) { cheerPromptsStack.push_back(cheerWords); }
 
 void CheerPrompts_Network::Update() {
-  if (cheerPromptsStack.empty() || isPromptRunning) return;
-  isPromptRunning = true;
-  std::string text = std::move(cheerPromptsStack.front());
-  cheerPromptsStack.pop_front();
-  StartSequence(ShowSequence(std::move(text)));
+  std::optional<std::string> text = TakeNextCheer();
+  if (text) StartSequence(ShowSequence(std::move(*text)));
 }
 
 void CheerPrompts_Network::ResizeBanner(glm::vec2 size, float duration) {
@@ -49,23 +41,19 @@ void CheerPrompts_Network::ResizeBanner(glm::vec2 size, float duration) {
 }
 
 engine::Sequence CheerPrompts_Network::ShowSequence(std::string cheerWords) {
-  shownPrompts.push_back(cheerWords);
-  if (shownPrompts.size() > kShownHistory) shownPrompts.pop_front();
+  RememberShownCheer(cheerWords);
   if (cheerWordsLabel) cheerWordsLabel->text = cheerWords;
-  if (cg_cheerPrompt) engine::ui::FadeGroup(*cg_cheerPrompt, 1.0F, {.duration = kTransitionSeconds});
-  ResizeBanner({static_cast<float>(engine::CountUtf8Characters(cheerWords)) * kUnitsPerCharacter, kBannerHeight}, kTransitionSeconds);
-  co_await engine::Seconds(kHoldSeconds);
-  ResizeBanner({0.0F, kBannerHeight}, kTransitionSeconds);
-  if (cg_cheerPrompt) engine::ui::FadeGroup(*cg_cheerPrompt, 0.0F, {.duration = kTransitionSeconds});
-  co_await engine::Seconds(kGapSeconds);
+  if (cg_cheerPrompt) engine::ui::FadeGroup(*cg_cheerPrompt, 1.0F, {.duration = CheerPace::kTransitionSeconds});
+  ResizeBanner({static_cast<float>(engine::CountUtf8Characters(cheerWords)) * kUnitsPerCharacter, kBannerHeight}, CheerPace::kTransitionSeconds);
+  co_await engine::Seconds(CheerPace::kHoldSeconds);
+  ResizeBanner({0.0F, kBannerHeight}, CheerPace::kTransitionSeconds);
+  if (cg_cheerPrompt) engine::ui::FadeGroup(*cg_cheerPrompt, 0.0F, {.duration = CheerPace::kTransitionSeconds});
+  co_await engine::Seconds(CheerPace::kGapSeconds);
   isPromptRunning = false;
 }
 
 void CheerPrompts_Network::WriteState(nlohmann::ordered_json& state) const {
-  state["isPromptRunning"] = isPromptRunning;
-  state["cheerPromptsStack"] = cheerPromptsStack;
-  state["shownPrompts"] = shownPrompts;
-  state["cheerWordsLabel"] = cheerWordsLabel ? cheerWordsLabel->text : "";
+  WriteCheerQueueState(state, cheerWordsLabel ? cheerWordsLabel->text : "");
 }
 
 }  // namespace game

@@ -9,25 +9,21 @@
 #include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/Label.hpp"
 #include "engine/ui/RectTransform.hpp"
+#include "game/gameplay/CheerQueue.hpp"
 #include "game/multiplayer/match/MatchPrompts.hpp"
 
 namespace game {
 
-class CheerPrompts_Network : public MatchPrompts {
+class CheerPrompts_Network : public MatchPrompts, public CheerQueue {
  public:
   static engine::WorldInstance<CheerPrompts_Network> instance;
 
   static constexpr float kUnitsPerCharacter = 35.0F;
   static constexpr float kBannerHeight = 60.0F;
-  static constexpr std::size_t kShownHistory = 8;
 
   engine::Ref<engine::Label> cheerWordsLabel;
   engine::Ref<engine::CanvasGroup> cg_cheerPrompt;
   engine::Ref<engine::RectTransform> promptRect;
-  bool isPromptRunning = false;
-  std::deque<std::string> cheerPromptsStack;
-  // The latest texts that went on screen, oldest first, for the console.
-  std::deque<std::string> shownPrompts;
 
   void ShowCheerPrompt(const std::string& cheerWords) override;
 

@@ -8,7 +8,6 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/core/World.hpp"
-#include "engine/physics/ConstantForce.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
 #include "engine/ui/Animator.hpp"
 #include "game/gameplay/HazardManager.hpp"
@@ -23,12 +22,6 @@
 #include "netcode/manager/NetworkObject.hpp"
 
 namespace game {
-namespace {
-
-constexpr float kLowGravity = -6.5F;
-constexpr float kSurgeGravity = 6.0F * -9.81F;
-
-}  // namespace
 
 void HazardManager_Network::Awake() {
   Bind(Hoop_Network::GoalSuccessBroadcast_Local,
@@ -37,13 +30,7 @@ void HazardManager_Network::Awake() {
 }
 
 void HazardManager_Network::Update() {
-  const float dt = time().deltaTime;
-  if (!isHazardActive) {
-    hazardDeactiveDuration += dt;
-    return;
-  }
-  hazardActiveDuration += dt;
-  if (hazardActiveDuration <= kHazardSeconds) return;
+  if (!HazardTimeIsUp(isHazardActive, hazardActiveDuration, hazardDeactiveDuration, time().deltaTime)) return;
   isHazardActive = false;
   DeactivateHazardClientRPC();
 }
@@ -68,15 +55,13 @@ void HazardManager_Network::OnRollRequest(const netcode::RpcContext& context) {
 
 void HazardManager_Network::RollHazard() {
   if (isHazardActive || hazardDeactiveDuration < kHazardWaitSeconds) return;
-  engine::Random& random = world().random();
-  const int draw = random.Range(1, 13);
-  if (draw % 4 == 0) {
+  const HazardRoll roll = RollForHazard(world().random());
+  if (roll.outcome == HazardRoll::Outcome::Drawn) {
     // Index 0 is None: no hazard, and the quiet time runs on.
-    const int index = random.Range(0, 4);
-    if (index != static_cast<int>(HazardTypes::None)) StartHazard(index);
+    if (roll.drawnIndex != static_cast<int>(HazardTypes::None)) StartHazard(roll.drawnIndex);
     return;
   }
-  if (draw % 3 != 0) return;
+  if (roll.outcome != HazardRoll::Outcome::BackboardThreat) return;
   const std::optional<HazardTypes> threat = BackboardThreat();
   if (threat && *threat != HazardTypes::None) StartHazard(static_cast<std::int32_t>(*threat));
 }
@@ -154,14 +139,13 @@ void HazardManager_Network::ActivateGravity() {
   normalGravity = physics.gravity();
   const BallController_Network* ball = OwnBall();
   const float impact = ball != nullptr ? ball->gravityImpact : 0.0F;
+  ApplyGravitySurge(physics, gravityDirection, impact);
   if (gravityDirection) {
     ShowNetworkCheer("Low Gravity");
-    if (impact != 0.0F) physics.SetGravity({0.0F, impact * kLowGravity, 0.0F});
     Animate(HazardManager::kGravityLow);
     return;
   }
   ShowNetworkCheer("Gravity Surge");
-  if (impact != 0.0F) physics.SetGravity({0.0F, impact * kSurgeGravity, 0.0F});
   Animate(HazardManager::kGravityHigh);
 }
 
@@ -228,14 +212,7 @@ BallController_Network* HazardManager_Network::OwnBall() {
 }
 
 void HazardManager_Network::SetWindForce(float x) {
-  BallController_Network* ball = OwnBall();
-  if (ball == nullptr) return;
-  auto* force = ball->gameObject().GetComponent<engine::ConstantForce>();
-  if (force == nullptr) {
-    engine::log::Warn("HazardManager_Network: the ball '{}' has no constant force for the wind", ball->gameObject().name());
-    return;
-  }
-  force->force = {x, 0.0F, 0.0F};
+  if (BallController_Network* ball = OwnBall()) SetBallWind(ball->gameObject(), x, "HazardManager_Network");
 }
 
 void HazardManager_Network::Animate(const char* trigger) const {

@@ -12,6 +12,7 @@
 
 #include "engine/core/Handle.hpp"
 #include "game/base/GameTypes.hpp"
+#include "game/gameplay/HazardRules.hpp"
 #include "game/shop/BackboardDatabase.hpp"
 #include "netcode/manager/NetworkBehaviour.hpp"
 #include "netcode/manager/Rpc.hpp"
@@ -29,8 +30,8 @@ class HoopManager_Network;
 
 class HazardManager_Network : public netcode::NetworkBehaviour {
  public:
-  static constexpr float kHazardSeconds = 10.0F;
-  static constexpr float kHazardWaitSeconds = 20.0F;
+  static constexpr float kHazardSeconds = HazardPace::kHazardSeconds;
+  static constexpr float kHazardWaitSeconds = HazardPace::kHazardWaitSeconds;
 
   bool isHazardActive = false;
   HazardTypes activeHazardType = HazardTypes::None;

@@ -23,10 +23,6 @@
 namespace game {
 namespace {
 
-constexpr const char* kLegTween = "HoopLegScale";
-// The model's pop-in and pop-out replace each other, so a late pop-out never hides a shown hoop.
-constexpr const char* kModelScaleTween = "HoopModelScale";
-constexpr float kHiddenScale = 0.01F;
 
 // The limits of the phone whose vector is shorter: the stage that reaches less far.
 glm::vec2 Smaller(const glm::vec2& client, const glm::vec2& host) { return glm::length(client) < glm::length(host) ? client : host; }
@@ -138,7 +134,7 @@ void HoopManager_Network::OnSetActiveHoop(const netcode::NetworkObjectRef& activ
   if (hoopController) hoopController->transform().SetWorldPosition(model.transform().WorldPosition());
   ConnectJoint();
   // Spawned and hidden until the round shows it.
-  model.transform().localScale = glm::vec3(kHiddenScale);
+  model.transform().localScale = glm::vec3(HoopMotionFeel::kHiddenScale);
   model.SetActive(false);
 }
 
@@ -155,11 +151,10 @@ void HoopManager_Network::EnableHoop() {
   engine::GameObject* model = Model();
   if (model == nullptr || !hoopController) return;
   model->transform().SetWorldPosition(hoopController->transform().WorldPosition());
-  model->transform().SetWorldRotation(glm::angleAxis(glm::radians(kEnableTiltDegrees), glm::vec3(1.0F, 0.0F, 0.0F)));
+  model->transform().SetWorldRotation(glm::angleAxis(glm::radians(HoopMotionFeel::kEnableTiltDegrees), glm::vec3(1.0F, 0.0F, 0.0F)));
   model->SetActive(true);
-  engine::TweenManager::For(world()).LocalScale(model->transform(), glm::vec3(1.0F),
-                                                {.duration = kPopSeconds, .ease = engine::Ease::OutBack, .realTime = true, .id = kModelScaleTween, .guard = activeHoop});
-  SetLegScaleY(kLegShownScale, 0.5F);
+  PopHoopModel(world(), model->transform(), glm::vec3(1.0F), engine::Ease::OutBack, activeHoop);
+  SetLegScaleY(HoopMotionFeel::kLegShownScale, 0.5F);
   if (hoop_network) {
     hoop_network->SetRingCollidersActive(true);
     hoop_network->isHoopMoving = false;
@@ -180,11 +175,9 @@ void HoopManager_Network::DisableHoop() {
   engine::GameObject* model = Model();
   if (model == nullptr) return;
   const engine::ObjectHandle handle = activeHoop;
-  engine::TweenManager::For(world()).LocalScale(
-      model->transform(), glm::vec3(0.0F),
-      {.duration = kPopSeconds, .ease = engine::Ease::InBack, .realTime = true, .id = kModelScaleTween, .guard = handle, .onComplete = [this, handle] {
-         if (engine::GameObject* hidden = world().Resolve(handle)) hidden->SetActive(false);
-       }});
+  PopHoopModel(world(), model->transform(), glm::vec3(0.0F), engine::Ease::InBack, handle, [this, handle] {
+    if (engine::GameObject* hidden = world().Resolve(handle)) hidden->SetActive(false);
+  });
 }
 
 void HoopManager_Network::OnGoalSuccess_local(std::uint64_t /*scorerClientID*/, std::int32_t /*goalValue*/) { SetNewHoopPosServerRPC(); }
@@ -242,12 +235,7 @@ void HoopManager_Network::OnSetNewPosSequence(const glm::vec2& newHoopPos) {
 void HoopManager_Network::SetSwingLimits(float degrees) {
   engine::GameObject* model = Model();
   auto* joint = model != nullptr ? model->GetComponent<engine::ConfigurableJoint>() : nullptr;
-  if (joint == nullptr) return;
-  angularXLimit.limit = -degrees;
-  angularXLimit.bounciness = 0.0F;
-  engine::JointLimit high = angularXLimit;
-  high.limit = degrees;
-  joint->SetAngularXLimits(angularXLimit, high);
+  if (joint != nullptr) angularXLimit = SetHoopSwingLimits(*joint, angularXLimit, degrees);
 }
 
 engine::Sequence HoopManager_Network::MoveSequence(glm::vec2 target) {
@@ -262,42 +250,28 @@ engine::Sequence HoopManager_Network::MoveSequence(glm::vec2 target) {
   ConnectJoint();
   auto* joint = model->GetComponent<engine::ConfigurableJoint>();
   if (joint != nullptr) joint->SetMotion(engine::JointAxis::Y, engine::JointMotion::Locked);
-  SetSwingLimits(kMovingLimitDegrees);
+  SetSwingLimits(HoopMotionFeel::kMovingLimitDegrees);
   engine::TweenManager& tweens = engine::TweenManager::For(world());
   // As in the single-player game, the hoop shrinks away while it travels without its rim, rather than
   // showing a see-through ghost that a falling ball would pass through, and pops up solid where it lands.
-  tweens.LocalScale(model->transform(), glm::vec3(kHiddenScale),
-                    {.duration = kPopSeconds, .ease = engine::Ease::InBack, .realTime = true, .id = kModelScaleTween, .guard = movedModel});
-  tweens.Position(hoopController->transform(), {target.x, target.y, 0.0F}, {.duration = kMoveSeconds, .ease = engine::Ease::OutQuint, .realTime = true});
+  PopHoopModel(world(), model->transform(), glm::vec3(HoopMotionFeel::kHiddenScale), engine::Ease::InBack, movedModel);
+  tweens.Position(hoopController->transform(), {target.x, target.y, 0.0F}, {.duration = HoopMotionFeel::kMoveSeconds, .ease = engine::Ease::OutQuint, .realTime = true});
   lastHoopTarget = target;
   unstartedMoveTarget.reset();
   SetLegScaleY(0.0F, 0.0F);
 
-  co_await engine::RealSeconds(kMoveHoldSeconds);
+  co_await engine::RealSeconds(HoopMotionFeel::kMoveHoldSeconds);
 
   if (activeHoop != movedModel || !hoop_network) co_return;
   if (joint != nullptr) joint->SetMotion(engine::JointAxis::Y, engine::JointMotion::Limited);
-  SetSwingLimits(kSwingLimitDegrees);
-  tweens.LocalScale(model->transform(), glm::vec3(1.0F),
-                    {.duration = kPopSeconds, .ease = engine::Ease::OutBack, .realTime = true, .id = kModelScaleTween, .guard = movedModel});
+  SetSwingLimits(HoopMotionFeel::kSwingLimitDegrees);
+  PopHoopModel(world(), model->transform(), glm::vec3(1.0F), engine::Ease::OutBack, movedModel);
   hoop_network->SetRingCollidersActive(true);
   hoop_network->isHoopMoving = false;
-  SetLegScaleY(kLegShownScale, 0.5F);
+  SetLegScaleY(HoopMotionFeel::kLegShownScale, 0.5F);
 }
 
-void HoopManager_Network::SetLegScaleY(float yValue, float duration) {
-  engine::TweenManager& tweens = engine::TweenManager::For(world());
-  tweens.Kill(kLegTween);
-  engine::GameObject* leg = world().Resolve(hoopLeg);
-  if (leg == nullptr) return;
-  engine::Transform& legTransform = leg->transform();
-  if (duration <= 0.0F) {
-    legTransform.localScale.y = yValue;
-    return;
-  }
-  tweens.Number(legTransform.localScale.y, yValue, {.duration = duration, .ease = engine::Ease::OutSine, .realTime = true, .id = kLegTween, .guard = hoopLeg},
-                [&legTransform](float value) { legTransform.localScale.y = value; });
-}
+void HoopManager_Network::SetLegScaleY(float yValue, float duration) { SetHoopLegScaleY(world(), hoopLeg, yValue, duration); }
 
 void HoopManager_Network::OnPlayerDisconnect() {
   StopAllSequences();
@@ -313,13 +287,7 @@ void HoopManager_Network::OnPlayerDisconnect() {
 
 void HoopManager_Network::WriteState(nlohmann::ordered_json& state) const {
   const auto pair = [](const glm::vec2& v) { return nlohmann::ordered_json::array({v.x, v.y}); };
-  state["activeBackboardName"] = activeBackboardName;
-  const engine::GameObject* model = Model();
-  state["hoopShown"] = model != nullptr && model->activeInHierarchy();
-  if (hoopController) {
-    const glm::vec3 anchor = hoopController->transform().WorldPosition();
-    state["hoopControllerPosition"] = {anchor.x, anchor.y, anchor.z};
-  }
+  WriteHoopPlacementState(state, activeBackboardName, Model(), hoopController ? hoopController.Get() : nullptr);
   state["isHoopMoving"] = hoop_network && hoop_network->isHoopMoving;
   state["lastHoopTarget"] = pair(lastHoopTarget);
   state["movesStarted"] = movesStarted;

@@ -14,6 +14,7 @@
 #include "engine/core/WorldInstance.hpp"
 #include "engine/physics/ConfigurableJoint.hpp"
 #include "engine/physics/RigidBody.hpp"
+#include "game/gameplay/HoopMotion.hpp"
 #include "game/shop/BackboardDatabase.hpp"
 #include "netcode/manager/NetworkBehaviour.hpp"
 #include "netcode/manager/NetworkVariable.hpp"
@@ -29,13 +30,6 @@ class HoopManager_Network : public netcode::NetworkBehaviour {
   static engine::WorldInstance<HoopManager_Network> instance;
 
   static constexpr float kMoveStartSeconds = 0.5F;
-  static constexpr float kMoveSeconds = 0.5F;
-  static constexpr float kMoveHoldSeconds = 0.525F;
-  static constexpr float kPopSeconds = 0.25F;
-  static constexpr float kEnableTiltDegrees = -10.0F;
-  static constexpr float kSwingLimitDegrees = 25.0F;
-  static constexpr float kMovingLimitDegrees = 0.2F;
-  static constexpr float kLegShownScale = 10.0F;
 
   // The name each backboard template is registered under with the networking layer.
   [[nodiscard]] static std::string TemplateName(const std::string& backboardName);

@@ -1,4 +1,3 @@
-#include <bit>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -10,6 +9,7 @@
 #include "GameSceneFixture.hpp"
 #include "game/bot/Autoplayer.hpp"
 #include "game/bot/PracticeRun.hpp"
+#include "support/PoseHash.hpp"
 
 namespace {
 
@@ -35,26 +35,6 @@ TEST_F(SeededRun, TheSameSeedPlaysTheSameGame) {
   EXPECT_NE(play(8), first) << "another seed moves the hoop elsewhere";
 }
 
-// FNV-1a over the bits of every float, so a change in the last bit of any pose shows.
-class PoseHash {
- public:
-  void Add(const engine::Transform& transform) {
-    const glm::vec3 position = transform.WorldPosition();
-    const glm::quat rotation = transform.WorldRotation();
-    for (const float value : {position.x, position.y, position.z, rotation.w, rotation.x, rotation.y, rotation.z}) Add(value);
-  }
-  [[nodiscard]] std::uint64_t value() const { return hash_; }
-
- private:
-  void Add(float value) {
-    for (int shift = 0; shift < 32; shift += 8) {
-      hash_ ^= (std::bit_cast<std::uint32_t>(value) >> shift) & 0xFFU;
-      hash_ *= 0x100000001B3ULL;
-    }
-  }
-  std::uint64_t hash_ = 0xCBF29CE484222325ULL;
-};
-
 // The known answer of a seeded run: the ball's and the hoop's poses over 600 frames of the bot
 // playing Practice. It moves when anything moves the simulation: the ball's, the hoop's or the
 // bot's tuning, the frame order, the physics step, Bullet's version or the compiler's floating-point
@@ -65,7 +45,7 @@ TEST_F(SeededRun, ASeededBotRunKeepsItsKnownPoses) {
   Boot(7);
   StartLevel();
   game::bot::Autoplayer bot(*world_);
-  PoseHash hash;
+  testsupport::PoseHash hash;
   for (int frame = 0; frame < kFrames; ++frame) {
     bot.Think();
     Frames(1);
