@@ -61,8 +61,8 @@ class ReplayPlayer {
 // (the tap direction, the ball, the backboard, the level and experience), ready for a ReplayPlayer.
 std::unique_ptr<engine::World> BootForReplay(const Replay& replay, const std::filesystem::path& dataFolder, std::string_view build);
 
-// Boots, plays and judges a replay headless; a replay of another build or of a session's later level
-// is refused unplayed, with its reason. dataFolder must be private to this call.
+// Boots, plays and judges a replay headless; a replay of another build is refused unplayed, with its
+// reason. dataFolder must be private to this call.
 ReplayVerdict VerifyReplay(const Replay& replay, const std::filesystem::path& dataFolder, std::string_view build);
 
 }  // namespace game::bot

@@ -10,6 +10,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/platform/FileIO.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
 #include "engine/physics/RigidBody.hpp"
 #include "engine/render/Camera.hpp"
 #include "game/base/GameSettings.hpp"
@@ -120,6 +121,7 @@ void ReplayRecorder::CaptureStart() {
   pendingStart_.reset();
   const GameManager* game = GameManager::instance;
   if (game == nullptr || game->isMultiplayer) return;
+  StartFromCanon();
   ReplayStart start;
   if (const auto* settings = world().FindSystem<GameSettings>()) start.buildVersion = settings->gameVersion;
   start.seed = world().random().seed();
@@ -143,6 +145,11 @@ void ReplayRecorder::CaptureStart() {
   }
   if (const engine::Camera* camera = engine::Camera::Main(world())) start.camera0 = PoseOf(camera->transform(), nullptr);
   pendingStart_ = std::move(start);
+}
+
+void ReplayRecorder::StartFromCanon() {
+  world().RestartFixedSteps();
+  engine::PhysicsWorld::For(world()).RestartSimulation();
 }
 
 void ReplayRecorder::BeginLevel() {

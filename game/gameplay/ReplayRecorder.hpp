@@ -48,6 +48,9 @@ class ReplayRecorder : public engine::Component {
 
  private:
   void CaptureStart();
+  // Every level, played or replayed, starts from the same simulation state for the same poses: the
+  // physics world holds nothing of the levels before, and the fixed steps start afresh.
+  void StartFromCanon();
   void BeginLevel();
   void ContinueLevel();
   void EndLevel();
