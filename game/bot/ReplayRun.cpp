@@ -192,7 +192,8 @@ ReplayVerdict ReplayPlayer::Verdict() const {
   return verdict;
 }
 
-std::unique_ptr<engine::World> BootForReplay(const Replay& replay, const std::filesystem::path& dataFolder, std::string_view build) {
+std::unique_ptr<engine::World> BootForReplay(const Replay& replay, const std::filesystem::path& dataFolder, std::string_view build,
+                                             const std::function<void(engine::World&)>& addSystems) {
   const ReplayStart& start = replay.start;
   auto world = std::make_unique<engine::World>(start.seed);
   auto& settings = world->AddSystem<GameSettings>();
@@ -202,6 +203,7 @@ std::unique_ptr<engine::World> BootForReplay(const Replay& replay, const std::fi
   world->AddSystem<engine::Input>(start.screen);
   engine::AudioSystem::For(*world, engine::AudioOutput::Null);
   engine::TweenManager::For(*world);
+  if (addSystems) addSystems(*world);
   scenes::RegisterAll(*world);
   world->LoadScene(kGameScene);
   world->Frame(kBootFrame);

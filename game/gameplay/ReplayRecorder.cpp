@@ -117,6 +117,29 @@ void ReplayRecorder::FinishWriting() {
   if (writer_.joinable()) writer_.join();
 }
 
+void ReplayRecorder::RequestWatch() {
+  if (replay_ && !recording_) watchRequested_ = true;
+}
+
+bool ReplayRecorder::TakeWatchRequest() {
+  const bool asked = watchRequested_;
+  watchRequested_ = false;
+  return asked;
+}
+
+ReplayRecorder::Export ReplayRecorder::ExportBest(GameModes mode) {
+  FinishWriting();
+  const std::filesystem::path best = BestFile(mode);
+  const ReplayReadResult read = ReadReplayFile(best, replay_ ? replay_->start.buildVersion : "");
+  if (!read.replay) return {{}, fmt::format("no best {} run has been kept yet", ToString(mode))};
+  const std::filesystem::path file = Folder().parent_path() / kExportFolder / fmt::format("Swishvale-{}-{}{}", ToString(mode), read.replay->end.score, kExtension);
+  std::error_code error;
+  std::filesystem::create_directories(file.parent_path(), error);
+  if (const auto written = engine::platform::WriteFileAtomically(file, WriteReplay(*read.replay)); !written.ok) return {{}, written.error};
+  engine::log::Info("The best {} replay exported to {}", ToString(mode), file.string());
+  return {file, {}};
+}
+
 void ReplayRecorder::CaptureStart() {
   pendingStart_.reset();
   const GameManager* game = GameManager::instance;
