@@ -16,14 +16,15 @@ using layout::Child;
 using layout::Fill;
 using layout::Place;
 
-constexpr glm::vec2 kButtonSize{220.0F, 120.0F};
+constexpr int kSortingOrder = PrivacyFormPanel::kSortingOrder + 20;
+constexpr glm::vec2 kButtonSize{220.0F, 110.0F};
 constexpr float kButtonRowY = 0.07F;
 
 ButtonStyle BarButton(const Theme& theme, bool primary) {
   ButtonStyle style = primary ? theme.primaryButton : theme.secondaryButton;
   style.size = kButtonSize;
   style.surface.cornerRadius = kButtonSize.y * 0.5F;
-  style.labelSize = theme.type.cardTitle;
+  style.labelSize = theme.type.body + 6.0F;
   return style;
 }
 
@@ -34,14 +35,17 @@ engine::Label& LabelOf(engine::Button& button) { return *button.gameObject().Get
 ReplayControls& AddReplayControls(engine::World& world) {
   const Theme& theme = Theme::Game();
   const Palette& palette = theme.palette;
+  // Clear, but it takes the taps: the replayed game's own buttons stay out of the watcher's reach.
+  GameObject& veilCanvas = world.CreateObject("ReplayVeilCanvas");
+  veilCanvas.AddComponent<engine::Canvas>().sortingOrder = kSortingOrder - 1;
+  GameObject& veil = Child(veilCanvas, "replayVeil");
+  Fill(veil);
+  theme.Paint(veil, {.top = engine::kClear}, true);
+
   GameObject& canvasObject = world.CreateObject("ReplayControlsCanvas");
   auto& canvas = canvasObject.AddComponent<engine::Canvas>();
   canvas.matchWidthOrHeight = 0.0F;
-  canvas.sortingOrder = PrivacyFormPanel::kSortingOrder + 20;
-  // Clear, but it takes the taps: the replayed game's own buttons stay out of the watcher's reach.
-  GameObject& veil = Child(canvasObject, "replayVeil");
-  Fill(veil);
-  theme.Paint(veil, {.top = engine::kClear}, true);
+  canvas.sortingOrder = kSortingOrder;
 
   GameObject& safe = Child(canvasObject, "SafeArea");
   safe.AddComponent<SafeArea>();
@@ -50,10 +54,10 @@ ReplayControls& AddReplayControls(engine::World& world) {
   GameObject& bar = Child(safe, "replayBar");
   Place(bar, {0.5F, kButtonRowY}, {1040.0F, 150.0F});
   theme.Paint(bar, {.top = palette.glass, .bottom = palette.glass, .cornerRadius = 75.0F, .edge = palette.glassEdge, .edgeWidth = 4.0F});
-  engine::Button& pause = theme.Button(bar, "replayPauseButton", "Pause", BarButton(theme, true), {0.13F, 0.5F});
-  engine::Button& speed = theme.Button(bar, "replaySpeedButton", "2x", BarButton(theme, false), {0.375F, 0.5F});
-  engine::Button& restart = theme.Button(bar, "replayRestartButton", "Start", BarButton(theme, false), {0.625F, 0.5F});
-  engine::Button& leave = theme.Button(bar, "replayLeaveButton", "Leave", BarButton(theme, false), {0.87F, 0.5F});
+  engine::Button& pause = layout::Centred(theme.Button(bar, "replayPauseButton", "Pause", BarButton(theme, true), {0.125F, 0.5F}));
+  engine::Button& speed = layout::Centred(theme.Button(bar, "replaySpeedButton", "2x", BarButton(theme, false), {0.375F, 0.5F}));
+  engine::Button& restart = layout::Centred(theme.Button(bar, "replayRestartButton", "Start", BarButton(theme, false), {0.625F, 0.5F}));
+  engine::Button& leave = layout::Centred(theme.Button(bar, "replayLeaveButton", "Leave", BarButton(theme, false), {0.875F, 0.5F}));
   controls.pauseButton = world.MakeRef(pause);
   controls.speedButton = world.MakeRef(speed);
   controls.restartButton = world.MakeRef(restart);

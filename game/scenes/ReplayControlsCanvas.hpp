@@ -1,6 +1,6 @@
 #pragma once
 // The bar over a replay being watched, on a canvas of its own above every screen of the scene "Game":
-// "ReplayControlsCanvas" with a veil that takes every tap (the replayed screens never hear the
+// "ReplayControlsCanvas" over a veil that takes every tap ("ReplayVeilCanvas") (the replayed screens never hear the
 // watcher), "replayPauseButton", "replaySpeedButton", "replayRestartButton", "replayLeaveButton", the
 // progress line "replayProgress" and the message "replayMessage".
 #include "engine/core/World.hpp"
