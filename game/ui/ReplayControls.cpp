@@ -92,7 +92,11 @@ void ReplayControls::ShowRefusal(const std::string& reason) {
   refused_ = true;
   paused_ = true;
   if (messageLabel) messageLabel->text = "This replay cannot be played: " + reason;
-  if (progressLabel) progressLabel->text.clear();
+  // The progress line's pill goes with it: there is nothing to play.
+  if (progressLabel) {
+    progressLabel->text.clear();
+    if (engine::Transform* pill = progressLabel->transform().parent()) pill->gameObject().SetActive(false);
+  }
   ShowButtons();
 }
 
