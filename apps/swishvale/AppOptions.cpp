@@ -63,7 +63,7 @@ std::string UsageText() {
          "                       0 (default) smooths its edges with a filter instead\n"
          "  --window-at X,Y      put the window's top-left corner there on the desktop (default: centred)\n"
          "  --seed N             seed of the shared random generator\n"
-         "  --replay FILE        with --headless: play a replay and print whether it reproduces its score\n"
+         "  --replay FILE        watch a replay in the window; with --headless: play it and print whether it reproduces its score\n"
          "                       and end poses (exit 0 if so, 1 if not, 2 if it cannot be played)\n"
          "  --clock-offset S     move the wall clock the game reads by S seconds (may be negative)\n"
          "  --relay HOST:PORT    relay and sign-in service address (default 127.0.0.1:7778)\n"
@@ -189,7 +189,6 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       result.error = fmt::format("unknown option '{}'", arg);
     }
   }
-  if (result.error.empty() && o.replayFile && !o.headless) result.error = "--replay plays a replay headless: add --headless";
   return result;
 }
 

@@ -31,6 +31,7 @@
 #include "game/bot/PracticeRun.hpp"
 #include "game/core/GameManager.hpp"
 #include "game/core/SceneLoader.hpp"
+#include "game/gameplay/ReplayRecorder.hpp"
 #include "game/save/SaveManager.hpp"
 #include "game/scenes/Scenes.hpp"
 
@@ -81,7 +82,29 @@ bool GameApp::Boot() {
   Step();
   RegisterCommands();
   window_.RegisterCommands(console_);
+  window_.SetAfterFrame([this] { AfterFrame(); });
   return true;
+}
+
+nlohmann::ordered_json GameApp::Watch(const game::ReplayReadResult& read) {
+  window_.Show(nullptr);
+  watch_ = std::make_unique<ReplayWatch>(read, std::string(GameVersion()), [this] { return window_.MakeBackend(); });
+  window_.Show(watch_.get());
+  return watch_->State();
+}
+
+void GameApp::AfterFrame() {
+  if (watch_ && watch_->leaveAsked()) {
+    window_.Show(nullptr);
+    watch_.reset();
+    return;
+  }
+  if (watch_) return;
+  game::ReplayRecorder* recorder = game::ReplayRecorder::instance.In(world_);
+  if (recorder == nullptr || !recorder->TakeWatchRequest() || !recorder->replay()) return;
+  game::ReplayReadResult read;
+  read.replay = *recorder->replay();
+  Watch(read);
 }
 
 void GameApp::Step(float seconds) {
@@ -112,6 +135,7 @@ void GameApp::RegisterCommands() {
     window_.frameStats().Write(frames);
     state["frameStats"] = frames;
     if (const auto* pad = world_.FindSystem<engine::Gamepad>()) pad->WriteState(state["input"]);
+    state["replayWatch"] = watch_ ? watch_->State() : Json{{"watching", false}};
     return state;
   });
   console_.Add("load", "load SCENE: load a scene at the end of the next frame", [this](const engine::Console::Arguments& args) {
@@ -140,7 +164,9 @@ void GameApp::RegisterCommands() {
                });
   AddModeCommands(console_, world_);
   AddCardCommands(console_, world_, [this] { Step(); });
-  AddGameplayCommands(console_, world_, [this] { Step(); });
+  AddGameplayCommands(console_, world_, [this] { Step(); },
+                      {.world = [this]() -> engine::World& { return ShownWorld(); },
+                       .watchKey = [this](engine::Key key) { return watch_ && watch_->HandleKey(key); }});
   AddPadCommands(console_, world_, [this] { Step(); });
   AddAutoplayCommands(console_, world_, [this] { Step(); });
   RegisterNetworkCommands(console_, world_, [this] { Step(); });
@@ -148,7 +174,7 @@ void GameApp::RegisterCommands() {
   AddAdsCommands(console_, world_, [this] { Step(); });
   AddHazardCommands(console_, world_);
   AddPlayfieldCommands(console_, world_);
-  AddReplayCommands(console_, world_);
+  AddReplayCommands(console_, world_, [this](const std::filesystem::path& file) { return Watch(game::ReadReplayFile(file, GameVersion())); });
   console_.Add("quit", "quit: end the program", [this](const engine::Console::Arguments&) {
     quit_ = true;
     return Json{{"ok", true}};
@@ -159,6 +185,13 @@ void GameApp::RegisterCommands() {
 int GameApp::Run(std::istream& input, std::ostream& output) {
   if (options_.replayFile && options_.headless) return RunReplayVerdict(output);
   if (!Boot()) return 1;
+  if (options_.replayFile) {
+    const Json watched = Watch(game::ReadReplayFile(*options_.replayFile, GameVersion()));
+    if (watched.contains("error")) {
+      output << Json{{"played", false}, {"reproduced", false}, {"error", watched["error"]}}.dump() << '\n' << std::flush;
+      replayExitCode_ = 2;
+    }
+  }
   if (options_.autoplay && options_.console) {
     matchBot_.emplace(world_, game::bot::MatchBotSettings{.hands = options_.autoplayPad ? game::bot::BotHands::Pad : game::bot::BotHands::Screen});
   }
@@ -174,9 +207,11 @@ int GameApp::Run(std::istream& input, std::ostream& output) {
 bool GameApp::QuitRequested() const { return quit_ || engine::ApplicationQuit::RequestedIn(world_); }
 
 int GameApp::Finish(int exitCode) {
+  watch_.reset();
+  window_.Show(nullptr);
   if (game::SaveManager::instance != nullptr) game::SaveManager::instance->SaveJson();
   engine::log::Info("Swishvale stopping, progress saved");
-  return exitCode;
+  return exitCode != 0 ? exitCode : replayExitCode_;
 }
 
 int GameApp::RunAutoplay(std::ostream& output) {

@@ -32,10 +32,10 @@ float Coordinate(const engine::Console::Arguments& args, std::size_t index, cons
 
 }  // namespace
 
-void AddGameplayCommands(engine::Console& console, engine::World& world, std::function<void()> step) {
+void AddGameplayCommands(engine::Console& console, engine::World& world, std::function<void()> step, ShownScreen shown) {
   console.Add("tap", "tap X Y: press and release the screen at pixel (X, Y), origin bottom-left, and run that frame",
-              [&world, step](const engine::Console::Arguments& args) {
-                engine::Input& input = RequireInput(world);
+              [&world, step, shown](const engine::Console::Arguments& args) {
+                engine::Input& input = RequireInput(shown.world());
                 const glm::ivec2 screen = input.screenSize();
                 const float x = Coordinate(args, 0, "X", screen.x);
                 const float y = Coordinate(args, 1, "Y", screen.y);
@@ -44,10 +44,14 @@ void AddGameplayCommands(engine::Console& console, engine::World& world, std::fu
                 return Json{{"ok", true}, {"frame", world.time().frameCount}};
               });
   console.Add("key", "key NAME: press and release a key (Escape, Home, Left, Right, Up, Down, Enter, Space, Tab ...) and run those frames",
-              [&world, step](const engine::Console::Arguments& args) {
+              [&world, step, shown](const engine::Console::Arguments& args) {
                 const std::string& name = engine::ArgumentAt(args, 0, "the key's name");
                 const auto key = engine::KeyFromName(name);
                 if (!key) throw engine::ConsoleError("no key named '" + name + "' (Escape, Home, Left, Right, Up, Down, Enter, Space, Tab ...)");
+                if (shown.watchKey(*key)) {
+                  step();
+                  return Json{{"ok", true}, {"key", std::string(engine::KeyName(*key))}, {"frame", world.time().frameCount}};
+                }
                 engine::Input& input = RequireInput(world);
                 input.InjectKey(*key, true);
                 step();
@@ -64,8 +68,8 @@ void AddGameplayCommands(engine::Console& console, engine::World& world, std::fu
                 engine::ApplicationFocus::For(world).SetFocused(focused);
                 return Json{{"ok", true}, {"focused", focused}};
               });
-  console.Add("press", "press NAME: click the button on the object of that name or path", [&world](const engine::Console::Arguments& args) {
-    const engine::UiCommandResult result = engine::PressButton(world, engine::ArgumentAt(args, 0, "the button's name"));
+  console.Add("press", "press NAME: click the button on the object of that name or path", [shown](const engine::Console::Arguments& args) {
+    const engine::UiCommandResult result = engine::PressButton(shown.world(), engine::ArgumentAt(args, 0, "the button's name"));
     if (!result.ok) throw engine::ConsoleError(result.error);
     return Json{{"ok", true}, {"object", result.object}};
   });

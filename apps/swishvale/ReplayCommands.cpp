@@ -1,13 +1,12 @@
 #include "apps/swishvale/ReplayCommands.hpp"
 
-#include <atomic>
 #include <string>
-#include <system_error>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 #include <unistd.h>
 
+#include "apps/swishvale/ScratchFolder.hpp"
 #include "apps/swishvale/Version.hpp"
 #include "engine/platform/FileIO.hpp"
 #include "game/bot/ReplayRun.hpp"
@@ -18,26 +17,6 @@ namespace app {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-// A data folder of its own for one replayed world, removed when the replay is done.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    static std::atomic<int> made{0};
-    path_ = std::filesystem::temp_directory_path() / fmt::format("swishvale-replay-{}-{}", ::getpid(), made++);
-    std::filesystem::create_directories(path_);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  ~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 Json Verdict(const game::ReplayReadResult& read, std::string_view build) {
   if (!read.replay || read.otherBuild) {
@@ -51,23 +30,39 @@ Json Verdict(const game::ReplayReadResult& read, std::string_view build) {
   return answer;
 }
 
+Json ExportBest(engine::World& world) {
+  game::ReplayRecorder* recorder = game::ReplayRecorder::instance.In(world);
+  if (recorder == nullptr || !recorder->replay()) throw engine::ConsoleError("no level has been played yet");
+  const game::ReplayRecorder::Export exported = recorder->ExportBest(recorder->replay()->start.mode);
+  if (exported.file.empty()) throw engine::ConsoleError(exported.error);
+  return Json{{"ok", true}, {"file", exported.file.string()}};
+}
+
 }  // namespace
 
 Json VerifyReplayFile(const std::filesystem::path& file, std::string_view build) { return Verdict(game::ReadReplayFile(file, build), build); }
 
 Json VerifyReplayText(std::string_view text, std::string_view build) { return Verdict(game::ReadReplay(text, build), build); }
 
-void AddReplayCommands(engine::Console& console, engine::World& world) {
-  console.Add("replay", "replay play FILE | replay save FILE: play a replay headless and answer its verdict, or keep the last level's replay as FILE",
-              [&world](const engine::Console::Arguments& args) {
-                const std::string& action = engine::ArgumentAt(args, 0, "play or save");
+void AddReplayCommands(engine::Console& console, engine::World& world, std::function<Json(const std::filesystem::path&)> watch) {
+  console.Add("replay",
+              "replay play FILE | replay save FILE | replay watch FILE | replay export: play a replay headless and answer its verdict, keep the "
+              "last level's replay as FILE, watch a replay on screen, or export the best run of the last level's mode (its path answered)",
+              [&world, watch](const engine::Console::Arguments& args) {
+                const std::string& action = engine::ArgumentAt(args, 0, "play, save, watch or export");
+                if (action == "export") return ExportBest(world);
                 const std::filesystem::path file = engine::ArgumentAt(args, 1, "the file");
+                if (action == "watch") {
+                  Json state = watch(file);
+                  state["ok"] = !state.contains("error");
+                  return state;
+                }
                 if (action == "play") {
                   Json verdict = VerifyReplayFile(file, GameVersion());
                   verdict["ok"] = true;
                   return verdict;
                 }
-                if (action != "save") throw engine::ConsoleError("replay takes play or save, not '" + action + "'");
+                if (action != "save") throw engine::ConsoleError("replay takes play, save, watch or export, not '" + action + "'");
                 game::ReplayRecorder* recorder = game::ReplayRecorder::instance.In(world);
                 if (recorder == nullptr || !recorder->replay()) throw engine::ConsoleError("no level has been played yet");
                 if (recorder->levelRunning()) throw engine::ConsoleError("the level is still running; its replay is kept when it ends");

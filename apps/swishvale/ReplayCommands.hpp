@@ -2,6 +2,7 @@
 // Replays from the console and the command line: play a replay file headless in a world of its own
 // and answer its verdict, or keep the last level's replay under a name of one's choosing.
 #include <filesystem>
+#include <functional>
 #include <string_view>
 
 #include <nlohmann/json_fwd.hpp>
@@ -11,7 +12,8 @@
 
 namespace app {
 
-void AddReplayCommands(engine::Console& console, engine::World& world);
+// watch opens a replay file on screen and answers the watch's state.
+void AddReplayCommands(engine::Console& console, engine::World& world, std::function<nlohmann::ordered_json(const std::filesystem::path&)> watch);
 
 // The verdict on a replay file, played headless in a world of its own: "reproduced" says whether it
 // came out at its score and end poses; a file this build cannot play says why in "error".

@@ -13,10 +13,12 @@
 #include <nlohmann/json.hpp>
 
 #include "apps/swishvale/AppIcon.hpp"
+#include "apps/swishvale/ReplayWatch.hpp"
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/input/Gamepad.hpp"
 #include "engine/input/Input.hpp"
+#include "engine/input/Key.hpp"
 #include "engine/render/GlRenderBackend.hpp"
 #include "engine/render/Letterbox.hpp"
 #include "engine/render/NullRenderBackend.hpp"
@@ -100,6 +102,36 @@ bool WindowLoop::Open(const AppOptions& options) {
   return true;
 }
 
+std::unique_ptr<engine::RenderBackend> WindowLoop::MakeBackend() const {
+  if (window_) {
+    if (auto backend = engine::GlRenderBackend::Create(window_)) return backend;
+  }
+  return std::make_unique<engine::NullRenderBackend>();
+}
+
+engine::RenderSystem& WindowLoop::ShownRender() const {
+  if (watch_ != nullptr && watch_->render() != nullptr) return *watch_->render();
+  return *render_;
+}
+
+void WindowLoop::SendToWatch(const SDL_Event& event) {
+  if (event.type == SDL_KEYDOWN && event.key.repeat == 0) {
+    if (const auto key = engine::KeyFromSdl(event.key.keysym.sym)) watch_->HandleKey(*key);
+    return;
+  }
+  if ((event.type != SDL_MOUSEBUTTONDOWN && event.type != SDL_MOUSEBUTTONUP) || event.button.button != SDL_BUTTON_LEFT) return;
+  const engine::RenderSystem* render = watch_->render();
+  if (render == nullptr) return;
+  const glm::vec2 screen(render->screen().resolution());
+  const engine::Letterbox box = engine::Letterbox::Fit(screen, glm::vec2(window_->size()));
+  const glm::vec2 point = box.WindowToImage({static_cast<float>(event.button.x), static_cast<float>(event.button.y)}, screen);
+  if (event.type == SDL_MOUSEBUTTONDOWN) {
+    watch_->PointerDown(point);
+  } else {
+    watch_->PointerUp(point);
+  }
+}
+
 void WindowLoop::RegisterCommands(engine::Console& console) {
   console.Add("screenshot", "screenshot FILE [WxH]: save the last drawn frame as a PNG, at the screen's size or WxH",
               [this](const engine::Console::Arguments& args) {
@@ -109,10 +141,11 @@ void WindowLoop::RegisterCommands(engine::Console& console) {
                   size = ParseScreenSize(args[1]);
                   if (!size) throw engine::ConsoleError("the size must be WIDTHxHEIGHT, 64 to 8192 pixels each, not '" + args[1] + "'");
                 }
-                if (!render_->backend().draws()) throw engine::ConsoleError("no screenshot: the game runs headless, without a renderer");
-                if (render_->framesDrawn() == 0) throw engine::ConsoleError("no screenshot: no frame has been drawn yet");
-                if (!render_->SaveScreenshot(file, size)) throw engine::ConsoleError("the screenshot could not be saved to " + file);
-                const glm::ivec2 saved = size.value_or(render_->screen().nativeSize());
+                engine::RenderSystem& render = ShownRender();
+                if (!render.backend().draws()) throw engine::ConsoleError("no screenshot: the game runs headless, without a renderer");
+                if (render.framesDrawn() == 0) throw engine::ConsoleError("no screenshot: no frame has been drawn yet");
+                if (!render.SaveScreenshot(file, size)) throw engine::ConsoleError("the screenshot could not be saved to " + file);
+                const glm::ivec2 saved = size.value_or(render.screen().nativeSize());
                 return Json{{"ok", true}, {"file", file}, {"width", saved.x}, {"height", saved.y}};
               });
 }
@@ -133,8 +166,12 @@ void WindowLoop::PollEvents() {
     lastActivity_ = Clock::now();
     if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F3 && event.key.repeat == 0) ToggleStatsOverlay();
     window_->HandleEvent(event);
-    input_->HandleEvent(event);
-    gamepad_->HandleEvent(event);
+    if (watch_ != nullptr) {
+      SendToWatch(event);
+    } else {
+      input_->HandleEvent(event);
+      gamepad_->HandleEvent(event);
+    }
     if (event.type == SDL_WINDOWEVENT &&
         (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
       presentPending_ = true;
@@ -145,8 +182,13 @@ void WindowLoop::PollEvents() {
 
 void WindowLoop::TimedFrame(float dt) {
   const auto start = Clock::now();
-  world_.Frame(dt);
+  if (watch_ != nullptr) {
+    watch_->Frame(dt);
+  } else {
+    world_.Frame(dt);
+  }
   stats_.Record(start, Clock::now());
+  if (afterFrame_) afterFrame_();
 }
 
 void WindowLoop::ToggleStatsOverlay() {
@@ -168,7 +210,7 @@ bool WindowLoop::IdleMenu() const {
   // An ad's countdown is watched, not left alone.
   const auto* ads = world_.FindSystem<sdk::ads::HouseAds>();
   const bool adOnScreen = ads != nullptr && ads->AdOnScreen().has_value();
-  return !levelRunning && !adOnScreen && Clock::now() - lastActivity_ > kIdleAfter;
+  return watch_ == nullptr && !levelRunning && !adOnScreen && Clock::now() - lastActivity_ > kIdleAfter;
 }
 
 void WindowLoop::Frame(float dt) {
@@ -189,7 +231,7 @@ void WindowLoop::NoteFirstFrame() {
 void WindowLoop::SaveScreenshotToDataDirectory() {
   const auto* settings = world_.FindSystem<game::GameSettings>();
   const std::filesystem::path folder = settings != nullptr ? settings->dataDirectory : std::filesystem::current_path();
-  render_->SaveScreenshot(ScreenshotPath(folder));
+  ShownRender().SaveScreenshot(ScreenshotPath(folder));
 }
 
 int WindowLoop::Run(const std::function<bool()>& quit) {
@@ -242,7 +284,7 @@ int WindowLoop::RunConsole(engine::Console& console, int inputFd, std::ostream& 
     if (endOfInput && !quit()) execute(pending);
     // Between commands the game stands still; the window still takes events (they apply at the next step).
     PollEvents();
-    if (presentPending_ && render_->framesDrawn() > 0) gl_->Present();
+    if (presentPending_ && watch_ == nullptr && render_->framesDrawn() > 0) gl_->Present();
     presentPending_ = false;
   }
   return 0;

@@ -15,15 +15,20 @@
 #include "engine/core/Console.hpp"
 #include "engine/core/World.hpp"
 
+union SDL_Event;
+
 namespace engine {
 class Gamepad;
 class GlRenderBackend;
 class Input;
+class RenderBackend;
 class RenderSystem;
 class Window;
 }  // namespace engine
 
 namespace app {
+
+class ReplayWatch;
 
 class WindowLoop {
  public:
@@ -46,8 +51,15 @@ class WindowLoop {
   // through the commands, while the window keeps taking events. Returns at end of input or quit().
   int RunConsole(engine::Console& console, int inputFd, std::ostream& output, const std::function<bool()>& quit);
 
-  // Runs one frame of the game, timing it.
+  // Runs one frame of the game, or of the replay being watched, timing it; then the after-frame work.
   void TimedFrame(float dt);
+  void SetAfterFrame(std::function<void()> afterFrame) { afterFrame_ = std::move(afterFrame); }
+
+  // While a replay is watched it takes the frames, the window's drawing and the watcher's keys and
+  // clicks; the game's world stands still. Null gives them back.
+  void Show(ReplayWatch* watch) { watch_ = watch; }
+  // A renderer for another world of the same window (or the null one when headless).
+  [[nodiscard]] std::unique_ptr<engine::RenderBackend> MakeBackend() const;
   [[nodiscard]] FrameStats& frameStats() { return stats_; }
 
   // Milliseconds from launch to the first frame shown in the window.
@@ -55,6 +67,9 @@ class WindowLoop {
 
  private:
   void PollEvents();
+  // The watched replay's share of an event: its keys and its clicks.
+  void SendToWatch(const SDL_Event& event);
+  [[nodiscard]] engine::RenderSystem& ShownRender() const;
   void UpdateInputMapping();
   void Frame(float dt);
   void SaveScreenshotToDataDirectory();
@@ -75,6 +90,8 @@ class WindowLoop {
   FrameStats stats_;
   std::chrono::steady_clock::time_point lastActivity_ = std::chrono::steady_clock::now();
   bool statsShown_ = false;
+  ReplayWatch* watch_ = nullptr;
+  std::function<void()> afterFrame_;
 };
 
 }  // namespace app

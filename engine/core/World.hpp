@@ -132,6 +132,9 @@ class World {
 
   // One frame of dt real seconds.
   void Frame(float dt);
+  // Drops the part of a fixed step the frames so far have left over, so the next fixed step comes a
+  // whole step of frame time later however the frames before ran (a replayed level starts so).
+  void RestartFixedSteps() { fixedAccumulator_ = 0.0; }
   [[nodiscard]] bool InFrame() const { return inFrame_; }
 
   // Every component's WriteState grouped by type name, with the scene and clock.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numbers>
+#include <string>
 
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
@@ -463,6 +464,45 @@ void PhysicsEngine::Remove(PhysicsActor& actor) {
   actor.inWorld = false;
 }
 
+void PhysicsEngine::Restart() {
+  SyncAll();
+  for (ConfigurableJoint* joint : joints) {
+    if (joint->constraint_) simulation.removeConstraint(joint->constraint_.get());
+  }
+  std::vector<PhysicsActor*> inWorld;
+  for (auto& actor : actors) {
+    if (!actor->inWorld) continue;
+    inWorld.push_back(actor.get());
+    Remove(*actor);
+  }
+  // Empty, the broadphase forgets its tree and its pair cache starts afresh.
+  broadphase.resetPool(&dispatcher);
+  solver.reset();
+  // Paths name the same objects in every world of the same scene; registration order breaks ties
+  // (objects of one name built in one order).
+  std::vector<std::pair<std::string, PhysicsActor*>> ordered;
+  ordered.reserve(inWorld.size());
+  for (PhysicsActor* actor : inWorld) ordered.emplace_back(actor->frameObject != nullptr ? actor->frameObject->Path() : std::string(), actor);
+  std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& entry : ordered) Insert(*entry.second);
+  std::vector<std::pair<std::string, btTypedConstraint*>> orderedJoints;
+  for (ConfigurableJoint* joint : joints) {
+    if (joint->constraint_) orderedJoints.emplace_back(joint->gameObject().Path(), joint->constraint_.get());
+  }
+  std::stable_sort(orderedJoints.begin(), orderedJoints.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& entry : orderedJoints) simulation.addConstraint(entry.second, true);
+  for (const auto& entry : ordered) {
+    btRigidBody* body = entry.second->rigidBody();
+    if (body == nullptr) continue;
+    // Where a body moves from is where it is; a resting body wakes with its rest clock at zero.
+    body->setInterpolationWorldTransform(body->getWorldTransform());
+    body->setInterpolationLinearVelocity(body->getLinearVelocity());
+    body->setInterpolationAngularVelocity(body->getAngularVelocity());
+    if (entry.second->IsDynamic()) body->activate(true);
+  }
+  TouchWhatTouchesNow();
+}
+
 void PhysicsEngine::ReinsertAll() {
   layersDirty = false;
   for (auto& actor : actors) {
@@ -906,6 +946,26 @@ void PhysicsEngine::RaiseContactEvents() {
     RaiseOnSide(*this, pair->id0, pair->id1, pair->trigger, true, &pair->side0);
     RaiseOnSide(*this, pair->id1, pair->id0, pair->trigger, true, &pair->side1);
   }
+}
+
+// The pairs in contact are those the current poses put within the keep-touching gap: what touched
+// before, and how closely, is forgotten. No event is raised, since nothing began or ended.
+void PhysicsEngine::TouchWhatTouchesNow() {
+  simulation.performDiscreteCollisionDetection();
+  std::map<PairKey, bool> now;
+  for (int m = 0; m < dispatcher.getNumManifolds(); ++m) {
+    const btPersistentManifold& manifold = *dispatcher.getManifoldByIndexInternal(m);
+    for (int p = 0; p < manifold.getNumContacts(); ++p) {
+      const btManifoldPoint& point = manifold.getContactPoint(p);
+      if (point.getDistance() > kKeepTouchingGap) continue;
+      const TouchingSlots slots = SlotsOf(manifold, point);
+      if (slots.slot0 == nullptr || slots.slot1 == nullptr || slots.slot0 == slots.slot1) continue;
+      if (!LayersTouch(slots.slot0->layer, slots.slot1->layer)) continue;
+      const PairKey key = slots.slot1->id < slots.slot0->id ? PairKey{slots.slot1->id, slots.slot0->id} : PairKey{slots.slot0->id, slots.slot1->id};
+      now[key] = slots.slot0->trigger || slots.slot1->trigger;
+    }
+  }
+  touching = std::move(now);
 }
 
 // --- objects ---------------------------------------------------------------------------------------

@@ -240,6 +240,8 @@ void PhysicsWorld::ReportParticleCollision(GameObject& particleSystemObject, Col
 
 void PhysicsWorld::SyncTransforms() { engine_->SyncAll(); }
 
+void PhysicsWorld::RestartSimulation() { engine_->Restart(); }
+
 void PhysicsWorld::OnFixedStep(float dt) { engine_->Step(dt); }
 
 void PhysicsWorld::OnObjectDestroyed(GameObject& object) { engine_->ForgetObject(object); }

@@ -77,6 +77,11 @@ class PhysicsWorld final : public System {
 
   // Pushes transforms into the simulation: kinematic bodies, static colliders, objects moved by code.
   void SyncTransforms();
+  // Takes every body, collider and joint out of the simulation and puts them back in an order that
+  // depends only on the objects' paths, with no contact or pair remembered: what follows depends on
+  // the bodies' poses and motions alone, not on how the simulation came to hold them (for replays).
+  // The joints keep their frames; the pairs touching stay touching, with no new enter event.
+  void RestartSimulation();
 
   void OnFixedStep(float dt) override;
   void OnObjectDestroyed(GameObject& object) override;

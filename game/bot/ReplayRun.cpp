@@ -193,7 +193,8 @@ ReplayVerdict ReplayPlayer::Verdict() const {
   return verdict;
 }
 
-std::unique_ptr<engine::World> BootForReplay(const Replay& replay, const std::filesystem::path& dataFolder, std::string_view build) {
+std::unique_ptr<engine::World> BootForReplay(const Replay& replay, const std::filesystem::path& dataFolder, std::string_view build,
+                                             const std::function<void(engine::World&)>& addSystems) {
   const ReplayStart& start = replay.start;
   auto world = std::make_unique<engine::World>(start.seed);
   auto& settings = world->AddSystem<GameSettings>();
@@ -203,6 +204,7 @@ std::unique_ptr<engine::World> BootForReplay(const Replay& replay, const std::fi
   world->AddSystem<engine::Input>(start.screen);
   engine::AudioSystem::For(*world, engine::AudioOutput::Null);
   engine::TweenManager::For(*world);
+  if (addSystems) addSystems(*world);
   scenes::RegisterAll(*world);
   world->LoadScene(kGameScene);
   world->Frame(kBootFrame);
@@ -215,7 +217,8 @@ std::unique_ptr<engine::World> BootForReplay(const Replay& replay, const std::fi
   data.playerLevelXP = {static_cast<float>(start.playerLevel), static_cast<float>(start.levelXP)};
   GameManager::instance->playerLevel = start.playerLevel;
   GameManager::instance->levelXP = start.levelXP;
-  // The menu time before a session's first level; a later level can only start from a fresh field.
+  // The menu time before a session's first level; a later level starts from its canonical start,
+  // which a freshly built field reaches as well as the session did.
   const std::vector<ReplayFrames> fresh{{2, kBootFrame}};
   for (const ReplayFrames& run : start.firstLevel ? replay.leadIn : fresh) {
     for (std::uint32_t frame = 0; frame < run.count; ++frame) world->Frame(run.seconds);
@@ -229,12 +232,6 @@ ReplayVerdict VerifyReplay(const Replay& replay, const std::filesystem::path& da
   verdict.claimed = replay.end;
   if (replay.start.buildVersion != build) {
     verdict.error = fmt::format("a replay of Swishvale {}; this is Swishvale {}", replay.start.buildVersion, build);
-    return verdict;
-  }
-  // A later level starts from what the earlier ones left (contacts, the hoop's swing, flows still
-  // running), which its replay does not hold: judging it would refuse an honest level by chance.
-  if (!replay.start.firstLevel) {
-    verdict.error = "a replay of a session's later level: only the first level after the game starts can be judged";
     return verdict;
   }
   std::unique_ptr<engine::World> world = BootForReplay(replay, dataFolder, build);

@@ -59,10 +59,12 @@ class ReplayPlayer {
 
 // A fresh headless world of the Game scene on that data folder, booted as the replay's player had it
 // (the tap direction, the ball, the backboard, the level and experience), ready for a ReplayPlayer.
-std::unique_ptr<engine::World> BootForReplay(const Replay& replay, const std::filesystem::path& dataFolder, std::string_view build);
+// addSystems, when given, adds what the world needs before its scene is built (a renderer to watch it).
+std::unique_ptr<engine::World> BootForReplay(const Replay& replay, const std::filesystem::path& dataFolder, std::string_view build,
+                                             const std::function<void(engine::World&)>& addSystems = {});
 
-// Boots, plays and judges a replay headless; a replay of another build or of a session's later level
-// is refused unplayed, with its reason. dataFolder must be private to this call.
+// Boots, plays and judges a replay headless; a replay of another build is refused unplayed, with its
+// reason. dataFolder must be private to this call.
 ReplayVerdict VerifyReplay(const Replay& replay, const std::filesystem::path& dataFolder, std::string_view build);
 
 }  // namespace game::bot

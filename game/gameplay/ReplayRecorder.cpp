@@ -11,6 +11,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/platform/FileIO.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
 #include "engine/physics/RigidBody.hpp"
 #include "engine/render/Camera.hpp"
 #include "game/base/GameSettings.hpp"
@@ -117,10 +118,34 @@ void ReplayRecorder::FinishWriting() {
   if (writer_.joinable()) writer_.join();
 }
 
+void ReplayRecorder::RequestWatch() {
+  if (replay_ && !recording_) watchRequested_ = true;
+}
+
+bool ReplayRecorder::TakeWatchRequest() {
+  const bool asked = watchRequested_;
+  watchRequested_ = false;
+  return asked;
+}
+
+ReplayRecorder::Export ReplayRecorder::ExportBest(GameModes mode) {
+  FinishWriting();
+  const std::filesystem::path best = BestFile(mode);
+  const ReplayReadResult read = ReadReplayFile(best, replay_ ? replay_->start.buildVersion : "");
+  if (!read.replay) return {{}, fmt::format("no best {} run has been kept yet", ToString(mode))};
+  const std::filesystem::path file = Folder().parent_path() / kExportFolder / fmt::format("Swishvale-{}-{}{}", ToString(mode), read.replay->end.score, kExtension);
+  std::error_code error;
+  std::filesystem::create_directories(file.parent_path(), error);
+  if (const auto written = engine::platform::WriteFileAtomically(file, WriteReplay(*read.replay)); !written.ok) return {{}, written.error};
+  engine::log::Info("The best {} replay exported to {}", ToString(mode), file.string());
+  return {file, {}};
+}
+
 void ReplayRecorder::CaptureStart() {
   pendingStart_.reset();
   const GameManager* game = GameManager::instance;
   if (game == nullptr || game->isMultiplayer) return;
+  StartFromCanon();
   ReplayStart start;
   if (const auto* settings = world().FindSystem<GameSettings>()) start.buildVersion = settings->gameVersion;
   start.seed = world().random().seed();
@@ -144,6 +169,11 @@ void ReplayRecorder::CaptureStart() {
   }
   if (const engine::Camera* camera = engine::Camera::Main(world())) start.camera0 = PoseOf(camera->transform(), nullptr);
   pendingStart_ = std::move(start);
+}
+
+void ReplayRecorder::StartFromCanon() {
+  world().RestartFixedSteps();
+  engine::PhysicsWorld::For(world()).RestartSimulation();
 }
 
 void ReplayRecorder::BeginLevel() {

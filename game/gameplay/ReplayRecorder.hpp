@@ -38,6 +38,19 @@ class ReplayRecorder : public engine::Component {
   // Waits for the last write to finish.
   void FinishWriting();
 
+  // The watcher's wish to see the last ended level again, taken once by whoever shows replays.
+  void RequestWatch();
+  [[nodiscard]] bool TakeWatchRequest();
+
+  struct Export {
+    std::filesystem::path file;  // empty when nothing was exported
+    std::string error;
+  };
+  static constexpr std::string_view kExportFolder = "exported-replays";
+  // A copy of a mode's best replay, to keep or send: "Swishvale-<Mode>-<score>.swishreplay" in its own
+  // folder beside the save.
+  [[nodiscard]] Export ExportBest(GameModes mode);
+
   void WriteState(nlohmann::ordered_json& state) const override;
 
  protected:
@@ -48,6 +61,9 @@ class ReplayRecorder : public engine::Component {
 
  private:
   void CaptureStart();
+  // Every level, played or replayed, starts from the same simulation state for the same poses: the
+  // physics world holds nothing of the levels before, and the fixed steps start afresh.
+  void StartFromCanon();
   void BeginLevel();
   void ContinueLevel();
   void EndLevel();
@@ -68,6 +84,7 @@ class ReplayRecorder : public engine::Component {
   unsigned long long startFrame_ = 0;
   std::filesystem::path currentFile_;
   std::filesystem::path lastFile_;
+  bool watchRequested_ = false;
   std::jthread writer_;
 };
 

@@ -9,6 +9,9 @@
 #include "engine/render/ParticleSystem.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Canvas.hpp"
+#include "game/base/GameSettings.hpp"
+#include "sdk/share/ClipboardShareSheet.hpp"
+#include "sdk/share/RecordingShareSheet.hpp"
 #include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Label.hpp"
@@ -154,15 +157,22 @@ void BuildGameOverPage(engine::World& world, GameObject& patch, GameStatUIContro
   GameObject& page = Page(patch, "gameOverPanel");
   panel.gameOverPanel = page.handle();
   GameObject& score = Child(page, "gameOverScoreLabel");
-  Place(score, {0.5F, 0.5F}, {760.0F, 280.0F});
+  Place(score, {0.5F, 0.5F}, {760.0F, 190.0F});
   engine::Label& scoreText = theme.Text(score, "Score<br><size=120>0", theme.type.heading);
   scoreText.wrap = true;
   theme.Shadow(score, theme.shadow.raised);
   if (ScoreManager::instance != nullptr) ScoreManager::instance->gameOverScoreLabel = world.MakeRef(scoreText);
   const ButtonStyle primary = Sized(theme.primaryButton, {370.0F, 150.0F}, theme.type.cardTitle);
   const ButtonStyle secondary = Sized(theme.secondaryButton, {370.0F, 150.0F}, theme.type.cardTitle);
-  panel.retryButton = world.MakeRef(Centred(theme.Button(page, "retryButton", "Retry", primary, {0.26F, 0.2F})));
-  panel.gameOverHomeButton = world.MakeRef(Centred(theme.Button(page, "gameOverHomeButton", "Home", secondary, {0.74F, 0.2F})));
+  panel.retryButton = world.MakeRef(Centred(theme.Button(page, "retryButton", "Retry", primary, {0.26F, 0.255F})));
+  panel.gameOverHomeButton = world.MakeRef(Centred(theme.Button(page, "gameOverHomeButton", "Home", secondary, {0.74F, 0.255F})));
+  // The level again, as it was played, and the mode's best run as a file to keep or send.
+  const ButtonStyle small = Sized(theme.secondaryButton, {300.0F, 90.0F}, theme.type.body);
+  panel.replayButton = world.MakeRef(Centred(theme.Button(page, "replayButton", "Replay", small, {0.29F, 0.045F})));
+  panel.exportReplayButton = world.MakeRef(Centred(theme.Button(page, "exportReplayButton", "Export best", small, {0.71F, 0.045F})));
+  GameObject& status = Child(page, "replayStatus");
+  Place(status, {0.5F, -0.075F}, {760.0F, 50.0F});
+  panel.replayStatusLabel = world.MakeRef(theme.Text(status, "", theme.type.caption, palette.softText));
 }
 
 // The played card's result: the reward with its coin, and the buttons that share two slots (only
@@ -297,6 +307,12 @@ void AddGameStatPanel(engine::World& world, const HudRefs& hud) {
   GameObject& holder = world.CreateObject("GameStatUIController");
   holder.SetActive(false);
   auto& panel = holder.AddComponent<GameStatUIController>();
+  const auto* settings = world.FindSystem<GameSettings>();
+  if (settings == nullptr || settings->headless) {
+    panel.UseReplayShareSheet(std::make_unique<sdk::share::RecordingShareSheet>());
+  } else {
+    panel.UseReplayShareSheet(std::make_unique<sdk::share::ClipboardShareSheet>());
+  }
 
   GameObject& safe = Child(canvasObject, "SafeArea");
   safe.AddComponent<SafeArea>();

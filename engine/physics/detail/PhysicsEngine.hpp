@@ -151,6 +151,8 @@ class PhysicsEngine {
   void SyncAll();
   void Step(float dt);
   void ForgetObject(const GameObject& object);
+  // Out of the simulation and back in, in the order of the objects' paths, the broadphase emptied.
+  void Restart();
 
   // Called by SimulationWorld in the middle of a step.
   void PrepareContacts();
@@ -214,6 +216,7 @@ class PhysicsEngine {
   void PushBodyPoses();
   void WriteBack();
   void RaiseContactEvents();
+  void TouchWhatTouchesNow();
 
   void Attach(ColliderSlot& slot);
   void RebuildBody(PhysicsActor& actor);

@@ -104,11 +104,13 @@ TEST(AppOptions, Multisampling) {
   }
 }
 
-TEST(AppOptions, ReplayIsPlayedHeadless) {
+TEST(AppOptions, ReplayIsPlayedHeadlessOrWatchedInTheWindow) {
   const app::ParseResult headless = app::ParseOptions({"--headless", "--replay", "run.swishreplay"});
   EXPECT_EQ(headless.error, "");
   EXPECT_EQ(headless.options.replayFile, std::filesystem::path("run.swishreplay"));
-  EXPECT_EQ(app::ParseOptions({"--replay", "run.swishreplay"}).error, "--replay plays a replay headless: add --headless");
+  const app::ParseResult windowed = app::ParseOptions({"--replay", "run.swishreplay"});
+  EXPECT_EQ(windowed.error, "");
+  EXPECT_EQ(windowed.options.replayFile, std::filesystem::path("run.swishreplay"));
   EXPECT_EQ(app::ParseOptions({"--headless", "--replay"}).error, "--replay needs a value");
 }
 

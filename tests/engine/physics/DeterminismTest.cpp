@@ -1,4 +1,6 @@
 #include <cstring>
+#include <tuple>
+#include <vector>
 
 #include "PhysicsFixture.hpp"
 #include "engine/physics/ConfigurableJoint.hpp"
@@ -65,6 +67,82 @@ TEST(PhysicsDeterminism, TwoRunsGiveIdenticalPosesBitForBit) {
     ASSERT_EQ(first[i].ball.z, 0.0F);
   }
   EXPECT_GT(first.back().contacts, 4) << "the run should bounce the ball around";
+}
+
+// Counts the ball's contacts begun and ended. A fresh world put in a lived one's poses never saw its
+// resting contacts begin, so only the counts after the restart are compared.
+class ContactCounter : public Component {
+ public:
+  int enters = 0;
+  int exits = 0;
+
+ protected:
+  void OnCollisionEnter(const Collision&) override { ++enters; }
+  void OnCollisionExit(const Collision&) override { ++exits; }
+};
+
+struct Court {
+  World world;
+  RigidBody* ball = nullptr;
+  ContactCounter* events = nullptr;
+};
+
+// A ball in a walled box, built the same in every world.
+void BuildCourt(Court& court) {
+  for (const auto& [name, position, size] : {std::tuple{"Floor", glm::vec3(0.0F, -0.5F, 0.0F), glm::vec3(10.0F, 1.0F, 4.0F)},
+                                             std::tuple{"Left", glm::vec3(-4.5F, 4.0F, 0.0F), glm::vec3(1.0F, 10.0F, 4.0F)},
+                                             std::tuple{"Right", glm::vec3(4.5F, 4.0F, 0.0F), glm::vec3(1.0F, 10.0F, 4.0F)}}) {
+    GameObject& wall = court.world.CreateObject(name);
+    wall.transform().localPosition = position;
+    wall.AddComponent<BoxCollider>(size).material.bounciness = 0.6F;
+  }
+  GameObject& ball = court.world.CreateObject("Ball");
+  ball.transform().localPosition = {-2.0F, 1.0F, 0.0F};
+  ball.AddComponent<SphereCollider>(0.3F).material.bounciness = 0.7F;
+  court.ball = &ball.AddComponent<RigidBody>();
+  court.ball->KeepInPlaneZ();
+  court.events = &ball.AddComponent<ContactCounter>();
+}
+
+std::vector<glm::vec3> Kick(Court& court, int frames) {
+  std::vector<glm::vec3> poses;
+  for (int i = 0; i < frames; ++i) {
+    if (i % 40 == 0) court.ball->AddImpulse({i % 80 == 0 ? 1.5F : -2.0F, 4.0F, 0.0F});
+    court.world.Frame(court.world.time().fixedDeltaTime);
+    poses.push_back(court.ball->gameObject().transform().WorldPosition());
+  }
+  return poses;
+}
+
+// A simulation restarted from its bodies' poses goes on as a fresh world put in the same poses does,
+// whatever the first went through before (contact caches, a resting ball's contacts, its rest clock).
+TEST(PhysicsDeterminism, ARestartedSimulationGoesOnAsAFreshOneFromTheSamePoses) {
+  Court lived;
+  BuildCourt(lived);
+  Kick(lived, 200);
+  for (int i = 0; i < 240; ++i) lived.world.Frame(lived.world.time().fixedDeltaTime);  // comes to rest on the floor
+  const Transform& livedBall = lived.ball->gameObject().transform();
+
+  Court fresh;
+  BuildCourt(fresh);
+  fresh.world.Frame(fresh.world.time().fixedDeltaTime);
+  fresh.ball->SetKinematic(true);
+  fresh.ball->gameObject().transform().SetWorldPosition(livedBall.WorldPosition());
+  fresh.ball->gameObject().transform().SetWorldRotation(livedBall.WorldRotation());
+  fresh.ball->SetKinematic(false);
+  fresh.ball->SetVelocity(lived.ball->velocity());
+  fresh.ball->SetAngularVelocity(lived.ball->angularVelocity());
+
+  for (Court* court : {&lived, &fresh}) {
+    PhysicsWorld::For(court->world).RestartSimulation();
+    court->events->enters = court->events->exits = 0;
+  }
+  const std::vector<glm::vec3> a = Kick(lived, 300);
+  const std::vector<glm::vec3> b = Kick(fresh, 300);
+  for (std::size_t i = 0; i < a.size(); ++i) ASSERT_EQ(std::memcmp(&a[i], &b[i], sizeof(glm::vec3)), 0) << "step " << i;
+  EXPECT_EQ(lived.events->enters, fresh.events->enters);
+  EXPECT_EQ(lived.events->exits, fresh.events->exits);
+  EXPECT_GT(lived.events->enters, 2);
 }
 
 }  // namespace

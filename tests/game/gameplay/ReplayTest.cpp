@@ -117,22 +117,72 @@ TEST_F(Replays, EveryKindOfLevelPlaysAgainToTheSameScoreAndPoses) {
   }
 }
 
-TEST_F(Replays, ALaterLevelOfASessionIsKeptButNotJudged) {
-  Boot(3);
-  for (int level = 0; level < 2; ++level) {
+TEST_F(Replays, EveryLevelOfASessionPlaysAgainFromItsOwnStart) {
+  // Each case plays a session's levels one after another; every level's replay must reproduce alone.
+  struct SessionCase {
+    const char* name;
+    std::vector<std::function<void()>> levels;
+  };
+  const auto challenge = [this] {
+    Start(GameModes::Challenge);
+    PlayUntilEnd();
+    Seconds(1.0F);
+  };
+  // The summary's "play again", pressed the frame the summary comes up.
+  const auto challengeAgainAtOnce = [this] {
+    for (int frame = 0; frame < 600 && !Panel().isGameStatPanelActive; ++frame) Frames(1);
+    Panel().RestartCurrentLevel();
+    for (int frame = 0; frame < 600 && !ReplayRecorder::instance->levelRunning(); ++frame) Frames(1);
+    PlayUntilEnd();
+  };
+  const auto timeTrial = [this] {
+    Start(GameModes::TimeTrail);
+    PlayUntilEnd();
+    Seconds(2.0F);
+  };
+  const auto cardLevel = [this] {
+    game::AchievementItem& card = world_->CreateObject("testCard").AddComponent<game::AchievementItem>();
+    card.goalTarget = 3;
+    card.rewardValue = 50;
+    card.hazard = game::HazardTypes::Wind;
+    card.gameModes = GameModes::Challenge;
+    game::GameManager::instance->activeAchievement = world_->MakeRef<game::AchievementTerms>(card);
+    Start(GameModes::Challenge);
+    PlayUntilEnd();
+    Seconds(0.5F);
+    Panel().GoHome();  // the card's summary leads back to the menu, putting the card away
+    Seconds(1.0F);
+  };
+  const auto practiceLeftForHome = [this] {
     Start(GameModes::Practice);
     PlayUntilEnd([](int frame) {
-      if (frame == 200) Panel().GoHome();
+      if (frame == 500) Panel().GoHome();
     });
-    Seconds(1.0F);
+    Seconds(3.0F);
+  };
+  const std::vector<SessionCase> cases = {
+      {"three Challenges", {challenge, challenge, challenge}},
+      {"a Time Trial after a Challenge, then Practice", {challenge, timeTrial, practiceLeftForHome}},
+      {"a Challenge after a card level", {cardLevel, challenge}},
+      {"a Time Trial after the menu", {practiceLeftForHome, timeTrial}},
+      {"Challenges played again from the summary at once", {challenge, challengeAgainAtOnce, challengeAgainAtOnce}},
+  };
+  for (const SessionCase& session : cases) {
+    SCOPED_TRACE(session.name);
+    std::filesystem::remove_all(dir_.path());
+    std::filesystem::create_directories(dir_.path());
+    Boot(17);
+    for (std::size_t level = 0; level < session.levels.size(); ++level) {
+      SCOPED_TRACE("level " + std::to_string(level + 1));
+      session.levels[level]();
+      const Replay replay = Kept();
+      ASSERT_FALSE(replay.taps.empty());
+      EXPECT_EQ(replay.start.firstLevel, level == 0);
+      const game::bot::ReplayVerdict verdict = Verify(replay);
+      EXPECT_TRUE(verdict.reproduced) << verdict.ToJson().dump();
+    }
+    world_.reset();
   }
-  const Replay later = Kept();
-  EXPECT_FALSE(later.start.firstLevel);
-  EXPECT_TRUE(later.leadIn.empty());
-  const game::bot::ReplayVerdict verdict = Verify(later);
-  EXPECT_FALSE(verdict.played);
-  EXPECT_FALSE(verdict.reproduced);
-  EXPECT_EQ(verdict.error, "a replay of a session's later level: only the first level after the game starts can be judged");
 }
 
 TEST_F(Replays, KeepsTheLastTenLevelsAndTheBestOfEachMode) {
