@@ -95,7 +95,7 @@ class GoalTally {
     if (ball && last_ && last_->y > 0.0F && ball->y <= 0.0F) {
       const float t = last_->y / (last_->y - ball->y);
       const glm::vec3 crossing = *last_ + (*ball - *last_) * t;
-      if (glm::length(glm::vec2(crossing.x, crossing.z)) <= game::scenes::PlayfieldTuning::kRingRadius) passages_.push_back(now);
+      if (glm::length(glm::vec2(crossing.x, crossing.z)) <= game::PlayfieldTuning::kRingRadius) passages_.push_back(now);
     }
     last_ = ball;
   }

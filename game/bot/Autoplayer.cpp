@@ -15,7 +15,7 @@
 namespace game::bot {
 namespace {
 
-using Tuning = game::scenes::PlayfieldTuning;
+using Tuning = game::PlayfieldTuning;
 
 // Height above the ring at which the ball's bottom clears the rim.
 constexpr float kClearAbove = Tuning::kBallRadius + Tuning::kRimTube + 0.05F;

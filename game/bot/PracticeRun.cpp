@@ -60,7 +60,7 @@ void StartSeededChallenge(engine::World& world, GameManager& game, HoopManager& 
   hoops.hoopController->transform().SetWorldPosition(hoops.GetRandomHoopPositions());
   if (BallController* ball = BallController::instance; ball != nullptr && ball->rb) {
     ball->rb->SetKinematic(true);
-    ball->transform().SetWorldPosition({0.0F, scenes::PlayfieldTuning::kBallStartY, 0.0F});
+    ball->transform().SetWorldPosition({0.0F, PlayfieldTuning::kBallStartY, 0.0F});
     ball->transform().SetWorldRotation(glm::quat(1.0F, 0.0F, 0.0F, 0.0F));
     ball->rb->SetKinematic(false);
   }

@@ -1,28 +1,15 @@
 #pragma once
 // The single-player play field of the scene "Game": camera, stage, ball and hoop managers, the bonus
-// coin and the score, with their tuned values; and the templates of the playing ball and backboard.
+// coin and the score (tuned by PlayfieldTuning); and the templates of the playing ball and backboard.
 #include "engine/core/Handle.hpp"
 #include "engine/core/World.hpp"
 #include "engine/physics/Collider.hpp"
+#include "game/gameplay/PlayfieldTuning.hpp"
 #include "game/scenes/GameHud.hpp"
 #include "game/shop/BackboardDatabase.hpp"
 #include "game/shop/BallsDatabase.hpp"
 
 namespace game::scenes {
-
-// Tuned values the bot, the tests and the benchmark share with the scene.
-struct PlayfieldTuning {
-  static constexpr float kCameraSize = 6.0F;  // half the view's height in world units
-  static constexpr float kCameraZ = 10.0F;
-  static constexpr float kGroundTop = -5.5F;
-  static constexpr float kBallRadius = 0.4F;
-  static constexpr float kBallStartY = -4.0F;
-  static constexpr float kRingRadius = 0.8F;  // centre line of the rim's tube
-  static constexpr float kRimTube = 0.07F;
-  static constexpr int kRimPieces = 16;
-  static constexpr float kRayDistance = 1.3F;
-  static constexpr int kHoopRayLayer = 8;
-};
 
 // The play field's orthographic camera on an object of the scene: tagged "MainCamera", fitted to the screen.
 void MakePlayfieldCamera(engine::GameObject& object);

@@ -38,7 +38,7 @@ TEST_F(HoopGoals, CleanShotsGrowAStreakThatARimTouchBreaks) {
   EXPECT_EQ(goals, (std::vector<std::int32_t>{2, 3, 4}));
 
   Ball().isBallCollided = false;
-  Throw(HoopPosition() + glm::vec3(game::scenes::PlayfieldTuning::kRingRadius + 0.25F, 1.2F, 0.0F), glm::vec3(0.0F));
+  Throw(HoopPosition() + glm::vec3(game::PlayfieldTuning::kRingRadius + 0.25F, 1.2F, 0.0F), glm::vec3(0.0F));
   Seconds(1.5F);
   EXPECT_TRUE(Ball().isBallCollided) << "the drop hit the rim";
   EXPECT_EQ(game::Hoop::instance->clearShotMultiplier, 1);
