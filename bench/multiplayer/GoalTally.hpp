@@ -19,7 +19,7 @@
 #include "game/multiplayer/objects/BallManager_Network.hpp"
 #include "game/multiplayer/objects/HoopManager_Network.hpp"
 #include "game/multiplayer/objects/Hoop_Network.hpp"
-#include "game/scenes/Playfield.hpp"
+#include "game/scenes/play/Playfield.hpp"
 
 namespace bench {
 

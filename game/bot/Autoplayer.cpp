@@ -10,7 +10,7 @@
 #include "engine/render/Camera.hpp"
 #include "game/gameplay/BallController.hpp"
 #include "game/gameplay/Hoop.hpp"
-#include "game/scenes/Playfield.hpp"
+#include "game/scenes/play/Playfield.hpp"
 
 namespace game::bot {
 namespace {

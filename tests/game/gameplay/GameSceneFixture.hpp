@@ -21,7 +21,7 @@
 #include "game/gameplay/Hoop.hpp"
 #include "game/gameplay/HoopManager.hpp"
 #include "game/save/SaveManager.hpp"
-#include "game/scenes/Playfield.hpp"
+#include "game/scenes/play/Playfield.hpp"
 #include "game/scenes/Scenes.hpp"
 #include "support/TempDir.hpp"
 

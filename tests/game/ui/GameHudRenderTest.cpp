@@ -9,7 +9,7 @@
 #include "engine/render/PngWriter.hpp"
 #include "engine/render/RenderSystem.hpp"
 #include "engine/ui/UiRenderPass.hpp"
-#include "game/scenes/GameHud.hpp"
+#include "game/scenes/screens/GameHud.hpp"
 
 namespace {
 
