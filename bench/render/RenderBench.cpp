@@ -26,13 +26,12 @@
 #include "engine/render/Camera.hpp"
 #include "engine/render/GlRenderBackend.hpp"
 #include "engine/render/RenderSystem.hpp"
-#include "engine/tween/TweenManager.hpp"
 #include "game/base/GameSettings.hpp"
 #include "game/core/GameManager.hpp"
 #include "game/core/SceneLoader.hpp"
 #include "game/gameplay/BallController.hpp"
 #include "game/save/SaveManager.hpp"
-#include "game/scenes/Scenes.hpp"
+#include "support/BootGame.hpp"
 
 namespace {
 
@@ -87,17 +86,15 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(data);
 
   engine::World world(1);
-  auto& settings = world.AddSystem<game::GameSettings>();
-  settings.dataDirectory = data;
+  testsupport::GameBoot boot{.dataDirectory = data, .input = std::nullopt, .nullAudio = false};
+  auto& settings = testsupport::AddGameSystems(world, boot);
   settings.headless = false;
-  engine::TweenManager::For(world);
   app::WindowLoop window(world);
   if (!window.Open(options)) return 1;
   auto& render = *world.FindSystem<engine::RenderSystem>();
   auto* gl = dynamic_cast<engine::GlRenderBackend*>(&render.backend());
   auto& clock = static_cast<StartClock&>(render.AddPass(std::make_unique<StartClock>()));
-  game::scenes::RegisterAll(world);
-  world.LoadScene(game::kGameScene);
+  testsupport::LoadGameScene(world, game::kGameScene);
   world.Frame(1.0F / 60.0F);
   // A returning player: the tutorial is behind them, so the hoop is up from the first tap.
   game::SaveManager::instance->SaveNewGameData("TutorialComplete", true);

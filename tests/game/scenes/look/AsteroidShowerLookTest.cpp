@@ -13,8 +13,6 @@
 #include "engine/render/OffscreenGl.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "engine/render/RenderSystem.hpp"
-#include "engine/tween/TweenManager.hpp"
-#include "engine/ui/UiRenderPass.hpp"
 #include "game/core/GameManager.hpp"
 #include "game/base/GameSettings.hpp"
 #include "game/core/SceneLoader.hpp"
@@ -27,6 +25,7 @@
 #include "game/scenes/Scenes.hpp"
 #include "game/ui/MenuManager.hpp"
 #include "support/TempDir.hpp"
+#include "support/BootGame.hpp"
 
 namespace {
 
@@ -48,14 +47,12 @@ class AsteroidShowerLook : public ::testing::Test {
     if (!window) GTEST_SKIP() << "no GL context on this machine";
     auto backend = engine::GlRenderBackend::Create(std::move(window));
     ASSERT_NE(backend, nullptr);
-    auto& settings = world_.AddSystem<game::GameSettings>();
-    settings.dataDirectory = folder_.path();
-    settings.headless = false;
-    engine::TweenManager::For(world_);
-    auto& render = world_.AddSystem<engine::RenderSystem>(world_, std::move(backend), kScreen);
-    engine::UiRenderPass::For(world_, render);
-    game::scenes::RegisterAll(world_);
-    world_.LoadScene(game::kGameScene);
+    testsupport::BootGame(world_, {.dataDirectory = folder_.path(),
+                                   .input = std::nullopt,
+                                   .nullAudio = false,
+                                   .renderScreen = kScreen,
+                                   .backend = std::move(backend),
+                                   .settings = [](game::GameSettings& s) { s.headless = false; }});
     Step(1);
     game::SaveManager::instance->SaveNewGameData("TutorialComplete", true);
     game::MenuManager::instance->HideMenu();

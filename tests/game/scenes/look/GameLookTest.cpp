@@ -7,17 +7,15 @@
 #include "engine/render/GlRenderBackend.hpp"
 #include "engine/render/OffscreenGl.hpp"
 #include "engine/render/RenderSystem.hpp"
-#include "engine/tween/TweenManager.hpp"
-#include "engine/ui/UiRenderPass.hpp"
 #include "game/base/GameSettings.hpp"
 #include "game/core/GameManager.hpp"
 #include "game/core/SceneLoader.hpp"
 #include "game/gameplay/BallManager.hpp"
 #include "game/gameplay/HoopManager.hpp"
 #include "game/save/SaveManager.hpp"
-#include "game/scenes/Scenes.hpp"
 #include "game/ui/MenuManager.hpp"
 #include "support/TempDir.hpp"
+#include "support/BootGame.hpp"
 
 namespace {
 
@@ -31,14 +29,13 @@ class GameLookRender : public ::testing::Test {
     if (!window) GTEST_SKIP() << "no GL context on this machine";
     auto backend = engine::GlRenderBackend::Create(std::move(window));
     ASSERT_NE(backend, nullptr);
-    auto& settings = world_.AddSystem<game::GameSettings>();
-    settings.dataDirectory = folder_.path();
-    settings.headless = false;
-    engine::TweenManager::For(world_);
-    render_ = &world_.AddSystem<engine::RenderSystem>(world_, std::move(backend), kScreen);
-    engine::UiRenderPass::For(world_, *render_);
-    game::scenes::RegisterAll(world_);
-    world_.LoadScene(game::kGameScene);
+    testsupport::BootGame(world_, {.dataDirectory = folder_.path(),
+                                   .input = std::nullopt,
+                                   .nullAudio = false,
+                                   .renderScreen = kScreen,
+                                   .backend = std::move(backend),
+                                   .settings = [](game::GameSettings& s) { s.headless = false; }});
+    render_ = world_.FindSystem<engine::RenderSystem>();
     Step(1);
     game::SaveManager::instance->SaveNewGameData("TutorialComplete", true);
     game::SaveManager::instance->SaveNewGameData("IsAdConsentShown", true);
