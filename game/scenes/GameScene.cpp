@@ -34,7 +34,7 @@ void BuildGameScene(engine::World& world) {
   AddInitManagers(world);
   AddAnalytics(world);
   const HudRefs hud = BuildGameHud(world);
-  BuildPlayfield(world, hud);
+  AddPlayfield(world, hud);
   DressGameScene(world);
   AddGameFeedback(world, hud);
   AddGameModes(world, hud);

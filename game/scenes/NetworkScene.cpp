@@ -23,8 +23,8 @@ void BuildNetworkScene(engine::World& world) {
 
   const NetworkLobby lobby = BuildNetworkLobby(world);
   const NetworkPlayfieldRefs playfield = BuildNetworkPlayfield(world, lobby);
-  BuildNetworkHazards(world);
-  BuildNetworkMatchScreens(world, lobby, playfield);
+  AddNetworkHazards(world);
+  AddNetworkMatchScreens(world, lobby, playfield);
 
   ActivateNetworkLobby(lobby);
   AddButtonClicks(world);

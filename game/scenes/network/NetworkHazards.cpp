@@ -149,7 +149,7 @@ CheerPrompts_Network& BuildBanner(engine::World& world, engine::Canvas& canvas) 
   GameObject& safe = world.CreateObject("SafeArea", &canvas.transform());
   safe.AddComponent<SafeArea>();
   HudRefs banner;
-  BuildCheerBanner(world, safe, banner);
+  AddCheerBanner(world, safe, banner);
   GameObject& bannerObject = *world.Resolve(banner.cheerPrompt);
   bannerObject.SetActive(false);
   // The networked banner counts fewer units a character than the single-player one; scaled up, it
@@ -176,12 +176,12 @@ void BuildHazardManager(engine::World& world, engine::Animator& screen, Asteroid
     hazards.hoopManager_Network = world.MakeRef(*hoops);
     hazards.backboardDataScriptableObj = hoops->backboardDataScriptableObj;
   } else {
-    engine::log::Warn("BuildNetworkHazards: no HoopManager_Network in the scene; no backboard hazard online");
+    engine::log::Warn("AddNetworkHazards: no HoopManager_Network in the scene; no backboard hazard online");
   }
   if (auto* balls = world.FindFirst<BallManager_Network>()) {
     hazards.ballManager_Network = world.MakeRef(*balls);
   } else {
-    engine::log::Warn("BuildNetworkHazards: no BallManager_Network in the scene; hazards will not reach the balls");
+    engine::log::Warn("AddNetworkHazards: no BallManager_Network in the scene; hazards will not reach the balls");
   }
   holder.SetActive(true);
 }
@@ -189,7 +189,7 @@ void BuildHazardManager(engine::World& world, engine::Animator& screen, Asteroid
 void AddFramingZooms(engine::World& world) {
   engine::Camera* camera = MainCamera(world);
   if (camera == nullptr) {
-    engine::log::Warn("BuildNetworkHazards: no main camera to carry the two-player zooms");
+    engine::log::Warn("AddNetworkHazards: no main camera to carry the two-player zooms");
     return;
   }
   camera->gameObject().AddComponent<TwoPlayerOrthoCamera_Network>();
@@ -198,11 +198,11 @@ void AddFramingZooms(engine::World& world) {
 
 }  // namespace
 
-void BuildNetworkHazards(engine::World& world) {
+void AddNetworkHazards(engine::World& world) {
   if (auto* net = world.FindSystem<netcode::NetworkManager>()) {
     net->RegisterTemplate(kAsteroidTemplate, BuildAsteroid);
   } else {
-    engine::log::Error("BuildNetworkHazards: no networking layer; the asteroid template is not registered");
+    engine::log::Error("AddNetworkHazards: no networking layer; the asteroid template is not registered");
   }
   GameObject& canvasObject = world.CreateObject("NetworkHazardsCanvas");
   auto& canvas = canvasObject.AddComponent<engine::Canvas>();

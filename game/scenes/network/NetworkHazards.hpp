@@ -17,6 +17,6 @@ inline constexpr std::uint32_t kAsteroidManagerSceneId = kHazardSceneIds + 1;
 // The networking library's name of the asteroid template.
 inline constexpr const char* kAsteroidTemplate = "Asteroid_Network";
 
-void BuildNetworkHazards(engine::World& world);
+void AddNetworkHazards(engine::World& world);
 
 }  // namespace game::scenes

@@ -22,7 +22,7 @@
 #include "game/multiplayer/connection/ToggleNetworkScripts.hpp"
 #include "game/scenes/network/NetworkSceneIds.hpp"
 #include "game/ui/Theme.hpp"
-#include "game/ui/UiLayout.hpp"
+#include "game/ui/Layout.hpp"
 #include "netcode/manager/NetworkObject.hpp"
 #include "sdk/share/ClipboardShareSheet.hpp"
 #include "sdk/share/RecordingShareSheet.hpp"

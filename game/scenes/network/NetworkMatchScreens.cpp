@@ -20,7 +20,7 @@
 #include "game/multiplayer/objects/Hoop_Network.hpp"
 #include "game/ui/Theme.hpp"
 #include "game/scenes/network/NetworkSceneIds.hpp"
-#include "game/ui/UiLayout.hpp"
+#include "game/ui/Layout.hpp"
 #include "netcode/manager/NetworkObject.hpp"
 
 namespace game::scenes {
@@ -180,7 +180,7 @@ void BuildWinnerPage(engine::World& world, GameObject& canvas, WinnerPageManager
 
 }  // namespace
 
-void BuildNetworkMatchScreens(engine::World& world, const NetworkLobby& lobby, const NetworkPlayfieldRefs& playfield) {
+void AddNetworkMatchScreens(engine::World& world, const NetworkLobby& lobby, const NetworkPlayfieldRefs& playfield) {
   GameObject& canvasObject = world.CreateObject("MatchCanvas");
   auto& canvas = canvasObject.AddComponent<engine::Canvas>();
   canvas.matchWidthOrHeight = 0.5F;

@@ -11,6 +11,6 @@ namespace game::scenes {
 
 // Objects by name: "scoreSheetContinueButton" (the score sheet); "rematchButton", "winnerHomeButton",
 // "acceptRematchButton", "denyRematchButton" (the winner page).
-void BuildNetworkMatchScreens(engine::World& world, const NetworkLobby& lobby, const NetworkPlayfieldRefs& playfield);
+void AddNetworkMatchScreens(engine::World& world, const NetworkLobby& lobby, const NetworkPlayfieldRefs& playfield);
 
 }  // namespace game::scenes

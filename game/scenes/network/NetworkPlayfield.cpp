@@ -42,7 +42,7 @@
 #include "game/scenes/play/Playfield.hpp"
 #include "game/shop/CatalogueLoader.hpp"
 #include "game/ui/Theme.hpp"
-#include "game/ui/UiLayout.hpp"
+#include "game/ui/Layout.hpp"
 #include "netcode/manager/NetworkObject.hpp"
 #include "netcode/manager/NetworkTransform.hpp"
 
@@ -94,7 +94,7 @@ engine::Prefab TapEffect() {
 // A match ball of a catalogue entry: the single-player ball's body and feel, simulated by its owner,
 // with its pose sent to the other phone, in the entry's own look.
 GameObject& CreateNetworkBall(engine::World& world, const BallsDatabase& entry) {
-  GameObject& ball = CreateBallBody(world, entry);
+  GameObject& ball = BuildBallBody(world, entry);
   ball.AddComponent<netcode::NetworkObject>();
   ball.AddComponent<netcode::NetworkTransform>(netcode::NetworkTransformSettings{.authority = netcode::TransformAuthority::Owner});
   AddBallFeedback(ball);
@@ -125,7 +125,7 @@ GameObject& CreateNetworkBall(engine::World& world, const BallsDatabase& entry) 
 // The match backboard of a catalogue entry: the single-player model, with its own rule switched off
 // by the match's, dressed in the entry's look.
 GameObject& CreateNetworkBackboard(engine::World& world, const BackboardDatabase& entry) {
-  GameObject& model = CreatePlayingBackboard(world, entry);
+  GameObject& model = BuildPlayingBackboard(world, entry);
   model.AddComponent<netcode::NetworkObject>();
   auto* hoop = model.GetComponent<Hoop>();
   auto& networked = model.AddComponent<Hoop_Network>();
@@ -147,7 +147,7 @@ GameObject& CreateNetworkBackboard(engine::World& world, const BackboardDatabase
 engine::Camera& SetUpCamera(engine::World& world) {
   GameObject* camera = world.Find("Main Camera");
   if (camera == nullptr) camera = &world.CreateObject("Main Camera");
-  if (camera->GetComponent<engine::Camera>() == nullptr) MakePlayfieldCamera(*camera);
+  if (camera->GetComponent<engine::Camera>() == nullptr) AddPlayfieldCamera(*camera);
   AddBackdrop(world, *camera->GetComponent<engine::Camera>());
   return *camera->GetComponent<engine::Camera>();
 }

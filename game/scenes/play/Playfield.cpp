@@ -31,7 +31,7 @@ namespace game::scenes {
 using engine::GameObject;
 using T = PlayfieldTuning;
 
-void MakePlayfieldCamera(GameObject& object) {
+void AddPlayfieldCamera(GameObject& object) {
   object.tag = "MainCamera";
   object.transform().localPosition = {0.0F, 0.0F, T::kCameraZ};
   object.AddComponent<engine::Camera>().orthographicSize = T::kCameraSize;
@@ -81,14 +81,14 @@ engine::JointSettings HoopJoint() {
 
 GameObject& AddCamera(engine::World& world) {
   GameObject& object = world.CreateObject("Main Camera");
-  MakePlayfieldCamera(object);
+  AddPlayfieldCamera(object);
   return object;
 }
 
 void AddBallManager(engine::World& world, const std::shared_ptr<BallCatalogue>& balls) {
   for (BallsDatabase& entry : balls->ballsDatabase) {
     const BallsDatabase copy = entry;
-    entry.playingBall = [copy](engine::World& w) -> GameObject& { return CreatePlayingBall(w, copy); };
+    entry.playingBall = [copy](engine::World& w) -> GameObject& { return BuildPlayingBall(w, copy); };
   }
   world.CreateObject("BallManager").AddComponent<BallManager>().ballsDatabaseScriptableObj = balls;
 }
@@ -96,7 +96,7 @@ void AddBallManager(engine::World& world, const std::shared_ptr<BallCatalogue>& 
 void AddHoopManager(engine::World& world, const HudRefs& hud, const std::shared_ptr<BackboardCatalogue>& boards) {
   for (BackboardDatabase& entry : boards->backboardDatabase) {
     const BackboardDatabase copy = entry;
-    entry.playingBackboard = [copy](engine::World& w) -> GameObject& { return CreatePlayingBackboard(w, copy); };
+    entry.playingBackboard = [copy](engine::World& w) -> GameObject& { return BuildPlayingBackboard(w, copy); };
   }
   GameObject& object = world.CreateObject("HoopManager");
   object.SetActive(false);
@@ -158,7 +158,7 @@ PlayfieldStage BuildStage(engine::World& world) {
           roof.handle()};
 }
 
-GameObject& CreateBallBody(engine::World& world, const BallsDatabase& entry) {
+GameObject& BuildBallBody(engine::World& world, const BallsDatabase& entry) {
   GameObject& ball = world.CreateObject("Ball");
   ball.SetActive(false);
   ball.tag = "Ball";
@@ -173,8 +173,8 @@ GameObject& CreateBallBody(engine::World& world, const BallsDatabase& entry) {
   return ball;
 }
 
-GameObject& CreatePlayingBall(engine::World& world, const BallsDatabase& entry) {
-  GameObject& ball = CreateBallBody(world, entry);
+GameObject& BuildPlayingBall(engine::World& world, const BallsDatabase& entry) {
+  GameObject& ball = BuildBallBody(world, entry);
   auto& controller = ball.AddComponent<BallController>();
   controller.forceAmount = entry.forceAmount;
   controller.bounceAmount = entry.bounceAmount;
@@ -196,7 +196,7 @@ GameObject& CreatePlayingBall(engine::World& world, const BallsDatabase& entry) 
 // the rim: a ball below it can never see the target, a falling ball sees it 0.3 above the blocker,
 // and the goal trigger waits under the blocker. The blocker is an invisible lid, not part of the hoop
 // a player sees, so touching it (as the ring closes behind a scored ball) never spoils a clean shot.
-GameObject& CreatePlayingBackboard(engine::World& world, const BackboardDatabase& /*entry*/) {
+GameObject& BuildPlayingBackboard(engine::World& world, const BackboardDatabase& /*entry*/) {
   GameObject& model = world.CreateObject("Hoop");
   model.SetActive(false);
   model.tag = "Hoop";
@@ -223,7 +223,7 @@ GameObject& CreatePlayingBackboard(engine::World& world, const BackboardDatabase
   return model;
 }
 
-void BuildPlayfield(engine::World& world, const HudRefs& hud) {
+void AddPlayfield(engine::World& world, const HudRefs& hud) {
   GameObject& camera = AddCamera(world);
   const PlayfieldStage stage = BuildStage(world);
   auto& follow = camera.AddComponent<CameraFollow>();

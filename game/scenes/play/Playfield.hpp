@@ -12,7 +12,7 @@
 namespace game::scenes {
 
 // The play field's orthographic camera on an object of the scene: tagged "MainCamera", fitted to the screen.
-void MakePlayfieldCamera(engine::GameObject& object);
+void AddPlayfieldCamera(engine::GameObject& object);
 
 // The stage: "Stage" with "ground" (tag "Stage"), "wall_LT", "wall_RT" and "roof", and its StageController.
 struct PlayfieldStage {
@@ -27,12 +27,12 @@ PlayfieldStage BuildStage(engine::World& world);
 
 // A catalogue entry's ball as physics sees it, inactive: "Ball", tagged "Ball", at the start point,
 // its body kept in the play plane, its collider and the wind's constant force.
-engine::GameObject& CreateBallBody(engine::World& world, const BallsDatabase& entry);
+engine::GameObject& BuildBallBody(engine::World& world, const BallsDatabase& entry);
 // The playing ball of a catalogue entry: the body with its controller, goal ray and feedback.
-engine::GameObject& CreatePlayingBall(engine::World& world, const BallsDatabase& entry);
+engine::GameObject& BuildPlayingBall(engine::World& world, const BallsDatabase& entry);
 // The playing backboard of a catalogue entry: "Hoop" with its ring, blocker, triggers and post mount.
-engine::GameObject& CreatePlayingBackboard(engine::World& world, const BackboardDatabase& entry);
+engine::GameObject& BuildPlayingBackboard(engine::World& world, const BackboardDatabase& entry);
 
-void BuildPlayfield(engine::World& world, const HudRefs& hud);
+void AddPlayfield(engine::World& world, const HudRefs& hud);
 
 }  // namespace game::scenes

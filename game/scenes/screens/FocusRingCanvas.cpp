@@ -6,7 +6,7 @@
 #include "game/scenes/screens/PrivacyFormPanel.hpp"
 #include "game/ui/FocusRing.hpp"
 #include "game/ui/Theme.hpp"
-#include "game/ui/UiLayout.hpp"
+#include "game/ui/Layout.hpp"
 
 namespace game::scenes {
 

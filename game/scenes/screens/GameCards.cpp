@@ -26,7 +26,7 @@
 #include "game/ui/GameStatUIController.hpp"
 #include "game/ui/MenuManager.hpp"
 #include "game/ui/Theme.hpp"
-#include "game/ui/UiLayout.hpp"
+#include "game/ui/Layout.hpp"
 
 namespace game::scenes {
 namespace {

@@ -13,7 +13,7 @@
 #include "game/gameplay/SafeArea.hpp"
 #include "game/ui/LabelBacking.hpp"
 #include "game/ui/Theme.hpp"
-#include "game/ui/UiLayout.hpp"
+#include "game/ui/Layout.hpp"
 
 namespace game::scenes {
 namespace {
@@ -98,7 +98,7 @@ void BuildScore(engine::World& world, GameObject& root, HudRefs& hud) {
 
 }  // namespace
 
-void BuildCheerBanner(engine::World& world, GameObject& root, HudRefs& hud) {
+void AddCheerBanner(engine::World& world, GameObject& root, HudRefs& hud) {
   GameObject& banner = Child(root, "cheerPrompt");
   hud.cheerPrompt = banner.handle();
   hud.promptRect = world.MakeRef(Place(banner, {0.5F, 0.7F}, {0.0F, 60.0F}));
@@ -312,7 +312,7 @@ HudRefs BuildGameHud(engine::World& world) {
   BuildScore(world, safe, hud);
   BuildTapCounter(world, safe, hud);
   BuildTimer(world, safe, hud);
-  BuildCheerBanner(world, safe, hud);
+  AddCheerBanner(world, safe, hud);
   BuildBallAboveMarker(world, canvasObject, hud);
   return hud;
 }

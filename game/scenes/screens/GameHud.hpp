@@ -60,7 +60,7 @@ struct HudRefs {
 HudRefs BuildGameHud(engine::World& world);
 // The cheer banner "cheerPrompt" under root, hidden and folded, with its label; fills the banner's fields
 // of hud. The two-player scene's banner is the same one.
-void BuildCheerBanner(engine::World& world, engine::GameObject& root, HudRefs& hud);
+void AddCheerBanner(engine::World& world, engine::GameObject& root, HudRefs& hud);
 // The colours a goal's "+N" and the cheer banner take as a clean-shot streak grows, from a plain goal up.
 std::vector<engine::Color> FeedbackStreakColors();
 std::vector<engine::Color> BannerStreakColors();

@@ -15,7 +15,7 @@
 #include "game/ui/MenuManager.hpp"
 #include "game/ui/Theme.hpp"
 #include "game/ui/TitleFlicker.hpp"
-#include "game/ui/UiLayout.hpp"
+#include "game/ui/Layout.hpp"
 
 namespace game::scenes {
 namespace {

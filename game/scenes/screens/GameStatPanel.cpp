@@ -23,7 +23,7 @@
 #include "game/ui/MenuManager.hpp"
 #include "game/ui/ParticleUIAttracter.hpp"
 #include "game/ui/Theme.hpp"
-#include "game/ui/UiLayout.hpp"
+#include "game/ui/Layout.hpp"
 #include "game/ui/UiParticleView.hpp"
 
 namespace game::scenes {

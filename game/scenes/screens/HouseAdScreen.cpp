@@ -9,7 +9,7 @@
 #include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "game/ui/Theme.hpp"
-#include "game/ui/UiLayout.hpp"
+#include "game/ui/Layout.hpp"
 
 namespace game::scenes {
 namespace {

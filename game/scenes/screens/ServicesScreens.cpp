@@ -18,7 +18,7 @@
 #include "game/services/RatingPanel.hpp"
 #include "game/services/UpdateNotice.hpp"
 #include "game/ui/Theme.hpp"
-#include "game/ui/UiLayout.hpp"
+#include "game/ui/Layout.hpp"
 
 namespace game::scenes {
 namespace {

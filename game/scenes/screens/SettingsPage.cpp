@@ -14,7 +14,7 @@
 #include "game/scenes/screens/MenuButtons.hpp"
 #include "game/ui/MenuManager.hpp"
 #include "game/ui/Theme.hpp"
-#include "game/ui/UiLayout.hpp"
+#include "game/ui/Layout.hpp"
 
 namespace game::scenes {
 namespace {

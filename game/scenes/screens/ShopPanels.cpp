@@ -21,7 +21,7 @@
 #include "game/shop/CatalogueLoader.hpp"
 #include "game/ui/MenuManager.hpp"
 #include "game/ui/Theme.hpp"
-#include "game/ui/UiLayout.hpp"
+#include "game/ui/Layout.hpp"
 
 namespace game::scenes {
 namespace {

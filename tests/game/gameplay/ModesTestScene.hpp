@@ -41,7 +41,7 @@ struct ModesTestScene {
     SetTutorialComplete(true);
     gm = &w.CreateObject("GameManager").AddComponent<GameManager>();
     const game::scenes::HudRefs hud = game::scenes::BuildGameHud(w);
-    game::scenes::BuildPlayfield(w, hud);
+    game::scenes::AddPlayfield(w, hud);
     game::scenes::AddGameFeedback(w, hud);
     game::scenes::AddGameModes(w, hud);
     modes = w.FindFirst<game::GameModeManager>();

@@ -154,7 +154,7 @@ class MatchFixture : public ::testing::Test {
     playfield.matchHoop = world.MakeRef<MatchHoop>(*side.hoop);
 
     const scenes::NetworkLobby lobby = scenes::BuildNetworkLobby(world);
-    scenes::BuildNetworkMatchScreens(world, lobby, playfield);
+    scenes::AddNetworkMatchScreens(world, lobby, playfield);
     scenes::ActivateNetworkLobby(lobby);
     side.lobby = &lobby.menu;
     side.popUp = &lobby.popUp;

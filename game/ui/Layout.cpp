@@ -1,4 +1,4 @@
-#include "game/ui/UiLayout.hpp"
+#include "game/ui/Layout.hpp"
 
 #include "engine/core/World.hpp"
 #include "game/base/GameSettings.hpp"

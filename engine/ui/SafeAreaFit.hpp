@@ -5,6 +5,6 @@
 
 namespace engine {
 
-class SafeArea : public Component {};
+class SafeAreaFit : public Component {};
 
 }  // namespace engine
