@@ -26,7 +26,7 @@
 #include "support/GameplayTestWorld.hpp"
 #include "support/TempDir.hpp"
 
-namespace test_modes {
+namespace game::test {
 
 using game::GameManager;
 using game::GameModes;
@@ -79,7 +79,7 @@ struct ModesTestScene {
   }
 
   testsupport::TempDir dir;
-  test_gameplay::GameplayTestWorld t;
+  testsupport::GameplayTestWorld t;
   engine::Input* input = nullptr;
   GameManager* gm = nullptr;
   game::GameModeManager* modes = nullptr;
@@ -88,4 +88,4 @@ struct ModesTestScene {
   game::BallController* ball = nullptr;
 };
 
-}  // namespace test_modes
+}  // namespace game::test

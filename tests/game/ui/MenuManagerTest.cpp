@@ -59,7 +59,7 @@ class MenuTest : public ::testing::Test {
   }
 
   testsupport::TempDir dir_;
-  test_gameplay::GameplayTestWorld t_;
+  testsupport::GameplayTestWorld t_;
   game::GameManager* game_ = nullptr;
   game::CheerPrompts* prompts_ = nullptr;
   MenuManager* menu_ = nullptr;

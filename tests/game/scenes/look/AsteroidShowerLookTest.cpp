@@ -43,7 +43,7 @@ class RockCounter : public engine::Component, public engine::ParticleCollisionLi
 class AsteroidShowerLook : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto window = test::MakeOffscreenWindow(kScreen);
+    auto window = engine::test::MakeOffscreenWindow(kScreen);
     if (!window) GTEST_SKIP() << "no GL context on this machine";
     auto backend = engine::GlRenderBackend::Create(std::move(window));
     ASSERT_NE(backend, nullptr);

@@ -25,7 +25,7 @@ constexpr glm::ivec2 kScreen{270, 480};
 class GameLookRender : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto window = test::MakeOffscreenWindow(kScreen);
+    auto window = engine::test::MakeOffscreenWindow(kScreen);
     if (!window) GTEST_SKIP() << "no GL context on this machine";
     auto backend = engine::GlRenderBackend::Create(std::move(window));
     ASSERT_NE(backend, nullptr);
