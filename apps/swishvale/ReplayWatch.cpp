@@ -8,7 +8,7 @@
 #include "engine/tween/TweenManager.hpp"
 #include "engine/ui/EventSystem.hpp"
 #include "engine/ui/UiRenderPass.hpp"
-#include "game/scenes/ReplayControlsCanvas.hpp"
+#include "game/scenes/screens/ReplayControlsCanvas.hpp"
 #include "game/ui/ReplayControls.hpp"
 
 namespace app {

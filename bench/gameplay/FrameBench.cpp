@@ -14,8 +14,6 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
-#include "engine/input/Input.hpp"
-#include "engine/tween/TweenManager.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Label.hpp"
@@ -25,7 +23,7 @@
 #include "game/core/GameManager.hpp"
 #include "game/core/SceneLoader.hpp"
 #include "game/save/SaveManager.hpp"
-#include "game/scenes/Scenes.hpp"
+#include "support/BootGame.hpp"
 
 namespace {
 
@@ -61,11 +59,7 @@ void RunningLevelFrame(benchmark::State& state, int hiddenObjects) {
   std::vector<double> micros;
   {
     engine::World world(1);
-    world.AddSystem<game::GameSettings>().dataDirectory = folder;
-    world.AddSystem<engine::Input>(glm::ivec2(540, 960));
-    engine::TweenManager::For(world);
-    game::scenes::RegisterAll(world);
-    world.LoadScene(game::kGameScene);
+    testsupport::BootGame(world, {.dataDirectory = folder, .nullAudio = false});
     world.Frame(kFrame);
     game::SaveManager::instance->playerData.isTutorialComplete = true;
     for (int i = 0; i < 10; ++i) world.Frame(kFrame);

@@ -9,23 +9,18 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/audio/AudioSystem.hpp"
 #include "engine/core/World.hpp"
-#include "engine/input/Input.hpp"
-#include "engine/render/NullRenderBackend.hpp"
 #include "engine/render/RenderSystem.hpp"
-#include "engine/tween/TweenManager.hpp"
-#include "engine/ui/UiRenderPass.hpp"
 #include "game/base/GameSettings.hpp"
 #include "game/base/SceneNames.hpp"
 #include "game/bot/MatchAutoplayer.hpp"
 #include "game/multiplayer/connection/MenuManager_Network.hpp"
 #include "game/multiplayer/match/ScoreSheetManager_Network.hpp"
 #include "game/multiplayer/match/WinnerPageManager_Network.hpp"
-#include "game/scenes/Scenes.hpp"
 #include "netcode/manager/NetworkManager.hpp"
 #include "support/netcode/MemoryTransport.hpp"
 #include "TracingTransport.hpp"
+#include "support/BootGame.hpp"
 
 namespace bench {
 
@@ -38,18 +33,15 @@ class Device {
   Device(std::uint32_t seed, const std::filesystem::path& folder, std::unique_ptr<engine::RenderBackend> backend = nullptr,
          game::bot::MatchBotSettings botSettings = {})
       : world_(seed), bot_(world_, botSettings) {
-    std::filesystem::create_directories(folder);
-    auto& settings = world_.AddSystem<game::GameSettings>();
-    settings.dataDirectory = folder;
-    settings.headless = backend == nullptr;
     const bool draws = backend != nullptr;
-    render_ = &world_.AddSystem<engine::RenderSystem>(world_, draws ? std::move(backend) : std::make_unique<engine::NullRenderBackend>(), kScreen);
-    if (draws) engine::UiRenderPass::For(world_, *render_);
-    world_.AddSystem<engine::Input>(kScreen);
-    engine::AudioSystem::For(world_, engine::AudioOutput::Null);
-    engine::TweenManager::For(world_);
-    game::scenes::RegisterAll(world_);
-    world_.LoadScene(game::kNetworkScene);
+    testsupport::BootGame(world_, {.dataDirectory = folder,
+                                   .scene = game::kNetworkScene,
+                                   .input = kScreen,
+                                   .renderScreen = kScreen,
+                                   .backend = std::move(backend),
+                                   .uiPass = draws,
+                                   .settings = [draws](game::GameSettings& s) { s.headless = !draws; }});
+    render_ = world_.FindSystem<engine::RenderSystem>();
     // A second or so in the lobby, as a player spends on its pages: every part of the scene settles in.
     for (int i = 0; i < 60; ++i) world_.Frame(kFrame);
   }

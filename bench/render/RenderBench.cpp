@@ -43,7 +43,7 @@
 #include "game/core/SceneLoader.hpp"
 #include "game/gameplay/BallController.hpp"
 #include "game/save/SaveManager.hpp"
-#include "game/scenes/Scenes.hpp"
+#include "support/BootGame.hpp"
 
 namespace {
 
@@ -99,17 +99,15 @@ class RunningLevel {
  public:
   bool Open(glm::ivec2 size, const std::filesystem::path& data) {
     options_.screenSize = size;
-    auto& settings = world_.AddSystem<game::GameSettings>();
-    settings.dataDirectory = data;
+    testsupport::GameBoot boot{.dataDirectory = data, .input = std::nullopt, .nullAudio = false};
+    auto& settings = testsupport::AddGameSystems(world_, boot);
     settings.headless = false;
-    engine::TweenManager::For(world_);
     if (!window_.Open(options_)) return false;
     render_ = world_.FindSystem<engine::RenderSystem>();
     gl_ = dynamic_cast<engine::GlRenderBackend*>(&render_->backend());
     if (gl_ == nullptr) return false;
     clock_ = &static_cast<StartClock&>(render_->AddPass(std::make_unique<StartClock>()));
-    game::scenes::RegisterAll(world_);
-    world_.LoadScene(game::kGameScene);
+    testsupport::LoadGameScene(world_, game::kGameScene);
     world_.Frame(1.0F / 60.0F);
     // A returning player: the tutorial is behind them, so the hoop is up from the first tap.
     game::SaveManager::instance->SaveNewGameData("TutorialComplete", true);

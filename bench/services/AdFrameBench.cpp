@@ -18,14 +18,13 @@
 #include "engine/core/World.hpp"
 #include "engine/render/GlRenderBackend.hpp"
 #include "engine/render/RenderSystem.hpp"
-#include "engine/tween/TweenManager.hpp"
 #include "game/core/GameManager.hpp"
 #include "game/base/GameSettings.hpp"
 #include "game/core/SceneLoader.hpp"
 #include "game/save/SaveManager.hpp"
-#include "game/scenes/Scenes.hpp"
 #include "game/services/GoogleAdsManager.hpp"
 #include "sdk/ads/HouseAds.hpp"
+#include "support/BootGame.hpp"
 
 namespace {
 
@@ -55,12 +54,11 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(data);
 
   engine::World world(1);
-  auto& settings = world.AddSystem<game::GameSettings>();
-  settings.dataDirectory = data;
+  testsupport::GameBoot boot{.dataDirectory = data, .input = std::nullopt, .nullAudio = false};
+  auto& settings = testsupport::AddGameSystems(world, boot);
   settings.headless = false;
   // The ads stay up for the whole block: a long countdown and close delay, and quick loads.
   settings.adsSettings = "countdown=600,interstitialDelay=600,latency=0.05,initLatency=0.05";
-  engine::TweenManager::For(world);
   app::WindowLoop window(world);
   if (!window.Open(options)) return 1;
   auto& render = *world.FindSystem<engine::RenderSystem>();
@@ -69,8 +67,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_ads needs a GL context\n");
     return 1;
   }
-  game::scenes::RegisterAll(world);
-  world.LoadScene(game::kGameScene);
+  testsupport::LoadGameScene(world, game::kGameScene);
   world.Frame(1.0F / 60.0F);
   game::SaveManager::instance->SaveNewGameData("TutorialComplete", true);
   game::SaveManager::instance->SaveNewGameData("IsAdConsentShown", true);

@@ -11,7 +11,7 @@
 #include "engine/core/World.hpp"
 #include "engine/ui/UiAtlas.hpp"
 #include "engine/ui/UiDrawList.hpp"
-#include "game/scenes/GameHud.hpp"
+#include "game/scenes/screens/GameHud.hpp"
 
 namespace {
 

@@ -39,7 +39,7 @@ class RectTransform final : public Component {
     UiRect rect;
   };
   [[nodiscard]] Resolved Resolve(const UiRect& parentRect) const;
-  // Same maths for explicit anchors; SafeArea and objects without a RectTransform use it.
+  // Same maths for explicit anchors; SafeAreaFit and objects without a RectTransform use it.
   [[nodiscard]] static Resolved Resolve(const UiRect& parentRect, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 pivot,
                                         glm::vec2 anchoredPosition, glm::vec2 sizeDelta);
 };

@@ -11,7 +11,7 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/ui/Canvas.hpp"
-#include "engine/ui/SafeArea.hpp"
+#include "engine/ui/SafeAreaFit.hpp"
 
 namespace engine {
 namespace {
@@ -34,7 +34,7 @@ float ScreenPlaneAngle(const glm::quat& rotation) {
 }
 
 RectTransform::Resolved ResolveChild(const UiRect& parentRect, const GameObject& child, const UiScreen& screen) {
-  if (child.GetComponent<SafeArea>() != nullptr) {
+  if (child.GetComponent<SafeAreaFit>() != nullptr) {
     const glm::vec2 size = glm::max(screen.size, glm::vec2(1.0F));
     return RectTransform::Resolve(parentRect, screen.safeMin / size, screen.safeMax / size, glm::vec2(0.5F), glm::vec2(0.0F),
                                   glm::vec2(0.0F));

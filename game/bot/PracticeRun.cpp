@@ -14,7 +14,7 @@
 #include "game/gameplay/HazardManager.hpp"
 #include "game/gameplay/Hoop.hpp"
 #include "game/gameplay/HoopManager.hpp"
-#include "game/scenes/Playfield.hpp"
+#include "game/scenes/play/Playfield.hpp"
 #include "game/save/SaveManager.hpp"
 
 namespace game::bot {

@@ -7,11 +7,11 @@
 #include "engine/core/Handle.hpp"
 #include "engine/render/Screen.hpp"
 #include "engine/ui/RectTransform.hpp"
-#include "engine/ui/SafeArea.hpp"
+#include "engine/ui/SafeAreaFit.hpp"
 
 namespace game {
 
-class SafeArea : public engine::SafeArea {
+class SafeArea : public engine::SafeAreaFit {
  public:
   engine::Ref<engine::RectTransform> rectTransform;
   engine::ScreenRect safeArea;

@@ -11,22 +11,22 @@
 
 #include "game/gameplay/ReplayRecorder.hpp"
 
-#include "game/scenes/ButtonClicks.hpp"
-#include "game/scenes/FocusRingCanvas.hpp"
-#include "game/scenes/GameCards.hpp"
-#include "game/scenes/GameFeedback.hpp"
-#include "game/scenes/GameHud.hpp"
-#include "game/scenes/GameLook.hpp"
-#include "game/scenes/GameMenu.hpp"
-#include "game/scenes/GameModes.hpp"
-#include "game/scenes/GameStatPanel.hpp"
-#include "game/scenes/HouseServices.hpp"
+#include "game/scenes/screens/ButtonClicks.hpp"
+#include "game/scenes/screens/FocusRingCanvas.hpp"
+#include "game/scenes/screens/GameCards.hpp"
+#include "game/scenes/play/GameFeedback.hpp"
+#include "game/scenes/screens/GameHud.hpp"
+#include "game/scenes/look/GameLook.hpp"
+#include "game/scenes/screens/GameMenu.hpp"
+#include "game/scenes/play/GameModes.hpp"
+#include "game/scenes/screens/GameStatPanel.hpp"
+#include "game/scenes/screens/HouseServices.hpp"
 #include "game/scenes/Managers.hpp"
-#include "game/scenes/Playfield.hpp"
-#include "game/scenes/PostProcessFadeIn.hpp"
-#include "game/scenes/ServicesScreens.hpp"
-#include "game/scenes/SettingsPage.hpp"
-#include "game/scenes/ShopPanels.hpp"
+#include "game/scenes/play/Playfield.hpp"
+#include "game/scenes/look/PostProcessFadeIn.hpp"
+#include "game/scenes/screens/ServicesScreens.hpp"
+#include "game/scenes/screens/SettingsPage.hpp"
+#include "game/scenes/screens/ShopPanels.hpp"
 
 namespace game::scenes {
 
@@ -34,7 +34,7 @@ void BuildGameScene(engine::World& world) {
   AddInitManagers(world);
   AddAnalytics(world);
   const HudRefs hud = BuildGameHud(world);
-  BuildPlayfield(world, hud);
+  AddPlayfield(world, hud);
   DressGameScene(world);
   AddGameFeedback(world, hud);
   AddGameModes(world, hud);

@@ -5,7 +5,7 @@
 #include "game/core/SceneLoader.hpp"
 #include "game/multiplayer/connection/GamingServiceManager.hpp"
 #include "game/save/SaveManager.hpp"
-#include "game/scenes/HouseServices.hpp"
+#include "game/scenes/screens/HouseServices.hpp"
 #include "game/services/AdmobConsentManager.hpp"
 #include "game/services/GoogleAdsManager.hpp"
 #include "game/ui/Theme.hpp"

@@ -1,13 +1,13 @@
 #include "game/scenes/NetworkScene.hpp"
 
 #include "engine/core/GameObject.hpp"
-#include "game/scenes/ButtonClicks.hpp"
-#include "game/scenes/FocusRingCanvas.hpp"
+#include "game/scenes/screens/ButtonClicks.hpp"
+#include "game/scenes/screens/FocusRingCanvas.hpp"
 #include "game/scenes/Managers.hpp"
-#include "game/scenes/NetworkHazards.hpp"
-#include "game/scenes/NetworkLobby.hpp"
-#include "game/scenes/NetworkMatchScreens.hpp"
-#include "game/scenes/NetworkPlayfield.hpp"
+#include "game/scenes/network/NetworkHazards.hpp"
+#include "game/scenes/network/NetworkLobby.hpp"
+#include "game/scenes/network/NetworkMatchScreens.hpp"
+#include "game/scenes/network/NetworkPlayfield.hpp"
 #include "netcode/manager/NetworkManager.hpp"
 
 namespace game::scenes {
@@ -23,8 +23,8 @@ void BuildNetworkScene(engine::World& world) {
 
   const NetworkLobby lobby = BuildNetworkLobby(world);
   const NetworkPlayfieldRefs playfield = BuildNetworkPlayfield(world, lobby);
-  BuildNetworkHazards(world);
-  BuildNetworkMatchScreens(world, lobby, playfield);
+  AddNetworkHazards(world);
+  AddNetworkMatchScreens(world, lobby, playfield);
 
   ActivateNetworkLobby(lobby);
   AddButtonClicks(world);

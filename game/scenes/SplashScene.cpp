@@ -5,7 +5,7 @@
 #include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/Image.hpp"
 #include "game/core/SplashManager.hpp"
-#include "game/scenes/SplashDressing.hpp"
+#include "game/scenes/look/SplashDressing.hpp"
 #include "game/scenes/Managers.hpp"
 #include "game/ui/Theme.hpp"
 

@@ -6,7 +6,7 @@
 
 #include "engine/core/World.hpp"
 #include "engine/ui/Shadow.hpp"
-#include "game/ui/UiLayout.hpp"
+#include "game/ui/Layout.hpp"
 
 namespace game {
 

@@ -220,4 +220,12 @@ class NetworkManager final : public engine::System {
   Traffic traffic_;
 };
 
+template <class Filter>
+void NetworkManager::SendToClients(const std::vector<std::uint8_t>& bytes, Delivery delivery, Filter&& filter) {
+  if (bytes.empty()) return;
+  for (const auto& [peer, clientId] : peerToClient_) {
+    if (filter(clientId)) SendBytes(peer, bytes, delivery);
+  }
+}
+
 }  // namespace netcode

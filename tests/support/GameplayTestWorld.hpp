@@ -11,7 +11,7 @@
 #include "engine/render/RenderSystem.hpp"
 #include "engine/tween/TweenManager.hpp"
 
-namespace test_gameplay {
+namespace testsupport {
 
 constexpr float kFrame = 1.0F / 60.0F;
 
@@ -46,4 +46,4 @@ inline std::shared_ptr<engine::AudioClip> Level(float level, int frames = 4800) 
   return std::make_shared<engine::AudioClip>("level", 48000, 1, std::vector<float>(static_cast<std::size_t>(frames), level));
 }
 
-}  // namespace test_gameplay
+}  // namespace testsupport

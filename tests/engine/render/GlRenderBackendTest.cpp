@@ -39,7 +39,7 @@ std::string Describe(const Color& c) {
 class GlScene : public ::testing::Test {
  protected:
   void SetUp() override {
-    window_ = test::MakeOffscreenWindow({270, 480});
+    window_ = engine::test::MakeOffscreenWindow({270, 480});
     if (!window_) GTEST_SKIP() << "no GL context on this machine";
     auto backend = engine::GlRenderBackend::Create(window_);
     ASSERT_NE(backend, nullptr);
@@ -218,7 +218,7 @@ TEST_F(GlScene, ScreenshotIsSavedAtTheNativeSizeAfterTheResolutionDrops) {
 }
 
 TEST(GlShaders, EveryProgramBuildsAsGlslEs300) {
-  const auto window = test::MakeOffscreenWindow({64, 64}, engine::GlApi::EmbeddedOnly);
+  const auto window = engine::test::MakeOffscreenWindow({64, 64}, engine::GlApi::EmbeddedOnly);
   if (!window) GTEST_SKIP() << "no GL ES 3.0 context on this machine";
   for (const engine::shaders::Source* source : engine::shaders::All()) {
     EXPECT_TRUE(engine::gl::ShaderProgram::Build(source->name, engine::gl::GlslDialect::Es300, source->vertex,

@@ -6,7 +6,7 @@
 
 #include "engine/render/Window.hpp"
 
-namespace test {
+namespace engine::test {
 
 inline std::shared_ptr<engine::Window> MakeOffscreenWindow(glm::ivec2 size, engine::GlApi api = engine::GlApi::Any) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);  // an explicit choice from the environment wins
@@ -18,4 +18,4 @@ inline std::shared_ptr<engine::Window> MakeOffscreenWindow(glm::ivec2 size, engi
   return engine::Window::Create(settings);
 }
 
-}  // namespace test
+}  // namespace engine::test

@@ -13,7 +13,7 @@
 
 namespace {
 
-using test_ui::UiTestWorld;
+using engine::test::UiTestWorld;
 
 struct ButtonScene : UiTestWorld {
   engine::GameObject& menu = Panel("menu");

@@ -10,7 +10,7 @@
 
 namespace {
 
-using test_ui::UiTestWorld;
+using engine::test::UiTestWorld;
 
 struct FieldScene : UiTestWorld {
   engine::GameObject& fieldObject = Element("playerNameField", {100, 100}, {600, 120});

@@ -18,7 +18,7 @@ using Move = engine::KeyboardFocus::Move;
 //   [     top      ]
 //   [a]   [b]   [c]
 //               [d]
-struct FocusPage : test_ui::UiTestWorld {
+struct FocusPage : engine::test::UiTestWorld {
   engine::Gamepad& pad = world.AddSystem<engine::Gamepad>(world);  // before the input, as the game has it
   engine::Input& input = world.AddSystem<engine::Input>(glm::ivec2(1080, 1920));
   engine::KeyboardFocus& focus = engine::KeyboardFocus::For(world);

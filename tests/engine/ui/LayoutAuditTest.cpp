@@ -14,13 +14,13 @@ namespace {
 
 using engine::LayoutFaultKind;
 
-std::vector<LayoutFaultKind> Kinds(const test_ui::UiTestWorld& ui) {
+std::vector<LayoutFaultKind> Kinds(const engine::test::UiTestWorld& ui) {
   std::vector<LayoutFaultKind> kinds;
   for (const engine::LayoutFault& fault : engine::AuditLayout(ui.world, ui.events.screen())) kinds.push_back(fault.kind);
   return kinds;
 }
 
-engine::Label& Text(test_ui::UiTestWorld& ui, const std::string& name, glm::vec2 corner, glm::vec2 size, const std::string& text,
+engine::Label& Text(engine::test::UiTestWorld& ui, const std::string& name, glm::vec2 corner, glm::vec2 size, const std::string& text,
                     engine::GameObject* parent = nullptr) {
   engine::Label& label = ui.Element(name, corner, size, parent).AddComponent<engine::Label>();
   label.text = text;
@@ -34,7 +34,7 @@ engine::Label& Text(test_ui::UiTestWorld& ui, const std::string& name, glm::vec2
 TEST(LayoutAudit, ALabelTooWideForItsPillShrinksIntoItUnlessToldToKeepItsSize) {
   for (const float minFitScale : {1.0F, 0.6F}) {
     SCOPED_TRACE(minFitScale);
-    test_ui::UiTestWorld ui;
+    engine::test::UiTestWorld ui;
     engine::GameObject& pill = ui.Element("pill", {100, 100}, {400, 90});
     pill.AddComponent<engine::Image>();
     engine::Label& label = Text(ui, "title", {0, 0}, {400, 90}, "Asteroid Shower!!", &pill);
@@ -52,7 +52,7 @@ TEST(LayoutAudit, ALabelTooWideForItsPillShrinksIntoItUnlessToldToKeepItsSize) {
 
 // A text too long to fit even at the smallest size wraps onto more lines instead of running out.
 TEST(LayoutAudit, TextTooLongForOneLineAtTheSmallestSizeWraps) {
-  test_ui::UiTestWorld ui;
+  engine::test::UiTestWorld ui;
   engine::Label& label = Text(ui, "line", {0, 0}, {300, 200}, "Light as a sea breeze and twice as moody");
   ui.Frame();
   const engine::TextLayoutResult& layout = label.Layout({{0, 0}, {300, 200}});
@@ -75,7 +75,7 @@ TEST(LayoutAudit, TextsOverEachOtherAndButtonsTooCloseAreFoundOnlyWithinOnePanel
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    test_ui::UiTestWorld ui;
+    engine::test::UiTestWorld ui;
     engine::GameObject* panel = nullptr;
     if (c.ownPanel) {
       panel = &ui.Element("panel", {0, 0}, {1080, 1920});

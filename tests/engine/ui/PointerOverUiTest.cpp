@@ -8,7 +8,7 @@
 
 namespace {
 
-using test_ui::UiTestWorld;
+using engine::test::UiTestWorld;
 
 TEST(PointerOverUi, OnlyRaycastTargetsUnderBlockingGroupsCount) {
   UiTestWorld ui;

@@ -3,7 +3,7 @@
 #include "engine/core/World.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/RectTransform.hpp"
-#include "engine/ui/SafeArea.hpp"
+#include "engine/ui/SafeAreaFit.hpp"
 #include "engine/ui/UiLayout.hpp"
 
 namespace {
@@ -83,7 +83,7 @@ TEST(UiLayout, SafeAreaKeepsContentClearOfTheNotch) {
   auto& root = world.CreateObject("Canvas");
   root.AddComponent<engine::Canvas>();
   auto& safe = world.CreateObject("safe", &root.transform());
-  safe.AddComponent<engine::SafeArea>();
+  safe.AddComponent<engine::SafeAreaFit>();
   auto& topBar = world.CreateObject("topBar", &safe.transform());
   topBar.AddComponent<engine::RectTransform>().Anchor({0.5F, 1.0F}, {1080, 100});
 

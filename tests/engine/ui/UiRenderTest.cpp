@@ -37,7 +37,7 @@ std::string Describe(const Color& c) { return "(" + std::to_string(c.r) + ", " +
 class UiRender : public ::testing::Test {
  protected:
   void SetUp() override {
-    window_ = test::MakeOffscreenWindow({540, 960});
+    window_ = engine::test::MakeOffscreenWindow({540, 960});
     if (!window_) GTEST_SKIP() << "no GL context on this machine";
     auto backend = engine::GlRenderBackend::Create(window_);
     ASSERT_NE(backend, nullptr);

@@ -8,7 +8,7 @@
 #include "engine/ui/EventSystem.hpp"
 #include "engine/ui/RectTransform.hpp"
 
-namespace test_ui {
+namespace engine::test {
 
 struct UiTestWorld {
   engine::World world;
@@ -33,4 +33,4 @@ struct UiTestWorld {
   void Frame() { world.Frame(1.0F / 60.0F); }
 };
 
-}  // namespace test_ui
+}  // namespace engine::test

@@ -11,7 +11,7 @@
 #include "game/cards/AchievementListener.hpp"
 #include "game/cards/AchievementManager.hpp"
 #include "game/gameplay/GameSceneFixture.hpp"
-#include "game/scenes/HouseServices.hpp"
+#include "game/scenes/screens/HouseServices.hpp"
 #include "game/services/GoogleAdsManager.hpp"
 
 namespace testsupport {

@@ -4,7 +4,6 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
-#include "engine/tween/TweenManager.hpp"
 #include "game/base/GameSettings.hpp"
 #include "game/core/GameManager.hpp"
 #include "game/core/InitManagers.hpp"
@@ -12,9 +11,9 @@
 #include "game/core/SplashManager.hpp"
 #include "game/save/JsonDataUtility.hpp"
 #include "game/save/SaveManager.hpp"
-#include "game/scenes/Scenes.hpp"
 #include "support/TempDir.hpp"
 #include "support/SaveFileText.hpp"
+#include "support/BootGame.hpp"
 
 namespace {
 
@@ -31,10 +30,7 @@ class Boot : public ::testing::Test {
 
   void Start(const std::string& firstScene = game::kSplashScene) {
     world_ = std::make_unique<engine::World>();
-    world_->AddSystem<game::GameSettings>().dataDirectory = dir_.path();
-    engine::TweenManager::For(*world_);
-    game::scenes::RegisterAll(*world_);
-    world_->LoadScene(firstScene);
+    testsupport::BootGame(*world_, {.dataDirectory = dir_.path(), .scene = firstScene, .input = std::nullopt, .nullAudio = false});
     Frames(1);
   }
   void Frames(int count) {

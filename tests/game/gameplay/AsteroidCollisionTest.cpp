@@ -10,7 +10,7 @@
 namespace {
 
 using game::GameModes;
-using test_modes::ModesTestScene;
+using game::test::ModesTestScene;
 
 // On the ball: counts the rocks that reach it.
 class RockCounter : public engine::Component, public engine::ParticleCollisionListener {

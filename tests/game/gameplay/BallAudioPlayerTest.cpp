@@ -12,14 +12,14 @@
 namespace {
 
 TEST(BallAudioPlayer, EveryTapPlaysARandomClipBetweenSoftAndMediumOverWhatStillPlays) {
-  test_gameplay::GameplayTestWorld t;
+  testsupport::GameplayTestWorld t;
   auto& ball = t.world.CreateObject("Ball");
   ball.SetActive(false);
   auto& source = ball.AddComponent<engine::AudioSource>();
   source.playOnAwake = true;
-  source.clip = test_gameplay::Level(1.0F);
+  source.clip = testsupport::Level(1.0F);
   auto& player = ball.AddComponent<game::BallAudioPlayer>();
-  player.audioClips = {test_gameplay::Level(1.0F)};
+  player.audioClips = {testsupport::Level(1.0F)};
   ball.SetActive(true);
   t.Frames(1);
   EXPECT_EQ(t.audio.mixer().activeVoiceCount(), 0) << "the ball's source never plays by itself";
@@ -33,12 +33,12 @@ TEST(BallAudioPlayer, EveryTapPlaysARandomClipBetweenSoftAndMediumOverWhatStillP
 }
 
 TEST(BallAudioPlayer, BouncesSoundByTheContactsImpulse) {
-  test_gameplay::GameplayTestWorld t;
+  testsupport::GameplayTestWorld t;
   auto& ball = t.world.CreateObject("Ball");
   ball.SetActive(false);
   ball.AddComponent<engine::AudioSource>();
   auto& player = ball.AddComponent<game::BallAudioPlayer>();
-  player.audioClips = {test_gameplay::Level(0.5F)};
+  player.audioClips = {testsupport::Level(0.5F)};
   ball.SetActive(true);
   struct Case {
     glm::vec3 impulse;

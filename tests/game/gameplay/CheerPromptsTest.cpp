@@ -28,7 +28,7 @@ class CheerPromptsTest : public ::testing::Test {
     auto& label = text.AddComponent<engine::Label>();
     auto& sting = t_.world.CreateObject("cheerSting", &banner.transform());
     sting_ = &sting.AddComponent<engine::AudioSource>();
-    sting_->clip = test_gameplay::Level(0.5F, 48000 * 5);
+    sting_->clip = testsupport::Level(0.5F, 48000 * 5);
     auto& music = sting.AddComponent<game::CheerPromptsMusic>();
     prompts_ = &banner.AddComponent<CheerPrompts>();
     prompts_->cheerWordsLabel = t_.world.MakeRef(label);
@@ -39,7 +39,7 @@ class CheerPromptsTest : public ::testing::Test {
 
   [[nodiscard]] std::string Shown() const { return prompts_->cheerWordsLabel->text; }
 
-  test_gameplay::GameplayTestWorld t_;
+  testsupport::GameplayTestWorld t_;
   engine::RectTransform* rect_ = nullptr;
   engine::CanvasGroup* group_ = nullptr;
   engine::AudioSource* sting_ = nullptr;

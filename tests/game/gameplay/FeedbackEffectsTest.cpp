@@ -24,7 +24,7 @@
 
 namespace {
 
-using test_gameplay::GameplayTestWorld;
+using testsupport::GameplayTestWorld;
 
 TEST(AudioManager, SoundSettingSetsSfxVolumeInDecibels) {
   GameplayTestWorld t;
@@ -33,12 +33,12 @@ TEST(AudioManager, SoundSettingSetsSfxVolumeInDecibels) {
 
   manager.OnAudioSettingChanged(false);
   EXPECT_EQ(t.audio.mixer().GetFloat("SFXVolume"), -80.0F);
-  source.PlayOneShot(test_gameplay::Level(0.5F));
+  source.PlayOneShot(testsupport::Level(0.5F));
   EXPECT_FLOAT_EQ(t.Mix(16)[8], 0.0F) << "sound effects off are silent";
 
   manager.OnAudioSettingChanged(true);
   EXPECT_EQ(t.audio.mixer().GetFloat("SFXVolume"), 0.0F);
-  source.PlayOneShot(test_gameplay::Level(0.5F));
+  source.PlayOneShot(testsupport::Level(0.5F));
   EXPECT_GT(t.Mix(4096)[8000], 0.49F) << "switching them on is heard at once";
 }
 
@@ -116,7 +116,7 @@ TEST(HoopAudio, HitVolumeFollowsTheImpulseHeldWithinHalfAndFull) {
   auto& hoop = t.world.CreateObject("hoop");
   hoop.AddComponent<engine::AudioSource>();
   auto& audio = hoop.AddComponent<game::HoopAudio>();
-  audio.hoopHitAudioClips = {test_gameplay::Level(0.8F), test_gameplay::Level(0.8F)};
+  audio.hoopHitAudioClips = {testsupport::Level(0.8F), testsupport::Level(0.8F)};
   t.Frames(1);
   struct Case {
     glm::vec3 impulse;
@@ -172,7 +172,7 @@ TEST(ParticleSoundPlayer, PlaysOneClipForEachParticleBornThisFrame) {
       engine::ParticleSettings{.maxParticles = 16, .duration = 0.5F, .looping = false, .playOnAwake = false, .rateOverTime = 0.0F,
                                .bursts = {{0.0F, 3}, {0.25F, 2}}, .startLifetime = {1.0F, 1.0F}});
   auto& player = sparks.AddComponent<game::ParticleSoundPlayer>();
-  player.particleEmitAudioClips = {test_gameplay::Level(1.0F, 48000)};
+  player.particleEmitAudioClips = {testsupport::Level(1.0F, 48000)};
   sparks.SetActive(true);
   t.Frames(1);
   EXPECT_EQ(player.particles.size(), 16U) << "room for the effect's maximum, allocated once";

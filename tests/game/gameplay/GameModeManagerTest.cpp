@@ -8,7 +8,7 @@
 namespace {
 
 using game::GameModes;
-using test_modes::ModesTestScene;
+using game::test::ModesTestScene;
 
 // Taps until the budget is spent; each waits for the ball to come back down first.
 void SpendBudget(ModesTestScene& s) {

@@ -8,11 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/AudioSystem.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
-#include "engine/input/Input.hpp"
 #include "engine/tween/TweenManager.hpp"
 #include "game/base/GameSettings.hpp"
 #include "game/core/GameManager.hpp"
@@ -21,9 +19,9 @@
 #include "game/gameplay/Hoop.hpp"
 #include "game/gameplay/HoopManager.hpp"
 #include "game/save/SaveManager.hpp"
-#include "game/scenes/Playfield.hpp"
-#include "game/scenes/Scenes.hpp"
+#include "game/scenes/play/Playfield.hpp"
 #include "support/TempDir.hpp"
+#include "support/BootGame.hpp"
 
 namespace testsupport {
 
@@ -37,15 +35,8 @@ class GameSceneTest : public ::testing::Test {
   // Builds the scene; prepare runs on the fresh save record before any component's first frame.
   void Boot(std::uint32_t seed = 1, const std::function<void(game::PlayerData&)>& prepare = {}) {
     world_ = std::make_unique<engine::World>(seed);
-    auto& settings = world_->AddSystem<game::GameSettings>();
-    settings.dataDirectory = dir_.path();
     // A wall clock that stands still, so the card deck's refill clock is the same every run.
-    settings.wallClock = [this] { return wallClockNow; };
-    world_->AddSystem<engine::Input>(glm::ivec2(540, 960));
-    engine::AudioSystem::For(*world_, engine::AudioOutput::Null);
-    engine::TweenManager::For(*world_);
-    game::scenes::RegisterAll(*world_);
-    world_->LoadScene(game::kGameScene);
+    BootGame(*world_, {.dataDirectory = dir_.path(), .settings = [this](game::GameSettings& s) { s.wallClock = [this] { return wallClockNow; }; }});
     Frames(1);
     game::PlayerData& data = game::SaveManager::instance->playerData;
     data.isTutorialComplete = true;

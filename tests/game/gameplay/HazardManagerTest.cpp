@@ -16,7 +16,7 @@ namespace {
 using game::GameModes;
 using game::HazardManager;
 using game::HazardTypes;
-using test_modes::ModesTestScene;
+using game::test::ModesTestScene;
 
 glm::vec3 Wind(const ModesTestScene& s) {
   const auto* force = s.ball->gameObject().GetComponent<engine::ConstantForce>();

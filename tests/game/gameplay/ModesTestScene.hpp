@@ -19,14 +19,14 @@
 #include "game/gameplay/Hoop.hpp"
 #include "game/gameplay/Timer.hpp"
 #include "game/save/SaveManager.hpp"
-#include "game/scenes/GameFeedback.hpp"
-#include "game/scenes/GameHud.hpp"
-#include "game/scenes/GameModes.hpp"
-#include "game/scenes/Playfield.hpp"
+#include "game/scenes/play/GameFeedback.hpp"
+#include "game/scenes/screens/GameHud.hpp"
+#include "game/scenes/play/GameModes.hpp"
+#include "game/scenes/play/Playfield.hpp"
 #include "support/GameplayTestWorld.hpp"
 #include "support/TempDir.hpp"
 
-namespace test_modes {
+namespace game::test {
 
 using game::GameManager;
 using game::GameModes;
@@ -41,7 +41,7 @@ struct ModesTestScene {
     SetTutorialComplete(true);
     gm = &w.CreateObject("GameManager").AddComponent<GameManager>();
     const game::scenes::HudRefs hud = game::scenes::BuildGameHud(w);
-    game::scenes::BuildPlayfield(w, hud);
+    game::scenes::AddPlayfield(w, hud);
     game::scenes::AddGameFeedback(w, hud);
     game::scenes::AddGameModes(w, hud);
     modes = w.FindFirst<game::GameModeManager>();
@@ -79,7 +79,7 @@ struct ModesTestScene {
   }
 
   testsupport::TempDir dir;
-  test_gameplay::GameplayTestWorld t;
+  testsupport::GameplayTestWorld t;
   engine::Input* input = nullptr;
   GameManager* gm = nullptr;
   game::GameModeManager* modes = nullptr;
@@ -88,4 +88,4 @@ struct ModesTestScene {
   game::BallController* ball = nullptr;
 };
 
-}  // namespace test_modes
+}  // namespace game::test

@@ -9,7 +9,7 @@
 namespace {
 
 using game::GameModes;
-using test_modes::ModesTestScene;
+using game::test::ModesTestScene;
 
 // Runs whole frames until the level ends; how many it took.
 int FramesUntilLevelEnds(ModesTestScene& s, int limit) {

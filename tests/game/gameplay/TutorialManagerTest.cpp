@@ -72,7 +72,7 @@ class TutorialTest : public ::testing::Test {
   [[nodiscard]] float Fill(const engine::Ref<engine::Image>& image) const { return image->fillAmount; }
 
   testsupport::TempDir dir_;
-  test_gameplay::GameplayTestWorld t_;
+  testsupport::GameplayTestWorld t_;
   game::SaveManager* save_ = nullptr;
   game::CheerPrompts* prompts_ = nullptr;
   engine::GameObject* overlay_ = nullptr;

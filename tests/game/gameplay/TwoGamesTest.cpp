@@ -6,10 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/audio/AudioSystem.hpp"
 #include "engine/core/World.hpp"
-#include "engine/input/Input.hpp"
-#include "engine/tween/TweenManager.hpp"
 #include "game/core/GameManager.hpp"
 #include "game/base/GameSettings.hpp"
 #include "game/core/SceneLoader.hpp"
@@ -17,8 +14,8 @@
 #include "game/gameplay/Hoop.hpp"
 #include "game/gameplay/ScoreManager.hpp"
 #include "game/save/SaveManager.hpp"
-#include "game/scenes/Scenes.hpp"
 #include "support/TempDir.hpp"
+#include "support/BootGame.hpp"
 
 namespace {
 
@@ -27,13 +24,7 @@ constexpr float kFrame = 1.0F / 60.0F;
 // The scene "Game" on a data folder of its own, tutorial done.
 struct Game {
   Game(const std::filesystem::path& dataDir, std::uint32_t seed) : world(std::make_unique<engine::World>(seed)) {
-    std::filesystem::create_directories(dataDir);
-    world->AddSystem<game::GameSettings>().dataDirectory = dataDir;
-    world->AddSystem<engine::Input>(glm::ivec2(540, 960));
-    engine::AudioSystem::For(*world, engine::AudioOutput::Null);
-    engine::TweenManager::For(*world);
-    game::scenes::RegisterAll(*world);
-    world->LoadScene(game::kGameScene);
+    testsupport::BootGame(*world, {.dataDirectory = dataDir});
     world->Frame(kFrame);
     game::SaveManager::instance.In(*world)->playerData.isTutorialComplete = true;
     Frames(2);

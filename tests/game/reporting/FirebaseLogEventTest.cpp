@@ -9,6 +9,7 @@
 #include "game/services/FirebaseInitialization.hpp"
 #include "game/reporting/FirebaseLogEvent.hpp"
 #include "game/shop/BallListScroller.hpp"
+#include "support/BootGame.hpp"
 
 namespace {
 
@@ -50,13 +51,7 @@ TEST_F(Analytics, EveryEventGoesOutUnderItsOwnNameAndABallNameLosesItsSpaces) {
 
 TEST_F(Analytics, SwitchedOffTheDependenciesAreUnavailableAndNothingIsRecorded) {
   world_ = std::make_unique<engine::World>(1);
-  auto& settings = world_->AddSystem<game::GameSettings>();
-  settings.dataDirectory = dir_.path();
-  settings.analyticsEnabled = false;
-  engine::AudioSystem::For(*world_, engine::AudioOutput::Null);
-  engine::TweenManager::For(*world_);
-  game::scenes::RegisterAll(*world_);
-  world_->LoadScene(game::kGameScene);
+  testsupport::BootGame(*world_, {.dataDirectory = dir_.path(), .input = std::nullopt, .settings = [](game::GameSettings& s) { s.analyticsEnabled = false; }});
   Frames(3);
   const auto& init = *world_->FindFirst<game::FirebaseInitialization>();
   EXPECT_EQ(init.dependencyStatus, sdk::analytics::DependencyStatus::UnavailableDisabled);

@@ -9,14 +9,14 @@
 #include "engine/render/PngWriter.hpp"
 #include "engine/render/RenderSystem.hpp"
 #include "engine/ui/UiRenderPass.hpp"
-#include "game/scenes/GameHud.hpp"
+#include "game/scenes/screens/GameHud.hpp"
 
 namespace {
 
 // The HUD mid-level with every piece showing, drawn over the game's sky; the frame is kept as
 // GameHud.png beside the test for a look.
 TEST(GameHudRender, EveryPieceShowsWhereItBelongs) {
-  auto window = test::MakeOffscreenWindow({540, 960});
+  auto window = engine::test::MakeOffscreenWindow({540, 960});
   if (!window) GTEST_SKIP() << "no GL context on this machine";
   auto backend = engine::GlRenderBackend::Create(window);
   ASSERT_NE(backend, nullptr);

@@ -2,7 +2,7 @@
 
 #include "engine/ui/EventSystem.hpp"
 #include "engine/ui/UiLayout.hpp"
-#include "game/scenes/GameHud.hpp"
+#include "game/scenes/screens/GameHud.hpp"
 
 namespace {
 

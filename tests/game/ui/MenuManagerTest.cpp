@@ -12,8 +12,8 @@
 #include "game/gameplay/CheerPrompts.hpp"
 #include "game/gameplay/TutorialManager.hpp"
 #include "game/save/SaveManager.hpp"
-#include "game/scenes/GameHud.hpp"
-#include "game/scenes/GameMenu.hpp"
+#include "game/scenes/screens/GameHud.hpp"
+#include "game/scenes/screens/GameMenu.hpp"
 #include "game/ui/MenuManager.hpp"
 #include "support/GameplayTestWorld.hpp"
 #include "support/TempDir.hpp"
@@ -59,7 +59,7 @@ class MenuTest : public ::testing::Test {
   }
 
   testsupport::TempDir dir_;
-  test_gameplay::GameplayTestWorld t_;
+  testsupport::GameplayTestWorld t_;
   game::GameManager* game_ = nullptr;
   game::CheerPrompts* prompts_ = nullptr;
   MenuManager* menu_ = nullptr;

@@ -10,23 +10,18 @@
 
 #include <glm/vec2.hpp>
 
-#include "engine/audio/AudioSystem.hpp"
 #include "engine/core/World.hpp"
-#include "engine/input/Input.hpp"
-#include "engine/render/NullRenderBackend.hpp"
 #include "engine/render/RenderSystem.hpp"
-#include "engine/tween/TweenManager.hpp"
 #include "engine/ui/EventSystem.hpp"
 #include "engine/ui/LayoutAudit.hpp"
 #include "engine/ui/UiCommands.hpp"
-#include "engine/ui/UiRenderPass.hpp"
 #include "game/base/GameSettings.hpp"
 #include "game/core/GameManager.hpp"
 #include "game/core/SceneLoader.hpp"
 #include "game/save/AccessSettings.hpp"
 #include "game/save/SaveManager.hpp"
-#include "game/scenes/Scenes.hpp"
 #include "support/TempDir.hpp"
+#include "support/BootGame.hpp"
 
 namespace testsupport {
 
@@ -38,14 +33,7 @@ struct PageFaults {
 class PageVisit {
  public:
   PageVisit(glm::ivec2 screen, const std::string& scene, const std::string& dataDir) : world_(std::make_unique<engine::World>(1)) {
-    world_->AddSystem<game::GameSettings>().dataDirectory = dataDir;
-    world_->AddSystem<engine::Input>(screen);
-    engine::AudioSystem::For(*world_, engine::AudioOutput::Null);
-    engine::TweenManager::For(*world_);
-    auto& render = world_->AddSystem<engine::RenderSystem>(*world_, std::make_unique<engine::NullRenderBackend>(), screen);
-    engine::UiRenderPass::For(*world_, render);
-    game::scenes::RegisterAll(*world_);
-    world_->LoadScene(scene);
+    testsupport::BootGame(*world_, {.dataDirectory = dataDir, .scene = scene, .input = screen, .renderScreen = screen});
     Frames(1);
     game::PlayerData& data = game::SaveManager::instance->playerData;
     data.isTutorialComplete = true;

@@ -8,22 +8,18 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/audio/AudioSystem.hpp"
 #include "engine/core/World.hpp"
 #include "engine/input/Input.hpp"
-#include "engine/render/NullRenderBackend.hpp"
 #include "engine/render/RenderSystem.hpp"
-#include "engine/tween/TweenManager.hpp"
 #include "engine/ui/UiCommands.hpp"
-#include "engine/ui/UiRenderPass.hpp"
 #include "game/base/GameSettings.hpp"
 #include "game/core/GameManager.hpp"
 #include "game/core/SceneLoader.hpp"
 #include "game/save/SaveManager.hpp"
-#include "game/scenes/Scenes.hpp"
 #include "game/ui/GameStatUIController.hpp"
 #include "support/TempDir.hpp"
 #include "support/SaveFileText.hpp"
+#include "support/BootGame.hpp"
 
 namespace testsupport {
 
@@ -33,19 +29,11 @@ class StatPanelTest : public ::testing::Test {
 
   void Boot(const std::function<void(game::PlayerData&)>& prepare = {}) {
     world_ = std::make_unique<engine::World>(1);
-    auto& settings = world_->AddSystem<game::GameSettings>();
-    settings.dataDirectory = dir_.path();
-    settings.developerText = developerText_;
-    input_ = &world_->AddSystem<engine::Input>(glm::ivec2(540, 960));
-    engine::AudioSystem::For(*world_, engine::AudioOutput::Null);
-    engine::TweenManager::For(*world_);
     // Particles advance in the renderer's frame step, and the UI is measured on its screen.
-    if (withRenderer_) {
-      auto& render = world_->AddSystem<engine::RenderSystem>(*world_, std::make_unique<engine::NullRenderBackend>(), glm::ivec2(540, 960));
-      engine::UiRenderPass::For(*world_, render);
-    }
-    game::scenes::RegisterAll(*world_);
-    world_->LoadScene(game::kGameScene);
+    BootGame(*world_, {.dataDirectory = dir_.path(),
+                       .renderScreen = withRenderer_ ? std::optional(glm::ivec2(540, 960)) : std::nullopt,
+                       .settings = [this](game::GameSettings& s) { s.developerText = developerText_; }});
+    input_ = world_->FindSystem<engine::Input>();
     Frames(1);
     game::PlayerData& data = game::SaveManager::instance->playerData;
     data.isTutorialComplete = true;

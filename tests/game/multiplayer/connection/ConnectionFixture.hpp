@@ -11,14 +11,13 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
-#include "engine/tween/TweenManager.hpp"
 #include "game/base/GameSettings.hpp"
 #include "game/core/SceneLoader.hpp"
 #include "game/multiplayer/connection/GamingServiceManager.hpp"
-#include "game/scenes/Scenes.hpp"
 #include "relay/RelayServerThread.hpp"
 #include "sdk/online/RelayOnlineServices.hpp"
 #include "support/TempDir.hpp"
+#include "support/BootGame.hpp"
 
 namespace game::test {
 
@@ -31,12 +30,11 @@ class ConnectionFixture : public ::testing::Test {
   // out-of-reach cases quick.
   void Boot(const std::string& relayAddress) {
     world_ = std::make_unique<engine::World>();
-    auto& settings = world_->AddSystem<GameSettings>();
-    settings.dataDirectory = dir_.path();
-    settings.relayAddress = relayAddress;
-    engine::TweenManager::For(*world_);
-    scenes::RegisterAll(*world_);
-    world_->LoadScene(kNetworkScene);
+    testsupport::BootGame(*world_, {.dataDirectory = dir_.path(),
+                                    .scene = kNetworkScene,
+                                    .input = std::nullopt,
+                                    .nullAudio = false,
+                                    .settings = [&relayAddress](GameSettings& s) { s.relayAddress = relayAddress; }});
     Frames(1);
     ASSERT_NE(GamingServiceManager::instance, nullptr);
     sdk::online::RelayOnlineSettings online;

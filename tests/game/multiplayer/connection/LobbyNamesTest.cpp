@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/World.hpp"
-#include "engine/tween/TweenManager.hpp"
 #include "game/base/GameSettings.hpp"
 #include "game/core/SceneLoader.hpp"
 #include "game/multiplayer/connection/MenuManager_Network.hpp"
 #include "game/multiplayer/connection/PlayerNames.hpp"
-#include "game/scenes/Scenes.hpp"
 #include "netcode/manager/NetFixture.hpp"
 #include "support/TempDir.hpp"
+#include "support/BootGame.hpp"
 
 namespace game {
 namespace {
@@ -59,10 +58,7 @@ class LobbyPair : public ::testing::Test {
   }
 
   static void Build(engine::World& world, const testsupport::TempDir& dir) {
-    world.AddSystem<GameSettings>().dataDirectory = dir.path();
-    engine::TweenManager::For(world);
-    scenes::RegisterAll(world);
-    world.LoadScene(kNetworkScene);
+    testsupport::BootGame(world, {.dataDirectory = dir.path(), .scene = kNetworkScene, .input = std::nullopt, .nullAudio = false});
     world.Frame(netcode::test::kFrame);
   }
   static MenuManager_Network& Lobby(engine::World& world) { return *world.FindFirst<MenuManager_Network>(); }

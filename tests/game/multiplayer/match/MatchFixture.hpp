@@ -26,8 +26,8 @@
 #include "game/multiplayer/match/WinnerPageManager_Network.hpp"
 #include "game/save/SaveManager.hpp"
 #include "game/multiplayer/objects/Hoop_Network.hpp"
-#include "game/scenes/NetworkMatchScreens.hpp"
-#include "game/scenes/NetworkPlayfield.hpp"
+#include "game/scenes/network/NetworkMatchScreens.hpp"
+#include "game/scenes/network/NetworkPlayfield.hpp"
 #include "netcode/manager/NetFixture.hpp"
 #include "netcode/manager/NetworkObject.hpp"
 #include "support/TempDir.hpp"
@@ -154,7 +154,7 @@ class MatchFixture : public ::testing::Test {
     playfield.matchHoop = world.MakeRef<MatchHoop>(*side.hoop);
 
     const scenes::NetworkLobby lobby = scenes::BuildNetworkLobby(world);
-    scenes::BuildNetworkMatchScreens(world, lobby, playfield);
+    scenes::AddNetworkMatchScreens(world, lobby, playfield);
     scenes::ActivateNetworkLobby(lobby);
     side.lobby = &lobby.menu;
     side.popUp = &lobby.popUp;

@@ -35,7 +35,7 @@ class CheerPromptsNetworkTest : public ::testing::Test {
 
   [[nodiscard]] std::string Shown() const { return prompts_->cheerWordsLabel->text; }
 
-  test_gameplay::GameplayTestWorld t_;
+  testsupport::GameplayTestWorld t_;
   engine::RectTransform* rect_ = nullptr;
   engine::CanvasGroup* group_ = nullptr;
   CheerPrompts_Network* prompts_ = nullptr;

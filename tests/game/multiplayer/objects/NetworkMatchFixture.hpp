@@ -11,13 +11,10 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/audio/AudioSystem.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
-#include "engine/input/Input.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
-#include "engine/tween/TweenManager.hpp"
 #include "game/base/GameSettings.hpp"
 #include "game/base/SceneNames.hpp"
 #include "game/multiplayer/match/ClaimJudge_Network.hpp"
@@ -28,10 +25,10 @@
 #include "game/multiplayer/objects/HazardManager_Network.hpp"
 #include "game/multiplayer/objects/HoopManager_Network.hpp"
 #include "game/multiplayer/objects/Hoop_Network.hpp"
-#include "game/scenes/Scenes.hpp"
 #include "netcode/manager/NetworkManager.hpp"
 #include "support/netcode/MemoryTransport.hpp"
 #include "support/TempDir.hpp"
+#include "support/BootGame.hpp"
 
 namespace game::test {
 
@@ -39,14 +36,10 @@ inline constexpr float kFrame = 1.0F / 60.0F;
 
 struct Phone {
   Phone(const std::filesystem::path& dataDir, std::uint32_t seed) : world(std::make_unique<engine::World>(seed)) {
-    std::filesystem::create_directories(dataDir);
-    world->AddSystem<GameSettings>().dataDirectory = dataDir;
-    world->AddSystem<engine::Input>(glm::ivec2(540, 960));
-    engine::AudioSystem::For(*world, engine::AudioOutput::Null);
-    engine::TweenManager::For(*world);
+    testsupport::GameBoot boot{.dataDirectory = dataDir};
+    testsupport::AddGameSystems(*world, boot);
     net = &world->AddSystem<netcode::NetworkManager>(*world);
-    scenes::RegisterAll(*world);
-    world->LoadScene(kNetworkScene);
+    testsupport::LoadGameScene(*world, kNetworkScene);
     // A few frames on the lobby, as a player takes before hosting or joining: the scene's networked
     // managers subscribe to the connection notices meanwhile.
     for (int i = 0; i < 10; ++i) world->Frame(kFrame);

@@ -10,13 +10,10 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/audio/AudioSystem.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
 #include "engine/input/Input.hpp"
-#include "engine/render/NullRenderBackend.hpp"
 #include "engine/render/RenderSystem.hpp"
-#include "engine/tween/TweenManager.hpp"
 #include "game/base/GameSettings.hpp"
 #include "game/base/SceneNames.hpp"
 #include "game/core/GameManager.hpp"
@@ -28,11 +25,11 @@
 #include "game/multiplayer/objects/HoopManager_Network.hpp"
 #include "game/multiplayer/objects/Hoop_Network.hpp"
 #include "game/save/SaveManager.hpp"
-#include "game/scenes/Scenes.hpp"
 #include "netcode/manager/NetworkManager.hpp"
 #include "netcode/manager/NetworkTransform.hpp"
 #include "support/netcode/MemoryTransport.hpp"
 #include "support/TempDir.hpp"
+#include "support/BootGame.hpp"
 
 namespace game::test::playfield {
 
@@ -40,16 +37,13 @@ inline constexpr float kFrame = 1.0F / 60.0F;
 
 struct Phone {
   Phone(std::uint32_t seed, glm::ivec2 screen, const std::filesystem::path& folder) : world(seed) {
-    std::filesystem::create_directories(folder);
-    auto& settings = world.AddSystem<GameSettings>();
-    settings.dataDirectory = folder;
-    settings.headless = true;
-    engine::TweenManager::For(world);
-    engine::AudioSystem::For(world, engine::AudioOutput::Null);
-    world.AddSystem<engine::RenderSystem>(world, std::make_unique<engine::NullRenderBackend>(), screen);
-    input = &world.AddSystem<engine::Input>(screen);
-    scenes::RegisterAll(world);
-    world.LoadScene(kNetworkScene);
+    testsupport::BootGame(world, {.dataDirectory = folder,
+                                  .scene = kNetworkScene,
+                                  .input = screen,
+                                  .renderScreen = screen,
+                                  .uiPass = false,
+                                  .settings = [](GameSettings& s) { s.headless = true; }});
+    input = world.FindSystem<engine::Input>();
     world.Frame(kFrame);
     net = world.FindSystem<netcode::NetworkManager>();
   }

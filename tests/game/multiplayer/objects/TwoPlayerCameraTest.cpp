@@ -37,7 +37,7 @@ class TwoPlayerCameraTest : public ::testing::Test {
     return ball;
   }
 
-  test_gameplay::GameplayTestWorld t_;
+  testsupport::GameplayTestWorld t_;
   engine::Camera* camera_ = nullptr;
   game::TwoPlayerOrthoCamera_Network* ortho_ = nullptr;
   game::PlayerTracking* tracking_ = nullptr;
