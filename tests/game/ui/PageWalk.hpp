@@ -24,6 +24,7 @@
 #include "engine/ui/UiRenderPass.hpp"
 #include "game/base/GameSettings.hpp"
 #include "game/core/GameManager.hpp"
+#include "game/cards/AchievementItem.hpp"
 #include "game/core/SceneLoader.hpp"
 #include "game/multiplayer/connection/MenuManager_Network.hpp"
 #include "game/multiplayer/match/ScoreSheetManager_Network.hpp"
@@ -168,6 +169,14 @@ struct Page {
       {"ball shop", game, presses({"openBallShopButton"})},
       {"backboard shop", game, presses({"openBackboardShopButton"})},
       {"card deck", game, presses({"openAchievementsButton"})},
+      {"card deck with a met card", game, [](PageVisit& visit) {
+         if (!visit.Press("openAchievementsButton")) return false;
+         auto* card = visit.world().FindFirst<game::AchievementItem>();
+         if (card == nullptr) return false;
+         card->UnlockAchievement();
+         visit.Seconds(1.5F);
+         return true;
+       }},
       {"leaderboard", game, presses({"leaderboardButton"})},
       {"practice level", game, level(game::GameModes::Practice, 3.0F)},
       {"time trial level", game, level(game::GameModes::TimeTrail, 3.0F)},
