@@ -206,7 +206,7 @@ void BuildHostPage(engine::World& world, GameObject& root, MenuManager_Network& 
   }
   share.onClick.Subscribe([&sharer] { sharer.ShareJoinCode(); });
 
-  engine::Label& status = Line(safe, "hostJoinStat", "", {0.5F, 0.265F}, {900.0F, 80.0F}, theme.type.subtitle, palette.text);
+  engine::Label& status = Line(safe, "hostJoinStat", "", {0.5F, 0.265F}, {820.0F, 80.0F}, theme.type.subtitle, palette.text);
   menu.hostJoinStat = world.MakeRef(status);
   engine::Button& start = theme.Button(safe, "startGameButton", "Start", theme.primaryButton, {0.5F, 0.17F});
   start.interactable = false;
@@ -222,7 +222,7 @@ void BuildClientPage(engine::World& world, GameObject& root, MenuManager_Network
   engine::InputField& code = TextField(world, safe, "clientCodeInputField", {0.5F, 0.49F}, kCodeTextSize * 0.8F, "6-character code");
   menu.clientCodeInputField = world.MakeRef(code);
   theme.Button(safe, "joinGameButton", "Join", SmallPrimary(), {0.5F, 0.38F});
-  engine::Label& status = Line(safe, "clientJoinStat", "", {0.5F, 0.27F}, {900.0F, 150.0F}, theme.type.subtitle, palette.text);
+  engine::Label& status = Line(safe, "clientJoinStat", "", {0.5F, 0.27F}, {820.0F, 150.0F}, theme.type.subtitle, palette.text);
   menu.clientJoinStat = world.MakeRef(status);
   BackButton(safe, "clientBackButton");
 }
