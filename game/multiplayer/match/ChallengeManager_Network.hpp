@@ -56,10 +56,6 @@ class ChallengeManager_Network : public netcode::NetworkBehaviour {
   // Handler of the pop-up's PlayerDisconnectedBroadcast: the match stops where it is.
   void OnPlayerDisconnect();
 
-  // What each round asks, in a line.
-  [[nodiscard]] std::string RoundOneRules() const;
-  [[nodiscard]] std::string RoundTwoRules() const;
-
   void WriteState(nlohmann::ordered_json& state) const override;
 
   // Called by the host's timer when round two runs out.
@@ -93,6 +89,9 @@ class ChallengeManager_Network : public netcode::NetworkBehaviour {
   engine::Sequence RoundTwoSequence();
   engine::Sequence ClosingSequence();
   void Prompt(const std::string& text);
+  // What each round asks, in a line.
+  [[nodiscard]] std::string RoundOneRules() const;
+  [[nodiscard]] std::string RoundTwoRules() const;
   void ShowRules(const std::string& text);
   void SetGameOver(bool isGameOver) const;
   void ResetScores();
