@@ -102,7 +102,7 @@ SheetRow BuildRow(GameObject& table, const std::string& rowName, const char* rou
                   float y, bool shaded) {
   GameObject& row = Child(table, rowName);
   Place(row, {0.5F, 1.0F}, {kRowWidth, kRowHeight}, {0.0F, y});
-  if (shaded) theme.Paint(row, {.top = palette.glassEdge, .cornerRadius = 24.0F});
+  if (shaded) theme.Paint(row, {.top = palette.rowShade, .cornerRadius = 24.0F});
   CellText(row, "round", kRoundX, kRoundWidth, roundText, theme.type.body, palette.softText, engine::HorizontalAlignment::Left);
   SheetRow cells;
   cells.name = &CellText(row, nameLabel, kNameX, kNameWidth, "", theme.type.body + 8.0F, palette.text, engine::HorizontalAlignment::Left);
