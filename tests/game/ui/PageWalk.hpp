@@ -199,10 +199,18 @@ struct Page {
   };
 }
 
+// The walk signs in afresh for every lobby page, far faster than players at one address would: its
+// relay holds no sign-in back.
+[[nodiscard]] inline relay::RelayServerSettings RoomyRelay() {
+  relay::RelayServerSettings settings = relay::test::RelayServerThread::Defaults();
+  settings.config.signInBurst = 1000;
+  return settings;
+}
+
 // Every page's faults at one screen size, under the player's settings (text size, palette); a page
 // that cannot be reached is a fault of its own.
 [[nodiscard]] inline std::vector<PageFaults> WalkPages(glm::ivec2 screen, const game::AccessSettings& settings = {}) {
-  const relay::test::RelayServerThread relay;
+  const relay::test::RelayServerThread relay(RoomyRelay());
   std::vector<PageFaults> result;
   for (const Page& page : GamePages()) {
     TempDir dir;
