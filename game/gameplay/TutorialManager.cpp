@@ -115,13 +115,31 @@ void TutorialManager::OnUserTap() { ++userTap; }
 
 namespace {
 
+engine::InputDevice LastDevice(const engine::World& world) {
+  const auto* pad = world.FindSystem<engine::Gamepad>();
+  return pad != nullptr ? pad->lastDevice() : engine::InputDevice::Pointer;
+}
+
 // What taps a side with the device used last: nothing to name for a finger or a mouse.
 std::string SideControl(const engine::World& world, bool leftSide) {
-  const auto* pad = world.FindSystem<engine::Gamepad>();
-  const engine::InputDevice device = pad != nullptr ? pad->lastDevice() : engine::InputDevice::Pointer;
+  const engine::InputDevice device = LastDevice(world);
   if (device == engine::InputDevice::Keys) return leftSide ? "\u2190" : "\u2192";
   if (device != engine::InputDevice::Pad) return {};
+  const auto* pad = world.FindSystem<engine::Gamepad>();
   return std::string(engine::PadButtonLabel(leftSide ? engine::PadButton::LeftShoulder : engine::PadButton::RightShoulder, pad->style()));
+}
+
+// The step's words for the device used last: a finger taps, keys and pads press the controls the
+// hints name.
+std::string KickStepLine(const engine::World& world) {
+  if (LastDevice(world) == engine::InputDevice::Pointer) return TutorialManager::kTapStepLine;
+  return "Press " + SideControl(world, true) + " or " + SideControl(world, false) + " to kick the ball";
+}
+
+std::string KicksLeft(const engine::World& world, std::int32_t left) {
+  const bool taps = LastDevice(world) == engine::InputDevice::Pointer;
+  const char* one = taps ? "1 tap left" : "1 kick left";
+  return left == 1 ? one : std::to_string(left) + (taps ? " taps left" : " kicks left");
 }
 
 }  // namespace
@@ -131,7 +149,7 @@ void TutorialManager::Update() {
   if (leftHintControl) leftHintControl->text = SideControl(world(), true);
   if (rightHintControl) rightHintControl->text = SideControl(world(), false);
   const std::int32_t left = std::max(kTapsPerSide - userTap, 0);
-  const std::string count = left == 1 ? "1 tap left" : std::to_string(left) + " taps left";
+  const std::string count = KicksLeft(world(), left);
   const auto show = [&count](const engine::Ref<engine::Image>& panel, const engine::Ref<engine::CanvasGroup>& hint, const engine::Ref<engine::Label>& label) {
     if (!hint) return;
     const bool lit = panel && panel->fillAmount > 0.999F;
@@ -147,10 +165,10 @@ void TutorialManager::ShowStepLine() const {
   engine::Label* line = stepLine.Get();
   if (line == nullptr) return;
   const bool sideLit = (leftPanel && leftPanel->fillAmount > 0.999F) || (rightPanel && rightPanel->fillAmount > 0.999F);
-  const char* text = "";
-  if (sideLit) text = kTapStepLine;
+  std::string text;
+  if (sideLit) text = KickStepLine(world());
   if (enableHoop && !isTutorialCompleted) text = kHoopStepLine;
-  line->text = text;
+  line->text = std::move(text);
   if (engine::Transform* pill = line->gameObject().transform().parent()) {
     if (auto* group = pill->gameObject().GetComponent<engine::CanvasGroup>()) group->alpha = line->text.empty() ? 0.0F : 1.0F;
   }

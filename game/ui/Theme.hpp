@@ -38,6 +38,8 @@ struct Palette {
   engine::Color hudGlass{0.06F, 0.11F, 0.24F, 0.55F};
   engine::Color glass{0.1F, 0.17F, 0.36F, 0.8F};
   engine::Color glassEdge{1.0F, 1.0F, 1.0F, 0.22F};
+  // Every other row of a table on glass: faint, so the row's own type reads on it in every palette.
+  engine::Color rowShade{1.0F, 1.0F, 1.0F, 0.16F};
   // The veil a menu lays over the play field, and the shade that keeps the top bar readable over the sky.
   engine::Color veilTop{0.03F, 0.07F, 0.2F, 0.62F};
   engine::Color veilBottom{0.02F, 0.03F, 0.1F, 0.88F};

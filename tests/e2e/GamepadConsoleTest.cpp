@@ -76,7 +76,7 @@ TEST_F(GamepadConsole, AWholeChallengeLevelPlayedWithThePadAloneAndAPadUnplugged
   EXPECT_EQ(Ask("state")["MenuManager"]["isMenuShowing"], true) << "B on the level's summary is the way home";
 }
 
-TEST_F(GamepadConsole, TheTutorialsHintsNameThePadsShouldersOrTheKeysWhicheverWasUsedLast) {
+TEST_F(GamepadConsole, TheTutorialsHintsAndStepLineNameThePadsShouldersOrTheKeysWhicheverWasUsedLast) {
   Launch();
   ASSERT_EQ(Ask("press closePrivacyButton")["ok"], true);
   ASSERT_EQ(Ask("press singlePlayerButton")["ok"], true);
@@ -84,11 +84,16 @@ TEST_F(GamepadConsole, TheTutorialsHintsNameThePadsShouldersOrTheKeysWhicheverWa
   ASSERT_EQ(Ask("press challengeButton")["ok"], true);
   Ask("step 5");
   EXPECT_EQ(Ask("state")["TutorialManager"]["hintControls"], (Json{"", ""})) << "a finger needs no naming";
+  Ask("advance 3");
+  ASSERT_EQ(Ask("state")["TutorialManager"]["leftPanel"], 1.0) << "the left side is lit and asks for its kicks";
+  EXPECT_EQ(Ask("state")["TutorialManager"]["stepLine"], "Tap a side to kick the ball");
   Ask("pad plug Pad playstation");
   Ask("pad axis LeftY 0.9");
   EXPECT_EQ(Ask("state")["TutorialManager"]["hintControls"], (Json{"L1", "R1"}));
+  EXPECT_EQ(Ask("state")["TutorialManager"]["stepLine"], "Press L1 or R1 to kick the ball");
   Ask("key Tab");
   EXPECT_EQ(Ask("state")["TutorialManager"]["hintControls"], (Json{"\u2190", "\u2192"}));
+  EXPECT_EQ(Ask("state")["TutorialManager"]["stepLine"], "Press \u2190 or \u2192 to kick the ball");
   EXPECT_EQ(Ask("state")["input"]["device"], "keys");
 
   Ask("pad unplug");

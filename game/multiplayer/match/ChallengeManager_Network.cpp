@@ -61,6 +61,7 @@ void ChallengeManager_Network::StopRounds() {
   StopSequence(kClosingSequence);
   isRoundInPlay_ = false;
   currentRound_ = 0;
+  ShowRules("");
 }
 
 void ChallengeManager_Network::OnStartRoundOne() {
@@ -71,6 +72,7 @@ void ChallengeManager_Network::OnStartRoundOne() {
 }
 
 engine::Sequence ChallengeManager_Network::RoundOneSequence() {
+  ShowRules(RoundOneRules());
   Prompt("Round 1");
   Prompt("Score " + std::to_string(roundOneWinScore) + " to win");
   co_await engine::Seconds(kPromptSeconds);
@@ -95,6 +97,7 @@ void ChallengeManager_Network::OnStartRoundTwo(std::int32_t hostRoundOne, std::i
 engine::Sequence ChallengeManager_Network::RoundTwoSequence() {
   Prompt("Round 1 complete");
   co_await engine::Seconds(kRoundOverSeconds);
+  ShowRules(RoundTwoRules());
   Prompt("Round 2");
   Prompt("Score as many in " + GeneralNumber(roundTwoMaxTimeInSecs / kSecondsPerMinute) + " mins");
   co_await engine::Seconds(kPromptSeconds);
@@ -149,6 +152,7 @@ engine::Sequence ChallengeManager_Network::ClosingSequence() {
 
 void ChallengeManager_Network::OnEnableHoop() {
   isRoundInPlay_ = currentRound_ != 0;
+  ShowRules("");
   if (hoopManager_Network) hoopManager_Network->EnableHoop();
 }
 
@@ -168,6 +172,20 @@ void ChallengeManager_Network::Prompt(const std::string& text) {
   if (cheerPrompts_Network) cheerPrompts_Network->ShowCheerPrompt(text);
 }
 
+std::string ChallengeManager_Network::RoundOneRules() const {
+  const std::string goals = roundOneWinScore == 1 ? "1 goal" : std::to_string(roundOneWinScore) + " goals";
+  return "The first to " + goals + " takes round 1";
+}
+
+std::string ChallengeManager_Network::RoundTwoRules() const {
+  return "Most goals in " + GeneralNumber(roundTwoMaxTimeInSecs) + " seconds takes round 2. Goals of both rounds add up";
+}
+
+void ChallengeManager_Network::ShowRules(const std::string& text) {
+  if (roundRulesLine) roundRulesLine->text = text;
+  if (roundRulesGroup) roundRulesGroup->alpha = text.empty() ? 0.0F : 1.0F;
+}
+
 void ChallengeManager_Network::SetGameOver(bool isGameOver) const {
   if (GameManager::instance != nullptr) GameManager::instance->isGameOver = isGameOver;
 }
@@ -180,6 +198,7 @@ void ChallengeManager_Network::WriteState(nlohmann::ordered_json& state) const {
   state["currentRound"] = currentRound_;
   state["isRoundInPlay"] = isRoundInPlay_;
   state["shownPrompts"] = shownPrompts;
+  state["roundRulesLine"] = roundRulesLine ? roundRulesLine->text : std::string();
 }
 
 }  // namespace game

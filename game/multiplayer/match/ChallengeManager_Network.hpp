@@ -8,6 +8,8 @@
 
 #include "engine/core/Handle.hpp"
 #include "engine/core/Sequence.hpp"
+#include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/Label.hpp"
 #include "game/multiplayer/match/MatchHoop.hpp"
 #include "game/multiplayer/match/MatchPrompts.hpp"
 #include "netcode/manager/NetworkBehaviour.hpp"
@@ -32,6 +34,9 @@ class ChallengeManager_Network : public netcode::NetworkBehaviour {
   engine::Ref<ScoreSheetManager_Network> scoreSheetManager_Network;
   engine::Ref<ScoreManager_Network> scoreManager_Network;
   engine::Ref<MatchPrompts> cheerPrompts_Network;
+  // A line that says what the coming round asks, shown through its intro and gone once it plays.
+  engine::Ref<engine::Label> roundRulesLine;
+  engine::Ref<engine::CanvasGroup> roundRulesGroup;
   // The prompts this phone queued, oldest first, for the console.
   std::deque<std::string> shownPrompts;
 
@@ -84,6 +89,10 @@ class ChallengeManager_Network : public netcode::NetworkBehaviour {
   engine::Sequence RoundTwoSequence();
   engine::Sequence ClosingSequence();
   void Prompt(const std::string& text);
+  // What each round asks, in a line.
+  [[nodiscard]] std::string RoundOneRules() const;
+  [[nodiscard]] std::string RoundTwoRules() const;
+  void ShowRules(const std::string& text);
   void SetGameOver(bool isGameOver) const;
   void ResetScores();
   void StopRounds();

@@ -1,5 +1,7 @@
 #include "game/multiplayer/match/ScoreSheetManager_Network.hpp"
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "game/multiplayer/match/GeneralNumber.hpp"
@@ -64,11 +66,26 @@ void ScoreSheetManager_Network::ShowScoreBoard() {
   SetText(clientScoreR1, GeneralNumber(roundOneScores.y));
   SetText(hostScoreR2, GeneralNumber(roundTwoScores.x));
   SetText(clientScoreR2, GeneralNumber(roundTwoScores.y));
+  SetText(roundOneResult, RoundResult(1, roundOneScores));
+  SetText(roundTwoResult, RoundResult(2, roundTwoScores));
+  SetText(hostPlayerNameTotal, hostName);
+  SetText(clientPlayerNameTotal, clientName);
+  // The totals the winner is decided by: each round's goals as whole numbers, added.
+  SetText(hostTotal, GeneralNumber(std::trunc(roundOneScores.x) + std::trunc(roundTwoScores.x)));
+  SetText(clientTotal, GeneralNumber(std::trunc(roundOneScores.y) + std::trunc(roundTwoScores.y)));
   if (cg_scoreSheetPanel) SetShown(*cg_scoreSheetPanel, true);
 }
 
 void ScoreSheetManager_Network::HideScore() {
   if (cg_scoreSheetPanel) SetShown(*cg_scoreSheetPanel, false);
+}
+
+std::string ScoreSheetManager_Network::RoundResult(int round, glm::vec2 scores) const {
+  const std::string name = "Round " + std::to_string(round);
+  const auto host = static_cast<int>(scores.x);
+  const auto client = static_cast<int>(scores.y);
+  if (host == client) return name + " drawn";
+  return name + " to " + LabelText(host > client ? inGameHostPlayerName : inGameClientPlayerName);
 }
 
 bool ScoreSheetManager_Network::IsShown() const { return cg_scoreSheetPanel && cg_scoreSheetPanel->alpha > 0.0F; }
@@ -87,6 +104,8 @@ void ScoreSheetManager_Network::WriteState(nlohmann::ordered_json& state) const 
   // an object keyed by name, which folds a player's two rounds into one.
   state["rows"] = nlohmann::ordered_json::array({row(hostPlayerNameR1, hostScoreR1), row(clientPlayerNameR1, clientScoreR1),
                                                  row(hostPlayerNameR2, hostScoreR2), row(clientPlayerNameR2, clientScoreR2)});
+  state["roundResults"] = nlohmann::ordered_json::array({LabelText(roundOneResult), LabelText(roundTwoResult)});
+  state["totals"] = nlohmann::ordered_json::array({row(hostPlayerNameTotal, hostTotal), row(clientPlayerNameTotal, clientTotal)});
 }
 
 }  // namespace game

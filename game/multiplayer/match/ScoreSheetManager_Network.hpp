@@ -1,6 +1,7 @@
 #pragma once
-// The score sheet after round two: one row per round with each player's name and goals, and the
-// winner by the total over both rounds (or "It's a tie"). The names come from the lobby's labels.
+// The score sheet after round two: one row per round with each player's name and goals, under each
+// round the player who took it, then both players' totals; and the winner by the total over both
+// rounds (or "It's a tie"). The names come from the lobby's labels.
 #include <string>
 
 #include <glm/vec2.hpp>
@@ -25,6 +26,13 @@ class ScoreSheetManager_Network : public netcode::NetworkBehaviour {
   engine::Ref<engine::Label> hostScoreR2;
   engine::Ref<engine::Label> clientPlayerNameR2;
   engine::Ref<engine::Label> clientScoreR2;
+  // Who took each round ("Round 1 to Ann", "Round 2 drawn"), and the totals' rows.
+  engine::Ref<engine::Label> roundOneResult;
+  engine::Ref<engine::Label> roundTwoResult;
+  engine::Ref<engine::Label> hostPlayerNameTotal;
+  engine::Ref<engine::Label> hostTotal;
+  engine::Ref<engine::Label> clientPlayerNameTotal;
+  engine::Ref<engine::Label> clientTotal;
   std::string winnerName;
   glm::vec2 roundOneScores{0.0F};  // x: the host player's goals, y: the joining player's
   glm::vec2 roundTwoScores{0.0F};
@@ -42,6 +50,8 @@ class ScoreSheetManager_Network : public netcode::NetworkBehaviour {
   void ShowScoreBoard();
   void HideScore();
   [[nodiscard]] bool IsShown() const;
+  // The line under a round's rows: who took it, by the names the lobby holds now.
+  [[nodiscard]] std::string RoundResult(int round, glm::vec2 scores) const;
 
   void WriteState(nlohmann::ordered_json& state) const override;
 

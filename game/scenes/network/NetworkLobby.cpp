@@ -42,7 +42,7 @@ const Palette& palette = theme.palette;
 // Where the pages put their parts, as heights of the safe area. The name input keeps its band on every
 // page, so the player can still change the name until the match starts.
 constexpr float kHeadingY = 0.8F;
-constexpr float kNameCaptionOffset = 55.0F;
+constexpr float kNameCaptionOffset = 80.0F;
 constexpr float kNameFieldY = 0.655F;
 constexpr float kBackY = 0.06F;
 constexpr glm::vec2 kFieldSize{760.0F, 150.0F};
@@ -146,9 +146,9 @@ engine::Button& BackButton(GameObject& page, const char* name, const char* capti
 void BuildGate(engine::World& world, GameObject& canvas, MenuManager_Network& menu) {
   GameObject& safe = VeiledPage(canvas, "cg_watchAdToContinue");
   menu.cg_watchAdToContinue = world.MakeRef(safe.transform().parent()->gameObject().AddComponent<engine::CanvasGroup>());
-  engine::Label& title = Line(safe, "title", "Two Players", {0.5F, 0.78F}, {1000.0F, 170.0F}, 140.0F, palette.gold);
+  engine::Label& title = Line(safe, "title", "Two Players", {0.5F, 0.78F}, {900.0F, 170.0F}, 140.0F, palette.gold);
   theme.Shadow(title.gameObject(), theme.shadow.raised);
-  Line(safe, "tagline", "One court. Two devices. One hoop.", {0.5F, 0.70F}, {1000.0F, 70.0F}, theme.type.subtitle, palette.softText).bold = false;
+  Line(safe, "tagline", "One court. Two devices. One hoop.", {0.5F, 0.70F}, {900.0F, 70.0F}, theme.type.subtitle, palette.softText).bold = false;
 
   GameObject& card = Child(safe, "gateCard");
   Place(card, {0.5F, 0.45F}, {900.0F, 580.0F});
@@ -206,7 +206,7 @@ void BuildHostPage(engine::World& world, GameObject& root, MenuManager_Network& 
   }
   share.onClick.Subscribe([&sharer] { sharer.ShareJoinCode(); });
 
-  engine::Label& status = Line(safe, "hostJoinStat", "", {0.5F, 0.265F}, {900.0F, 80.0F}, theme.type.subtitle, palette.text);
+  engine::Label& status = Line(safe, "hostJoinStat", "", {0.5F, 0.265F}, {820.0F, 80.0F}, theme.type.subtitle, palette.text);
   menu.hostJoinStat = world.MakeRef(status);
   engine::Button& start = theme.Button(safe, "startGameButton", "Start", theme.primaryButton, {0.5F, 0.17F});
   start.interactable = false;
@@ -222,7 +222,7 @@ void BuildClientPage(engine::World& world, GameObject& root, MenuManager_Network
   engine::InputField& code = TextField(world, safe, "clientCodeInputField", {0.5F, 0.49F}, kCodeTextSize * 0.8F, "6-character code");
   menu.clientCodeInputField = world.MakeRef(code);
   theme.Button(safe, "joinGameButton", "Join", SmallPrimary(), {0.5F, 0.38F});
-  engine::Label& status = Line(safe, "clientJoinStat", "", {0.5F, 0.27F}, {900.0F, 150.0F}, theme.type.subtitle, palette.text);
+  engine::Label& status = Line(safe, "clientJoinStat", "", {0.5F, 0.27F}, {820.0F, 150.0F}, theme.type.subtitle, palette.text);
   menu.clientJoinStat = world.MakeRef(status);
   BackButton(safe, "clientBackButton");
 }

@@ -40,7 +40,8 @@ const Palette& palette = theme.palette;
 constexpr int kMatchCanvasOrder = (kNetworkMatchNamesOrder + kNetworkLobbyOrder) / 2;
 constexpr float kRoundTwoSeconds = 30.0F;
 constexpr float kCardWidth = 900.0F;
-constexpr float kRowHeight = 120.0F;
+constexpr float kRowHeight = 100.0F;
+constexpr float kResultHeight = 64.0F;
 // The table's columns across a row: the round, the player's name, the goals (right-aligned).
 constexpr float kRowWidth = kCardWidth - 80.0F;
 constexpr float kRoundX = 30.0F;
@@ -84,6 +85,13 @@ Page BuildPage(GameObject& canvas, const char* name, float cardHeight) {
   return {HiddenGroup(page), card};
 }
 
+// The line under a round's two rows that names who took the round.
+engine::Label& BuildResultLine(GameObject& table, const char* name, float y) {
+  GameObject& line = Child(table, name);
+  Place(line, {0.5F, 1.0F}, {kRowWidth, kResultHeight}, {0.0F, y});
+  return theme.Text(line, "", theme.type.body, palette.text);
+}
+
 struct SheetRow {
   engine::Label* name = nullptr;
   engine::Label* score = nullptr;
@@ -94,7 +102,7 @@ SheetRow BuildRow(GameObject& table, const std::string& rowName, const char* rou
                   float y, bool shaded) {
   GameObject& row = Child(table, rowName);
   Place(row, {0.5F, 1.0F}, {kRowWidth, kRowHeight}, {0.0F, y});
-  if (shaded) theme.Paint(row, {.top = palette.glassEdge, .cornerRadius = 24.0F});
+  if (shaded) theme.Paint(row, {.top = palette.rowShade, .cornerRadius = 24.0F});
   CellText(row, "round", kRoundX, kRoundWidth, roundText, theme.type.body, palette.softText, engine::HorizontalAlignment::Left);
   SheetRow cells;
   cells.name = &CellText(row, nameLabel, kNameX, kNameWidth, "", theme.type.body + 8.0F, palette.text, engine::HorizontalAlignment::Left);
@@ -103,25 +111,29 @@ SheetRow BuildRow(GameObject& table, const std::string& rowName, const char* rou
 }
 
 ScoreSheetManager_Network& BuildScoreSheet(engine::World& world, GameObject& canvas, GameObject& holder, WinnerPageManager_Network& winner) {
-  const Page page = BuildPage(canvas, "cg_scoreSheetPanel", 1100.0F);
+  const Page page = BuildPage(canvas, "cg_scoreSheetPanel", 1460.0F);
   GameObject& card = page.card;
   auto& sheet = holder.AddComponent<ScoreSheetManager_Network>();
   sheet.cg_scoreSheetPanel = world.MakeRef(page.group);
   theme.Header(card, "scoreSheetHeader", "Score sheet", {0.5F, 0.92F});
 
+  // Each round's two rows and the line naming who took it, then the totals the winner is decided by.
   GameObject& table = Child(card, "scoreTable");
-  Place(table, {0.5F, 0.5F}, {kRowWidth, 640.0F}, {0.0F, 40.0F});
+  Place(table, {0.5F, 0.5F}, {kRowWidth, 920.0F}, {0.0F, 60.0F});
   GameObject& headings = Child(table, "headings");
-  Place(headings, {0.5F, 1.0F}, {kRowWidth, 80.0F}, {0.0F, -40.0F});
+  Place(headings, {0.5F, 1.0F}, {kRowWidth, 80.0F}, {0.0F, -20.0F});
   CellText(headings, "roundHeading", kRoundX, kRoundWidth, "Round", theme.type.caption, palette.softText, engine::HorizontalAlignment::Left);
   CellText(headings, "playerHeading", kNameX, kNameWidth, "Player", theme.type.caption, palette.softText, engine::HorizontalAlignment::Left);
   CellText(headings, "goalsHeading", kGoalsX, kGoalsWidth, "Goals", theme.type.caption, palette.softText, engine::HorizontalAlignment::Right);
 
-  const std::array<float, 4> rowY{-150.0F, -270.0F, -420.0F, -540.0F};
-  const SheetRow hostR1 = BuildRow(table, "rowHostR1", "Round 1", "hostPlayerNameR1", "hostScoreR1", rowY[0], true);
-  const SheetRow clientR1 = BuildRow(table, "rowClientR1", "", "clientPlayerNameR1", "clientScoreR1", rowY[1], false);
-  const SheetRow hostR2 = BuildRow(table, "rowHostR2", "Round 2", "hostPlayerNameR2", "hostScoreR2", rowY[2], true);
-  const SheetRow clientR2 = BuildRow(table, "rowClientR2", "", "clientPlayerNameR2", "clientScoreR2", rowY[3], false);
+  const SheetRow hostR1 = BuildRow(table, "rowHostR1", "Round 1", "hostPlayerNameR1", "hostScoreR1", -110.0F, true);
+  const SheetRow clientR1 = BuildRow(table, "rowClientR1", "", "clientPlayerNameR1", "clientScoreR1", -210.0F, false);
+  sheet.roundOneResult = world.MakeRef(BuildResultLine(table, "roundOneResult", -315.0F));
+  const SheetRow hostR2 = BuildRow(table, "rowHostR2", "Round 2", "hostPlayerNameR2", "hostScoreR2", -400.0F, true);
+  const SheetRow clientR2 = BuildRow(table, "rowClientR2", "", "clientPlayerNameR2", "clientScoreR2", -500.0F, false);
+  sheet.roundTwoResult = world.MakeRef(BuildResultLine(table, "roundTwoResult", -605.0F));
+  const SheetRow hostTotal = BuildRow(table, "rowHostTotal", "Total", "hostPlayerNameTotal", "hostTotal", -700.0F, true);
+  const SheetRow clientTotal = BuildRow(table, "rowClientTotal", "", "clientPlayerNameTotal", "clientTotal", -800.0F, false);
   sheet.hostPlayerNameR1 = world.MakeRef(*hostR1.name);
   sheet.hostScoreR1 = world.MakeRef(*hostR1.score);
   sheet.clientPlayerNameR1 = world.MakeRef(*clientR1.name);
@@ -130,6 +142,10 @@ ScoreSheetManager_Network& BuildScoreSheet(engine::World& world, GameObject& can
   sheet.hostScoreR2 = world.MakeRef(*hostR2.score);
   sheet.clientPlayerNameR2 = world.MakeRef(*clientR2.name);
   sheet.clientScoreR2 = world.MakeRef(*clientR2.score);
+  sheet.hostPlayerNameTotal = world.MakeRef(*hostTotal.name);
+  sheet.hostTotal = world.MakeRef(*hostTotal.score);
+  sheet.clientPlayerNameTotal = world.MakeRef(*clientTotal.name);
+  sheet.clientTotal = world.MakeRef(*clientTotal.score);
 
   engine::Button& next = theme.Button(card, "scoreSheetContinueButton", "Continue", Sized(theme.primaryButton, {560.0F, 150.0F}, theme.type.cardTitle),
                                       {0.5F, 0.1F});
@@ -178,6 +194,22 @@ void BuildWinnerPage(engine::World& world, GameObject& canvas, WinnerPageManager
   deny.onClick.Subscribe([&winner] { winner.DenyRematchRequest(); });
 }
 
+// Under the banners, in the open court: what the coming round asks, on a pill that holds two lines.
+void BuildRoundRules(engine::World& world, GameObject& canvas, ChallengeManager_Network& challenge) {
+  GameObject& pill = Child(canvas, "roundRules");
+  Place(pill, {0.5F, 0.56F}, {kCardWidth, 170.0F});
+  theme.Paint(pill, {.top = palette.labelBacking, .bottom = palette.labelBacking, .cornerRadius = 50.0F});
+  auto& group = pill.AddComponent<engine::CanvasGroup>();
+  group.alpha = 0.0F;
+  group.blocksRaycasts = false;
+  GameObject& text = Child(pill, "roundRulesLine");
+  Fill(text, {40.0F, 10.0F}, {40.0F, 10.0F});
+  engine::Label& line = theme.Text(text, "", theme.type.body + 6.0F, palette.text);
+  line.wrap = true;
+  challenge.roundRulesLine = world.MakeRef(line);
+  challenge.roundRulesGroup = world.MakeRef(group);
+}
+
 }  // namespace
 
 void AddNetworkMatchScreens(engine::World& world, const NetworkLobby& lobby, const NetworkPlayfieldRefs& playfield) {
@@ -196,6 +228,7 @@ void AddNetworkMatchScreens(engine::World& world, const NetworkLobby& lobby, con
   challenge.roundTwoMaxTimeInSecs = kRoundTwoSeconds;
   auto& listener = holder.AddComponent<RoundOneChallengeListener_Network>();
   auto& winner = holder.AddComponent<WinnerPageManager_Network>();
+  BuildRoundRules(world, safe, challenge);
   ScoreSheetManager_Network& sheet = BuildScoreSheet(world, safe, holder, winner);
   BuildWinnerPage(world, safe, winner);
 

@@ -140,8 +140,9 @@ GameObject& BuildCard(engine::World& world) {
 
   engine::Button& claim = Pill(card, "claimButton", {1.0F, 0.0F}, {330.0F, 110.0F}, {-40.0F, 40.0F}, Colors().green, Colors().greenDeep);
   GameObject& claimText = Child(claim.gameObject(), "label");
-  Place(claimText, {0.0F, 0.5F}, {150.0F, 100.0F}, {22.0F, 0.0F});
-  Text(claimText, "Claim", Look().type.banner);
+  // Up to the coin; at the largest text sizes the word shrinks further than most to stay on one line.
+  Place(claimText, {0.0F, 0.5F}, {166.0F, 100.0F}, {22.0F, 0.0F});
+  Text(claimText, "Claim", Look().type.banner).minFitScale = 0.5F;
   Coin(claim.gameObject(), {1.0F, 0.5F}, 46.0F, {-92.0F, 0.0F});
   GameObject& claimValue = Child(claim.gameObject(), "rewardButtonValue");
   Place(claimValue, {1.0F, 0.5F}, {76.0F, 100.0F}, {-14.0F, 0.0F});

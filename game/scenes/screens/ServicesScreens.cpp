@@ -108,7 +108,7 @@ LeaderboardScreen& BuildLeaderboardScreen(engine::World& world, GameObject& canv
   panel.SetActive(false);  // woken once its references are in place, as a scene file would have them
   engine::CanvasGroup& group = HiddenGroup(panel);
   GameObject& heading = Child(safe, "leaderboardTitle");
-  Place(heading, {0.5F, 0.92F}, {1000.0F, 140.0F});
+  Place(heading, {0.5F, 0.92F}, {900.0F, 140.0F});
   theme.Text(heading, "Leaderboards", theme.type.callout * 0.87F, palette.gold);
   theme.Shadow(heading, theme.shadow.raised);
 

@@ -16,10 +16,10 @@ TEST(Layout, EveryPageFitsItsTextsAndSpacesItsButtonsAtEachScreenSize) {
   }
 }
 
-// Every page at each text size the settings offer, on the default window and a small one.
+// Every page at each text size the settings offer, on the default window, a tall phone and a small one.
 TEST(Layout, EveryPageHoldsItsTextsAtEachTextSize) {
   for (const std::int32_t textSize : game::AccessSettings::kTextSizes) {
-    for (const glm::ivec2 screen : {glm::ivec2(540, 960), glm::ivec2(270, 480)}) {
+    for (const glm::ivec2 screen : {glm::ivec2(540, 960), glm::ivec2(1080, 2400), glm::ivec2(270, 480)}) {
       SCOPED_TRACE(std::to_string(textSize) + "% at " + std::to_string(screen.x) + "x" + std::to_string(screen.y));
       game::AccessSettings settings;
       settings.textSize = textSize;

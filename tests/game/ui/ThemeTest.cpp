@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/GameObject.hpp"
 #include "engine/core/World.hpp"
 #include "engine/ui/Shadow.hpp"
@@ -57,6 +60,31 @@ TEST(Theme, UseRemakesTheThemeInThePaletteAndTextSizeAndItsStylesFollow) {
   Theme::Use(game::ColourPalette::Standard, 100);
   EXPECT_EQ(Theme::Game().palette.accent, game::Palette{}.accent);
   EXPECT_FLOAT_EQ(Theme::Game().type.body, game::TypeSizes{}.body);
+}
+
+// A colour laid over an opaque one, by its alpha.
+engine::Color Over(engine::Color top, engine::Color below) {
+  const auto mix = [&top](float a, float b) { return a * top.a + b * (1.0F - top.a); };
+  return {mix(top.r, below.r), mix(top.g, below.g), mix(top.b, below.b), 1.0F};
+}
+
+// The contrast ratio of two opaque colours, from their relative luminance in linear light.
+float Contrast(engine::Color a, engine::Color b) {
+  const auto linear = [](float c) { return c <= 0.04045F ? c / 12.92F : std::pow((c + 0.055F) / 1.055F, 2.4F); };
+  const auto luminance = [&linear](engine::Color c) { return 0.2126F * linear(c.r) + 0.7152F * linear(c.g) + 0.0722F * linear(c.b); };
+  const float la = luminance(a);
+  const float lb = luminance(b);
+  return (std::max(la, lb) + 0.05F) / (std::min(la, lb) + 0.05F);
+}
+
+// A score sheet's shaded rows carry the players' names in the palette's text colour: in every
+// palette they read at a contrast of at least 4.5 to 1 on the glass card over the veil.
+TEST(Theme, ATablesShadedRowKeepsItsTypeReadableInEveryPalette) {
+  for (const game::ColourPalette choice : {game::ColourPalette::Standard, game::ColourPalette::ColourSafe, game::ColourPalette::HighContrast}) {
+    const game::Palette palette = Theme::PaletteFor(choice);
+    const engine::Color card = Over(palette.glass, Over(palette.veilBottom, engine::kBlack));
+    EXPECT_GE(Contrast(Over(palette.text, Over(palette.rowShade, card)), Over(palette.rowShade, card)), 4.5F) << game::PaletteName(choice);
+  }
 }
 
 }  // namespace

@@ -17,6 +17,31 @@ nlohmann::ordered_json SheetState(const MatchSide& side) {
   return state;
 }
 
+// The line a round's intro shows on a phone, empty when none shows.
+std::string RulesShown(const MatchSide& side) {
+  const engine::CanvasGroup* group = side.challenge->roundRulesGroup.Get();
+  return group != nullptr && group->alpha > 0.0F ? side.challenge->roundRulesLine->text : std::string();
+}
+
+// Each round's intro says in a line what the round asks, on both phones; the line goes once the round plays.
+TEST_F(Rounds, EachIntroExplainsItsRoundUntilThePlayBegins) {
+  StartMatch();
+  Step(10);
+  for (const MatchSide* side : {&host, &client}) EXPECT_EQ(RulesShown(*side), "The first to 3 goals takes round 1");
+  ASSERT_TRUE(UntilPlay());
+  for (const MatchSide* side : {&host, &client}) EXPECT_EQ(RulesShown(*side), "");
+  for (int goal = 0; goal < 3; ++goal) {
+    Goal(host);
+    Step(5);
+  }
+  ASSERT_TRUE(StepUntil([&] { return client.prompts->texts.size() > 4 && client.prompts->texts.at(4) == "Round 2"; }));
+  for (const MatchSide* side : {&host, &client}) {
+    EXPECT_EQ(RulesShown(*side), "Most goals in 5 seconds takes round 2. Goals of both rounds add up");
+  }
+  ASSERT_TRUE(UntilPlay());
+  for (const MatchSide* side : {&host, &client}) EXPECT_EQ(RulesShown(*side), "");
+}
+
 TEST_F(Rounds, RoundOneEndsOnTheThirdGoalOfEitherPlayerOnBothDevices) {
   StartMatch();
   EXPECT_FALSE(host.IsGameOver());
@@ -108,6 +133,9 @@ TEST_F(Rounds, RoundTwoPlaysItsTimeThenBothDevicesShowTheSameSheetAndWinner) {
   // Row by row as the sheet shows them: each player's name twice, once a round.
   const nlohmann::ordered_json rows = nlohmann::ordered_json::parse(R"([["Ann", "0"], ["Bo", "3"], ["Ann", "3"], ["Bo", "1"]])");
   EXPECT_EQ(SheetState(client)["rows"], rows);
+  // Under each round who took it, and the totals the winner is decided by.
+  EXPECT_EQ(SheetState(client)["roundResults"], (nlohmann::ordered_json{"Round 1 to Bo", "Round 2 to Ann"}));
+  EXPECT_EQ(SheetState(client)["totals"], nlohmann::ordered_json::parse(R"([["Ann", "3"], ["Bo", "4"]])"));
   EXPECT_EQ(host.sheet->roundTwoScores, glm::vec2(3.0F, 1.0F));
   EXPECT_EQ(host.sheet->winnerName, "Bo");  // 0 + 3 against 3 + 1
   EXPECT_EQ(host.prompts->texts.back(), "Round 2 complete");
@@ -135,6 +163,8 @@ TEST_F(Rounds, TheWinnerIsTheNameWithTheHigherTotalOverBothRounds) {
   EXPECT_EQ(host.sheet->clientPlayerNameR1->text, "Bo");
   EXPECT_EQ(host.sheet->hostScoreR1->text, "0");
   EXPECT_TRUE(host.sheet->IsShown());
+  EXPECT_EQ(SheetState(host)["roundResults"], (nlohmann::ordered_json{"Round 1 drawn", "Round 2 drawn"})) << "0 + 0 against 0 + 0";
+  EXPECT_EQ(SheetState(host)["totals"], nlohmann::ordered_json::parse(R"([["(Host)Player 1", "0"], ["Bo", "0"]])"));
 }
 
 }  // namespace
