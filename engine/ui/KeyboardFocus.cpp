@@ -41,6 +41,12 @@ bool ReadsBefore(const KeyboardFocus::Reachable& a, const KeyboardFocus::Reachab
   return ca.x < cb.x;
 }
 
+// A switched-off button whose page answers a press on it (saying why nothing happened) stays in
+// reach, so Enter gets the same answer a tap does; one nobody answers for is skipped.
+bool TakesKeys(const Button& button) {
+  return button.IsInteractable() || (button.IsRefusing() && button.onRefused.SubscriberCount() > 0);
+}
+
 bool IsOrUnder(const GameObject* hit, const GameObject& object) {
   for (const Transform* t = hit != nullptr ? &hit->transform() : nullptr; t != nullptr; t = t->parent()) {
     if (&t->gameObject() == &object) return true;
@@ -98,7 +104,7 @@ std::vector<KeyboardFocus::Reachable> KeyboardFocus::ReachableButtons() const {
   // Faded-out pages are skipped: what cannot be seen is not offered.
   VisitUi(*world_, EventSystem::For(*world_).screen(), true, [&](const UiNode& node) {
     auto* button = node.object.GetComponent<Button>();
-    if (button == nullptr || !button->enabled() || !node.interactable || !button->IsInteractable()) return;
+    if (button == nullptr || !button->enabled() || !node.interactable || !TakesKeys(*button)) return;
     const UiRect bounds = node.placement.ScreenBounds();
     if (Reaches(*button, bounds)) found.push_back({button, bounds});
   });
@@ -112,7 +118,7 @@ bool KeyboardFocus::Reaches(const Button& button, const UiRect& bounds) const {
 
 std::optional<KeyboardFocus::Reachable> KeyboardFocus::focused() const {
   Button* button = focused_.Get();
-  if (button == nullptr || !button->IsInteractable()) return std::nullopt;
+  if (button == nullptr || !TakesKeys(*button)) return std::nullopt;
   const auto placement = Place(button->gameObject(), EventSystem::For(*world_).screen());
   if (!placement) return std::nullopt;
   const UiRect bounds = placement->ScreenBounds();

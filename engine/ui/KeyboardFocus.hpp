@@ -1,6 +1,7 @@
 #pragma once
 // Keyboard use of the buttons: Tab and the arrow keys move a focus between the buttons of the page
-// on top (those a pointer could press at their centre), Enter and Space press the focused one; a
+// on top (those a pointer could press at their centre, switched-off ones whose page answers a
+// refused press among them), Enter and Space press the focused one; a
 // game controller's D-pad or left stick moves it too, and its A presses. A
 // pointer press drops the focus (not the taps the side arrows make), and so does its button
 // leaving the top page. The game draws the

@@ -1,6 +1,7 @@
 #include "engine/ui/LayoutAudit.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 
 #include <fmt/format.h>
@@ -87,6 +88,14 @@ bool Inside(const UiRect& inner, const UiRect& outer) {
 
 bool HasArea(const UiRect& box) { return box.size().x > kTouchTolerance && box.size().y > kTouchTolerance; }
 
+// What a mask above leaves of a text is what the player sees of it; a text masked away whole (a
+// card scrolled out of its list) is still held to its layout.
+UiRect ClipTo(const UiRect& box, const std::optional<UiRect>& clip) {
+  if (!clip) return box;
+  const UiRect kept{glm::max(box.min, clip->min), glm::min(box.max, clip->max)};
+  return kept.max.x > kept.min.x && kept.max.y > kept.min.y ? kept : box;
+}
+
 bool IsBlank(const std::string& text) { return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\n'; }); }
 
 // The images drawn before a text under the same parent: one under the text's centre is its backing
@@ -135,7 +144,7 @@ std::vector<LayoutFault> AuditLayout(const World& world, const UiScreen& screen,
       const TextLayoutResult& layout = label->Layout(node.placement.rect);
       if (layout.lines.empty()) return;
       if (!TextFits(layout, node.placement.rect)) faults.push_back({LayoutFaultKind::Overflow, node.object.Path(), {}, label->text});
-      const UiRect ink = ScreenBox(node.placement, InkBox(layout));
+      const UiRect ink = ClipTo(ScreenBox(node.placement, InkBox(layout)), node.clip);
       const glm::vec2 centre = node.placement.ScreenBounds().center();
       const GameObject* backing = BackingOf(node.object);
       // A caption hung outside the shape it belongs to (its box centred off it) is placed so on purpose.

@@ -104,8 +104,9 @@ engine::Sequence CheerPrompts::ShowSequence(std::string cheerWords, std::int32_t
   DressForStreak(streak);
   if (cg) engine::ui::FadeGroup(*cg, 1.0F, {.duration = CheerPace::kTransitionSeconds});
   ResizeBanner({OpenWidth(cheerWords), kBannerHeight}, CheerPace::kTransitionSeconds);
+  // The words come in as the banner unfolds (its mask keeps them inside it), so it never shows empty.
   FadeWords(0.0F, 0.0F, 0.0F);
-  FadeWords(1.0F, kWordsFadeSeconds, CheerPace::kTransitionSeconds);
+  FadeWords(1.0F, CheerPace::kTransitionSeconds, 0.0F);
   if (cheerPromptsMusic) cheerPromptsMusic->PlayMusic();
   co_await engine::Seconds(CheerPace::kHoldSeconds);
   FadeWords(0.0F, kWordsFadeSeconds, 0.0F);

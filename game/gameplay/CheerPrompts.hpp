@@ -50,7 +50,6 @@ class CheerPrompts : public engine::Component, public CheerQueue {
   void ResizeBanner(glm::vec2 size, float duration);
   // The open banner's width: the text's count of characters, or the words themselves when wider.
   [[nodiscard]] float OpenWidth(const std::string& cheerWords) const;
-  // The words show only on a fully open banner: never cut by its edges as it grows or folds.
   void FadeWords(float alpha, float duration, float delay);
 };
 

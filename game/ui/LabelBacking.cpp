@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/GameObject.hpp"
+#include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
 
 namespace game {
@@ -19,7 +22,13 @@ void LabelBacking::LateUpdate() {
   if (hasMeasured_ && shown->text == measured_) return;
   measured_ = shown->text;
   hasMeasured_ = true;
+  if (auto* pill = gameObject().GetComponent<engine::Image>()) pill->SetEnabled(!measured_.empty());
   rect->sizeDelta.x = std::max(builtWidth_, shown->PreferredSize().x + padding);
+}
+
+void LabelBacking::WriteState(nlohmann::ordered_json& state) const {
+  const auto* pill = gameObject().GetComponent<engine::Image>();
+  state["pillShown"] = pill != nullptr && pill->enabled();
 }
 
 }  // namespace game

@@ -134,6 +134,7 @@ TEST_F(TutorialConsole, EscapeOnTheCardOfferedAsTheTutorialEndsRefusesItAndStart
   ASSERT_EQ(panel["page"], "newChallenge") << "the deck holds an open Challenge card for the first ball";
   ASSERT_EQ(Ask("state")["GameManager"]["isGameOver"], false) << "the tutorial's level runs behind the offer";
   EXPECT_EQ(Ask("state")["ScoreManager"]["scoreLabel"].get<std::string>(), "") << "the tutorial's goal leaves no score behind the offer";
+  EXPECT_EQ(Ask("state")["LabelBacking"]["pillShown"], false) << "nor an empty pill where the score was";
 
   // The app sent to the background pauses a level, but this panel holds no level to pause or resume.
   Ask("focus lost");
@@ -156,6 +157,7 @@ TEST_F(TutorialConsole, EscapeOnTheCardOfferedAsTheTutorialEndsRefusesItAndStart
   EXPECT_EQ(state["GameManager"]["gameModes"], "Challenge");
   EXPECT_EQ(state["GameModeManager"]["tapCountLeft"], 10) << "a Challenge level of its own, counting taps";
   EXPECT_EQ(state["GameStatUIController"]["page"], "none");
+  EXPECT_EQ(state["LabelBacking"]["pillShown"], true) << "the level's own score brings its pill back";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Label.hpp"
 #include "engine/ui/LayoutAudit.hpp"
+#include "engine/ui/RectMask.hpp"
 #include "UiTestWorld.hpp"
 
 namespace {
@@ -47,6 +48,21 @@ TEST(LayoutAudit, ALabelTooWideForItsPillShrinksIntoItUnlessToldToKeepItsSize) {
       EXPECT_TRUE(kinds.empty());
       EXPECT_LE(label.Layout({{0, 0}, {400, 90}}).size.x, 400.5F);
     }
+  }
+}
+
+// Words wider than a banner still unfolding: left bare they run off it; under the banner's mask
+// only what lies inside it is drawn, which is no fault.
+TEST(LayoutAudit, WordsCutByTheirBannersMaskDoNotRunOffIt) {
+  for (const bool masked : {false, true}) {
+    SCOPED_TRACE(masked);
+    engine::test::UiTestWorld ui;
+    engine::GameObject& banner = ui.Element("banner", {400, 100}, {200, 90});
+    banner.AddComponent<engine::Image>();
+    if (masked) banner.AddComponent<engine::RectMask>();
+    Text(ui, "words", {-400, 0}, {1000, 90}, "Asteroid Shower!!", &banner);
+    ui.Frame();
+    EXPECT_EQ(Kinds(ui), masked ? std::vector<LayoutFaultKind>{} : std::vector<LayoutFaultKind>{LayoutFaultKind::Overflow});
   }
 }
 

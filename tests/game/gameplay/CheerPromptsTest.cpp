@@ -80,14 +80,16 @@ TEST_F(CheerPromptsTest, QueuedTextsShowInOrderEachForOnePointThreeSeconds) {
   EXPECT_FALSE(prompts_->isPromptRunning) << "idle once the queue is served";
 }
 
-// The banner grows from nothing and folds back; its words show only while it is open, never cut.
-TEST_F(CheerPromptsTest, TheWordsShowOnlyOnTheOpenBanner) {
+// The banner grows from nothing with its words coming in as it unfolds (never an empty bar), and
+// folds back once they are gone. The banner's mask keeps them inside it (see GameHudTest).
+TEST_F(CheerPromptsTest, TheWordsComeInAsTheBannerUnfolds) {
   const engine::Label& words = *prompts_->cheerWordsLabel;
   const float open = 18 * CheerPrompts::kUnitsPerCharacter;
   prompts_->ShowCheerPrompt("Tutorial Completed");
   t_.Seconds(0.15);
   EXPECT_LT(rect_->sizeDelta.x, open);
-  EXPECT_FLOAT_EQ(words.color.a, 0.0F) << "growing";
+  EXPECT_GT(words.color.a, 0.3F) << "growing, the words already show";
+  EXPECT_LE(words.color.a, group_->alpha + 0.01F) << "no brighter than their banner";
   t_.Seconds(0.3);
   EXPECT_FLOAT_EQ(rect_->sizeDelta.x, open);
   EXPECT_FLOAT_EQ(words.color.a, 1.0F) << "open";

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "engine/core/World.hpp"
 #include "engine/render/Camera.hpp"
@@ -14,7 +15,7 @@
 namespace {
 
 // The HUD mid-level with every piece showing, drawn over the game's sky; the frame is kept as
-// GameHud.png beside the test for a look.
+// GameHud.png in the test's temporary folder for a look.
 TEST(GameHudRender, EveryPieceShowsWhereItBelongs) {
   auto window = engine::test::MakeOffscreenWindow({540, 960});
   if (!window) GTEST_SKIP() << "no GL context on this machine";
@@ -45,7 +46,9 @@ TEST(GameHudRender, EveryPieceShowsWhereItBelongs) {
   world.Frame(1.0F / 60.0F);
   const auto image = render.backend().ReadScreen(std::nullopt);
   ASSERT_TRUE(image.has_value());
-  EXPECT_TRUE(engine::WritePng("GameHud.png", *image));
+  const std::string picture = ::testing::TempDir() + "GameHud.png";
+  EXPECT_TRUE(engine::WritePng(picture, *image)) << picture;
+  RecordProperty("picture", picture);
 
   const auto brightness = [&image](int x, int y) {
     const engine::Color c = image->GetPixel({x, y});

@@ -2,6 +2,7 @@
 
 #include "engine/ui/EventSystem.hpp"
 #include "engine/ui/UiLayout.hpp"
+#include "engine/ui/UiTraversal.hpp"
 #include "game/scenes/screens/GameHud.hpp"
 
 namespace {
@@ -41,6 +42,25 @@ TEST(GameHud, NothingOnItStopsATap) {
   for (float x = 5.0F; x < 540.0F; x += 30.0F) {
     for (float y = 5.0F; y < 960.0F; y += 30.0F) EXPECT_FALSE(events.IsPointerOverGameObject({x, y})) << x << ", " << y;
   }
+}
+
+// The cheer's words show while the banner unfolds, so the banner clips them: no word outside it.
+TEST(GameHud, TheCheerWordsAreCutToTheirBannerAsItUnfolds) {
+  engine::World world;
+  const game::scenes::HudRefs hud = game::scenes::BuildGameHud(world);
+  hud.cg->alpha = 1.0F;
+  hud.cheerWordsLabel->text = "Tutorial Completed";
+  hud.promptRect->sizeDelta = {200.0F, 84.0F};
+  const engine::UiScreen screen = engine::UiScreen::Full({540.0F, 960.0F});
+  const engine::UiRect banner = engine::Place(*world.Resolve(hud.cheerPrompt), screen)->ScreenBounds();
+  bool seen = false;
+  engine::VisitUi(world, screen, true, [&](const engine::UiNode& node) {
+    if (&node.object != &hud.cheerWordsLabel->gameObject()) return;
+    seen = true;
+    ASSERT_TRUE(node.clip.has_value()) << "the words are clipped";
+    EXPECT_TRUE(banner.Contains(node.clip->min) && banner.Contains(node.clip->max));
+  });
+  EXPECT_TRUE(seen);
 }
 
 TEST(GameHud, TheTopBarStaysOnScreenAndClearOfTheNotch) {

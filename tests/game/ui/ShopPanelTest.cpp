@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/ui/EventSystem.hpp"
+#include "engine/ui/KeyboardFocus.hpp"
 #include "engine/ui/UiLayout.hpp"
 #include "game/core/GameManager.hpp"
 #include "game/gameplay/BallManager.hpp"
@@ -96,6 +97,20 @@ TEST_F(ShopPanel, TappingAPriceOutOfReachSaysNotEnoughCoinsAndPulsesThePrice) {
   EXPECT_EQ(Label(), "120");
   Seconds(2.0F);
   EXPECT_EQ(list_->shortfallLabel->text, "1 more coin needed");
+}
+
+// The same price out of reach, reached with Tab as a keyboard or pad player does, and pressed with
+// Enter: the same words as a tap.
+TEST_F(ShopPanel, TheKeyboardReachesAPriceOutOfReachAndEnterSaysNotEnoughCoins) {
+  Open(119);
+  ShowItem(3);
+  auto& focus = engine::KeyboardFocus::For(*world_);
+  for (int step = 0; step < 12 && !(focus.focused() && focus.focused()->button == list_->buyButton.Get()); ++step) Key(engine::Key::Tab);
+  ASSERT_TRUE(focus.focused().has_value());
+  ASSERT_EQ(focus.focused()->button, list_->buyButton.Get()) << "Tab reaches the refused price";
+  Key(engine::Key::Enter);
+  EXPECT_EQ(list_->shortfallLabel->text, "Not enough coins");
+  EXPECT_EQ(Game().TotalCoinsCollected(), 119);
 }
 
 TEST_F(ShopPanel, ScrollingWrapsBothWaysAndPressesDuringThePopUpAreIgnored) {
