@@ -304,6 +304,11 @@ engine::Sequence GameStatUIController::ShowGameOverWhenOpen() {
   SetPage(gameOverPanel, true);
 }
 
+void GameStatUIController::SavePendingBestScore() {
+  if (!IsSequenceRunning(kGameOverSequence) || ScoreManager::instance == nullptr) return;
+  ScoreManager::instance->SaveBestScore();
+}
+
 void GameStatUIController::WatchReplay() {
   if (ReplayRecorder* recorder = ReplayRecorder::instance) recorder->RequestWatch();
 }

@@ -131,6 +131,9 @@ class GameStatUIController : public engine::Component {
   void GoHome();
   void UpdateCoinCollectedUI(std::int32_t totalCoinsValue);
   void OnNewBallPurchased(const std::string& purchasedBallName, std::int32_t remainingCoins);
+  // The summary saves a free level's best once the panel has opened; a program ended while it still
+  // opens saves that best here instead of losing it.
+  void SavePendingBestScore();
 
   // Which page the panel shows: "paused", "gameOver", "challengeResult", "newChallenge" or "none".
   [[nodiscard]] std::string ShownPage() const;
