@@ -60,7 +60,7 @@ void GameStatUIController::OnEnable() {
   Bind(engine::ApplicationFocus::For(world()).focusChanged, [this](bool focused) {
     if (!focused && GameManager::instance != nullptr && !GameManager::instance->isGamePaused) TogglePause();
   });
-  Bind(GameManager::CoinCollectedBroadcast, [this](std::int32_t total) { OnCoinBalance(total); });
+  Bind(GameManager::CoinCollectedBroadcast, [this](std::int32_t total) { UpdateCoinCollectedUI(total); });
   Bind(BallListScroller::NewBallPurchasedBroadcast, [this](const std::string& name, std::int32_t left) { OnNewBallPurchased(name, left); });
   Bind(GoogleAdsManager::AdRewardedBroadcast, [this] { OnRewardAdRewarded(); });
   Bind(GoogleAdsManager::RewardAdFailedBroadcast, [this] { OnRewardAdFailed(); });
@@ -90,10 +90,7 @@ void GameStatUIController::Start() {
   for (const auto& line : linesWhite) {
     if (line) line->fillAmount = 0.0F;
   }
-  if (SaveManager::instance != nullptr) {
-    shownBalance_ = SaveManager::instance->playerData.totalCoinsCollected;
-    UpdateCoinCollectedUI(shownBalance_);
-  }
+  if (SaveManager::instance != nullptr) UpdateCoinCollectedUI(SaveManager::instance->playerData.totalCoinsCollected);
 }
 
 void GameStatUIController::Update() {
@@ -384,24 +381,6 @@ void GameStatUIController::GoHome() {
 
 void GameStatUIController::UpdateCoinCollectedUI(std::int32_t totalCoinsValue) {
   if (coinCounterLabel) coinCounterLabel->text = std::to_string(totalCoinsValue);
-}
-
-void GameStatUIController::OnCoinBalance(std::int32_t totalCoinsValue) {
-  const bool grew = totalCoinsValue > shownBalance_;
-  shownBalance_ = totalCoinsValue;
-  UpdateCoinCollectedUI(totalCoinsValue);
-  if (grew && coinCounterEfx) StartSequence(SparkleWhenCoinsLand(), "CoinCounterSparkle");
-}
-
-engine::Sequence GameStatUIController::SparkleWhenCoinsLand() {
-  // A reward pays before its coins take off; the counter sparkles as they come in.
-  co_await engine::NextFrame();
-  engine::Until landed([this] {
-    const engine::ParticleSystem* flight = rewardCollectEfx.Get();
-    return flight == nullptr || !flight->isEmitting();
-  });
-  co_await landed;
-  if (auto* sparkle = coinCounterEfx.Get()) sparkle->Play();
 }
 
 void GameStatUIController::PlayRewardCollectEfx() {

@@ -102,8 +102,6 @@ class GameStatUIController : public engine::Component {
   // each flight, as the camera follows the ball.
   engine::Ref<engine::ParticleSystem> rewardCollectEfx;
   engine::Ref<ParticleUIAttracter> rewardCollectAim;
-  // The counter's sparkle when the balance grows (the bonus coin, a reward once its coins land).
-  engine::Ref<engine::ParticleSystem> coinCounterEfx;
   engine::Ref<AchievementManager> achievementManager;
 
   bool isGameStatPanelActive = false;
@@ -176,12 +174,9 @@ class GameStatUIController : public engine::Component {
   engine::Sequence DenySequence();
   [[nodiscard]] AchievementItem* ActiveCard() const;
   void ShowButton(const engine::Ref<engine::Button>& button, bool shown, bool pressable = true);
-  void OnCoinBalance(std::int32_t totalCoinsValue);
   void PlayRewardCollectEfx();
-  engine::Sequence SparkleWhenCoinsLand();
   // Once the reward has counted down, Collect has nothing left to give and stops looking pressable.
   engine::Sequence DimCollectWhenCounted(float seconds);
-  std::int32_t shownBalance_ = 0;
   // The result page's reward was paid: a claimed card leaves the deck while its page still shows.
   bool shownRewardCollected_ = false;
 

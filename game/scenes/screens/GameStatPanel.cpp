@@ -21,6 +21,7 @@
 #include "game/gameplay/ParticleSoundPlayer.hpp"
 #include "game/gameplay/SafeArea.hpp"
 #include "game/gameplay/ScoreManager.hpp"
+#include "game/ui/CoinCounterSparkle.hpp"
 #include "game/ui/CountTweener.hpp"
 #include "game/ui/GameStatUIController.hpp"
 #include "game/ui/MenuManager.hpp"
@@ -289,8 +290,10 @@ void BuildCoinEffects(engine::World& world, GameObject& canvas, GameStatUIContro
   sparkleObject.SetActive(false);
   auto& sparkle = sparkleObject.AddComponent<engine::ParticleSystem>(CounterSparkleSettings());
   sparkleObject.AddComponent<ParticlePositionController>().startRect = world.MakeRef(counterCoin);
+  auto& counterSparkle = sparkleObject.AddComponent<CoinCounterSparkle>();
+  counterSparkle.sparkle = world.MakeRef(sparkle);
+  counterSparkle.incomingFlight = world.MakeRef(flight);
   sparkleObject.SetActive(true);
-  panel.coinCounterEfx = world.MakeRef(sparkle);
 
   ViewOver(canvas, "coinCounterSparkles", sparkle, 20.0F, palette.text, palette.gold);
   ViewOver(canvas, "rewardCoins", flight, 56.0F, palette.gold, palette.coinDeep);
