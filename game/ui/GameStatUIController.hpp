@@ -6,7 +6,6 @@
 // level or returns to the menu. It also keeps the coin counter up to date.
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,7 +27,7 @@
 #include "game/ui/CountTweener.hpp"
 #include "game/ui/MenuManager.hpp"
 #include "game/ui/ParticleUIAttracter.hpp"
-#include "sdk/share/ShareSheet.hpp"
+#include "game/ui/SummaryReplayRow.hpp"
 
 namespace game {
 
@@ -75,11 +74,7 @@ class GameStatUIController : public engine::Component {
   engine::Ref<engine::Button> pausedHomeButton;
   engine::Ref<engine::Button> retryButton;
   engine::Ref<engine::Button> gameOverHomeButton;
-  // The summary's replay row: watch the level again, or export the mode's best run (its file's path
-  // goes to the clipboard), with a line saying how the export went.
-  engine::Ref<engine::Button> replayButton;
-  engine::Ref<engine::Button> exportReplayButton;
-  engine::Ref<engine::Label> replayStatusLabel;
+  engine::Ref<SummaryReplayRow> replayRow;
   engine::Ref<engine::Label> coinCounterLabel;
   engine::Ref<MenuManager> menuManager;
 
@@ -121,10 +116,6 @@ class GameStatUIController : public engine::Component {
 
   void TogglePause();
   void OnGameOver();
-  void WatchReplay();
-  void ExportBestReplay();
-  // Where an exported replay's path goes: the desktop's clipboard, or a stand-in.
-  void UseReplayShareSheet(std::unique_ptr<sdk::share::ShareSheet> sheet);
   void RestartCurrentLevel();
   void GoHome();
   void UpdateCoinCollectedUI(std::int32_t totalCoinsValue);
@@ -181,8 +172,6 @@ class GameStatUIController : public engine::Component {
   bool shownRewardCollected_ = false;
 
   engine::ClickBindings clicks_;
-  std::unique_ptr<sdk::share::ShareSheet> replaySheet_;
-  std::string lastExport_;
   void CloseForANewLevel();
   // The level ends while paused only by going home; resuming puts the clock back.
   void EndPause();
