@@ -34,6 +34,7 @@
 #include "game/gameplay/ReplayRecorder.hpp"
 #include "game/save/SaveManager.hpp"
 #include "game/scenes/Scenes.hpp"
+#include "game/ui/GameStatUIController.hpp"
 
 namespace app {
 namespace {
@@ -209,6 +210,7 @@ bool GameApp::QuitRequested() const { return quit_ || engine::ApplicationQuit::R
 int GameApp::Finish(int exitCode) {
   watch_.reset();
   window_.Show(nullptr);
+  if (game::GameStatUIController::instance != nullptr) game::GameStatUIController::instance->SavePendingBestScore();
   if (game::SaveManager::instance != nullptr) game::SaveManager::instance->SaveJson();
   engine::log::Info("Swishvale stopping, progress saved");
   return exitCode != 0 ? exitCode : replayExitCode_;

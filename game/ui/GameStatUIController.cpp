@@ -17,12 +17,10 @@
 #include "game/cards/AchievementLevelLoader.hpp"
 #include "game/core/GameManager.hpp"
 #include "game/gameplay/CheerPrompts.hpp"
-#include "game/gameplay/ReplayRecorder.hpp"
 #include "game/gameplay/ScoreManager.hpp"
 #include "game/save/SaveManager.hpp"
 #include "game/shop/BackboardListScroller.hpp"
 #include "game/shop/BallListScroller.hpp"
-#include "sdk/share/ClipboardShareSheet.hpp"
 
 namespace game {
 namespace {
@@ -60,7 +58,7 @@ void GameStatUIController::OnEnable() {
   Bind(engine::ApplicationFocus::For(world()).focusChanged, [this](bool focused) {
     if (!focused && GameManager::instance != nullptr && !GameManager::instance->isGamePaused) TogglePause();
   });
-  Bind(GameManager::CoinCollectedBroadcast, [this](std::int32_t total) { OnCoinBalance(total); });
+  Bind(GameManager::CoinCollectedBroadcast, [this](std::int32_t total) { UpdateCoinCollectedUI(total); });
   Bind(BallListScroller::NewBallPurchasedBroadcast, [this](const std::string& name, std::int32_t left) { OnNewBallPurchased(name, left); });
   Bind(GoogleAdsManager::AdRewardedBroadcast, [this] { OnRewardAdRewarded(); });
   Bind(GoogleAdsManager::RewardAdFailedBroadcast, [this] { OnRewardAdFailed(); });
@@ -73,8 +71,6 @@ void GameStatUIController::Start() {
   WireButton(pausedHomeButton, [this] { GoHome(); });
   WireButton(retryButton, [this] { RestartCurrentLevel(); });
   WireButton(gameOverHomeButton, [this] { GoHome(); });
-  WireButton(replayButton, [this] { WatchReplay(); });
-  WireButton(exportReplayButton, [this] { ExportBestReplay(); });
   WireButton(retryChallengeButton, [this] { RestartCurrentLevel(); });
   WireButton(nextChallengeButton, [this] { GoToAchievementScreen(); });
   WireButton(noThanksButton, [this] { WatchAdToContinueRejected(); });
@@ -90,10 +86,7 @@ void GameStatUIController::Start() {
   for (const auto& line : linesWhite) {
     if (line) line->fillAmount = 0.0F;
   }
-  if (SaveManager::instance != nullptr) {
-    shownBalance_ = SaveManager::instance->playerData.totalCoinsCollected;
-    UpdateCoinCollectedUI(shownBalance_);
-  }
+  if (SaveManager::instance != nullptr) UpdateCoinCollectedUI(SaveManager::instance->playerData.totalCoinsCollected);
 }
 
 void GameStatUIController::Update() {
@@ -300,34 +293,13 @@ engine::Sequence GameStatUIController::ShowGameOverWhenOpen() {
   engine::Until opened([this] { return isGameStatPanelActive; });
   co_await opened;
   if (ScoreManager::instance != nullptr) ScoreManager::instance->DisplayGameOverStat();
-  if (replayStatusLabel) replayStatusLabel->text.clear();
+  if (auto* row = replayRow.Get()) row->ClearStatus();
   SetPage(gameOverPanel, true);
 }
 
-void GameStatUIController::WatchReplay() {
-  if (ReplayRecorder* recorder = ReplayRecorder::instance) recorder->RequestWatch();
-}
-
-void GameStatUIController::UseReplayShareSheet(std::unique_ptr<sdk::share::ShareSheet> sheet) { replaySheet_ = std::move(sheet); }
-
-void GameStatUIController::ExportBestReplay() {
-  ReplayRecorder* recorder = ReplayRecorder::instance;
-  if (recorder == nullptr || !recorder->replay()) return;
-  const ReplayRecorder::Export exported = recorder->ExportBest(recorder->replay()->start.mode);
-  if (exported.file.empty()) {
-    engine::log::Error("The best replay was not exported: {}", exported.error);
-    if (replayStatusLabel) replayStatusLabel->text = "Not exported: " + exported.error;
-    return;
-  }
-  lastExport_ = exported.file.string();
-  if (replayStatusLabel) replayStatusLabel->text = "Saved as " + exported.file.filename().string();
-  if (!replaySheet_) return;
-  const engine::Ref<GameStatUIController> self = world().MakeRef(*this);
-  replaySheet_->Share("Swishvale - a replay", lastExport_, [self](const sdk::share::ShareResult& result) {
-    GameStatUIController* live = self.Get();
-    if (live == nullptr || !live->replayStatusLabel || result.outcome != sdk::share::ShareOutcome::Shared) return;
-    if (result.targetApp == sdk::share::ClipboardShareSheet::kTargetApp) live->replayStatusLabel->text += " (its path is copied)";
-  });
+void GameStatUIController::SavePendingBestScore() {
+  if (!IsSequenceRunning(kGameOverSequence) || ScoreManager::instance == nullptr) return;
+  ScoreManager::instance->SaveBestScore();
 }
 
 engine::Sequence GameStatUIController::CloseThen(std::function<void()> next) {
@@ -379,24 +351,6 @@ void GameStatUIController::GoHome() {
 
 void GameStatUIController::UpdateCoinCollectedUI(std::int32_t totalCoinsValue) {
   if (coinCounterLabel) coinCounterLabel->text = std::to_string(totalCoinsValue);
-}
-
-void GameStatUIController::OnCoinBalance(std::int32_t totalCoinsValue) {
-  const bool grew = totalCoinsValue > shownBalance_;
-  shownBalance_ = totalCoinsValue;
-  UpdateCoinCollectedUI(totalCoinsValue);
-  if (grew && coinCounterEfx) StartSequence(SparkleWhenCoinsLand(), "CoinCounterSparkle");
-}
-
-engine::Sequence GameStatUIController::SparkleWhenCoinsLand() {
-  // A reward pays before its coins take off; the counter sparkles as they come in.
-  co_await engine::NextFrame();
-  engine::Until landed([this] {
-    const engine::ParticleSystem* flight = rewardCollectEfx.Get();
-    return flight == nullptr || !flight->isEmitting();
-  });
-  co_await landed;
-  if (auto* sparkle = coinCounterEfx.Get()) sparkle->Play();
 }
 
 void GameStatUIController::PlayRewardCollectEfx() {
@@ -606,8 +560,9 @@ void GameStatUIController::WriteState(nlohmann::ordered_json& state) const {
   state["coinCounter"] = coinCounterLabel ? coinCounterLabel->text : "";
   state["showRewardAdToContinue"] = showRewardAdToContinue;
   state["rewardLabel"] = rewardLabel ? rewardLabel->text : "";
-  state["replayStatus"] = replayStatusLabel ? replayStatusLabel->text : "";
-  state["exportedReplay"] = lastExport_;
+  const SummaryReplayRow* row = replayRow.Get();
+  state["replayStatus"] = row != nullptr ? row->status() : "";
+  state["exportedReplay"] = row != nullptr ? row->exportedFile() : "";
   const auto buttonState = [](const engine::Ref<engine::Button>& button) -> nlohmann::ordered_json {
     if (!button) return nullptr;
     return {{"shown", button->gameObject().activeSelf()}, {"pressable", button->interactable}};

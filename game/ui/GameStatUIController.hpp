@@ -6,7 +6,6 @@
 // level or returns to the menu. It also keeps the coin counter up to date.
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,7 +27,7 @@
 #include "game/ui/CountTweener.hpp"
 #include "game/ui/MenuManager.hpp"
 #include "game/ui/ParticleUIAttracter.hpp"
-#include "sdk/share/ShareSheet.hpp"
+#include "game/ui/SummaryReplayRow.hpp"
 
 namespace game {
 
@@ -75,11 +74,7 @@ class GameStatUIController : public engine::Component {
   engine::Ref<engine::Button> pausedHomeButton;
   engine::Ref<engine::Button> retryButton;
   engine::Ref<engine::Button> gameOverHomeButton;
-  // The summary's replay row: watch the level again, or export the mode's best run (its file's path
-  // goes to the clipboard), with a line saying how the export went.
-  engine::Ref<engine::Button> replayButton;
-  engine::Ref<engine::Button> exportReplayButton;
-  engine::Ref<engine::Label> replayStatusLabel;
+  engine::Ref<SummaryReplayRow> replayRow;
   engine::Ref<engine::Label> coinCounterLabel;
   engine::Ref<MenuManager> menuManager;
 
@@ -102,8 +97,6 @@ class GameStatUIController : public engine::Component {
   // each flight, as the camera follows the ball.
   engine::Ref<engine::ParticleSystem> rewardCollectEfx;
   engine::Ref<ParticleUIAttracter> rewardCollectAim;
-  // The counter's sparkle when the balance grows (the bonus coin, a reward once its coins land).
-  engine::Ref<engine::ParticleSystem> coinCounterEfx;
   engine::Ref<AchievementManager> achievementManager;
 
   bool isGameStatPanelActive = false;
@@ -123,14 +116,13 @@ class GameStatUIController : public engine::Component {
 
   void TogglePause();
   void OnGameOver();
-  void WatchReplay();
-  void ExportBestReplay();
-  // Where an exported replay's path goes: the desktop's clipboard, or a stand-in.
-  void UseReplayShareSheet(std::unique_ptr<sdk::share::ShareSheet> sheet);
   void RestartCurrentLevel();
   void GoHome();
   void UpdateCoinCollectedUI(std::int32_t totalCoinsValue);
   void OnNewBallPurchased(const std::string& purchasedBallName, std::int32_t remainingCoins);
+  // The summary saves a free level's best once the panel has opened; a program ended while it still
+  // opens saves that best here instead of losing it.
+  void SavePendingBestScore();
 
   // Which page the panel shows: "paused", "gameOver", "challengeResult", "newChallenge" or "none".
   [[nodiscard]] std::string ShownPage() const;
@@ -173,18 +165,13 @@ class GameStatUIController : public engine::Component {
   engine::Sequence DenySequence();
   [[nodiscard]] AchievementItem* ActiveCard() const;
   void ShowButton(const engine::Ref<engine::Button>& button, bool shown, bool pressable = true);
-  void OnCoinBalance(std::int32_t totalCoinsValue);
   void PlayRewardCollectEfx();
-  engine::Sequence SparkleWhenCoinsLand();
   // Once the reward has counted down, Collect has nothing left to give and stops looking pressable.
   engine::Sequence DimCollectWhenCounted(float seconds);
-  std::int32_t shownBalance_ = 0;
   // The result page's reward was paid: a claimed card leaves the deck while its page still shows.
   bool shownRewardCollected_ = false;
 
   engine::ClickBindings clicks_;
-  std::unique_ptr<sdk::share::ShareSheet> replaySheet_;
-  std::string lastExport_;
   void CloseForANewLevel();
   // The level ends while paused only by going home; resuming puts the clock back.
   void EndPause();

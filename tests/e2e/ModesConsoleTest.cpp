@@ -90,6 +90,33 @@ TEST_F(ModesConsole, ATimeTrialRunsItsMinuteInGameTimeAndEndsAtZero) {
   EXPECT_EQ(state["Timer"]["isCounting"], false);
 }
 
+// The best is saved once the end panel has opened; a player who quits while it still opens keeps it.
+TEST_F(ModesConsole, ABestScoreSurvivesAQuitBeforeTheEndPanelOpens) {
+  Ask("quit");
+  game_->Wait();
+  testsupport::WriteSaveText(dir_.path() / "Swishvale_PlayerData.json", R"({"isTutorialComplete": true, "isAdConsentShown": true})");
+  Launch();
+  Ask("mode TimeTrail");
+  const Json autoplay = Ask("autoplay 20");
+  const int score = Ask("state")["ScoreManager"]["currentSessionScore"];
+  ASSERT_GT(score, 0) << autoplay.dump();
+  const double left = Ask("state")["Timer"]["totalTime"];
+  Ask("advance " + std::to_string(left - 0.5));
+  Json state = Ask("state");
+  for (int i = 0; i < 20 && state["GameManager"]["isGameOver"] == false; ++i) {
+    Ask("step 3");
+    state = Ask("state");
+  }
+  ASSERT_EQ(state["GameManager"]["isGameOver"], true);
+  ASSERT_EQ(state["GameStatUIController"]["isGameStatPanelActive"], false) << "the panel is still opening";
+  ASSERT_EQ(state["ScoreManager"]["bestScores"]["timeTrail"], 0);
+
+  Ask("quit");
+  game_->Wait();
+  Launch();
+  EXPECT_EQ(Ask("state")["ScoreManager"]["bestScores"]["timeTrail"], score);
+}
+
 TEST_F(ModesConsole, AChallengeLevelEndsWhenTheBallLandsAfterTheTenthTap) {
   Ask("quit");
   game_->Wait();

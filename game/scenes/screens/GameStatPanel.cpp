@@ -21,10 +21,12 @@
 #include "game/gameplay/ParticleSoundPlayer.hpp"
 #include "game/gameplay/SafeArea.hpp"
 #include "game/gameplay/ScoreManager.hpp"
+#include "game/ui/CoinCounterSparkle.hpp"
 #include "game/ui/CountTweener.hpp"
 #include "game/ui/GameStatUIController.hpp"
 #include "game/ui/MenuManager.hpp"
 #include "game/ui/ParticleUIAttracter.hpp"
+#include "game/ui/SummaryReplayRow.hpp"
 #include "game/ui/Theme.hpp"
 #include "game/ui/Layout.hpp"
 #include "game/ui/UiParticleView.hpp"
@@ -168,11 +170,11 @@ void BuildGameOverPage(engine::World& world, GameObject& patch, GameStatUIContro
   panel.gameOverHomeButton = world.MakeRef(Centred(theme.Button(page, "gameOverHomeButton", "Home", secondary, {0.74F, 0.255F})));
   // The level again, as it was played, and the mode's best run as a file to keep or send.
   const ButtonStyle small = Sized(theme.secondaryButton, {300.0F, 90.0F}, theme.type.body);
-  panel.replayButton = world.MakeRef(Centred(theme.Button(page, "replayButton", "Replay", small, {0.29F, 0.045F})));
-  panel.exportReplayButton = world.MakeRef(Centred(theme.Button(page, "exportReplayButton", "Export best", small, {0.71F, 0.045F})));
+  panel.replayRow->replayButton = world.MakeRef(Centred(theme.Button(page, "replayButton", "Replay", small, {0.29F, 0.045F})));
+  panel.replayRow->exportReplayButton = world.MakeRef(Centred(theme.Button(page, "exportReplayButton", "Export best", small, {0.71F, 0.045F})));
   GameObject& status = Child(page, "replayStatus");
   Place(status, {0.5F, -0.075F}, {760.0F, 50.0F});
-  panel.replayStatusLabel = world.MakeRef(theme.Text(status, "", theme.type.caption, palette.softText));
+  panel.replayRow->replayStatusLabel = world.MakeRef(theme.Text(status, "", theme.type.caption, palette.softText));
 }
 
 // The played card's result: the reward with its coin, and the buttons that share two slots (only
@@ -289,8 +291,10 @@ void BuildCoinEffects(engine::World& world, GameObject& canvas, GameStatUIContro
   sparkleObject.SetActive(false);
   auto& sparkle = sparkleObject.AddComponent<engine::ParticleSystem>(CounterSparkleSettings());
   sparkleObject.AddComponent<ParticlePositionController>().startRect = world.MakeRef(counterCoin);
+  auto& counterSparkle = sparkleObject.AddComponent<CoinCounterSparkle>();
+  counterSparkle.sparkle = world.MakeRef(sparkle);
+  counterSparkle.incomingFlight = world.MakeRef(flight);
   sparkleObject.SetActive(true);
-  panel.coinCounterEfx = world.MakeRef(sparkle);
 
   ViewOver(canvas, "coinCounterSparkles", sparkle, 20.0F, palette.text, palette.gold);
   ViewOver(canvas, "rewardCoins", flight, 56.0F, palette.gold, palette.coinDeep);
@@ -307,11 +311,13 @@ void AddGameStatPanel(engine::World& world, const HudRefs& hud) {
   GameObject& holder = world.CreateObject("GameStatUIController");
   holder.SetActive(false);
   auto& panel = holder.AddComponent<GameStatUIController>();
+  auto& replayRow = holder.AddComponent<SummaryReplayRow>();
+  panel.replayRow = world.MakeRef(replayRow);
   const auto* settings = world.FindSystem<GameSettings>();
   if (settings == nullptr || settings->headless) {
-    panel.UseReplayShareSheet(std::make_unique<sdk::share::RecordingShareSheet>());
+    replayRow.UseReplayShareSheet(std::make_unique<sdk::share::RecordingShareSheet>());
   } else {
-    panel.UseReplayShareSheet(std::make_unique<sdk::share::ClipboardShareSheet>());
+    replayRow.UseReplayShareSheet(std::make_unique<sdk::share::ClipboardShareSheet>());
   }
 
   GameObject& safe = Child(canvasObject, "SafeArea");
