@@ -2,9 +2,7 @@
 
 #include <string>
 
-#include <fmt/format.h>
 #include <nlohmann/json.hpp>
-#include <unistd.h>
 
 #include "apps/swishvale/ScratchFolder.hpp"
 #include "apps/swishvale/Version.hpp"

@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/WorldInstance.hpp"
+#include "netcode/codec/Overloaded.hpp"
 #include "netcode/manager/NetworkBehaviour.hpp"
 #include "netcode/manager/NetworkTransform.hpp"
 #include "netcode/manager/NetworkVariable.hpp"
@@ -15,13 +16,6 @@
 namespace netcode {
 
 namespace {
-
-template <class... Ts>
-struct Overloaded : Ts... {
-  using Ts::operator()...;
-};
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
 
 std::uint64_t DrawNonce() {
   std::random_device device;
